@@ -1,0 +1,60 @@
+#pragma once
+// The per-user folders, the settings file (section "SETTINGS") and the service hosts.
+// The settings file is read on every call and written at once, never cached, so two windows
+// (or the window and the command-line program) always see the same values.
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+struct Hosts {
+  QString pinterest;        // web site root, no trailing "/"
+  QString trends;           // Pinterest Trends root
+  QString keywordsEverywhere;
+  QString userAgents;       // public JSON list of browser user agents
+  QString shortlinkPrefix;  // scheme and host of short pin links
+};
+
+// Overrides given on a command line; empty means "not given".
+struct HostOverrides {
+  QString pinterest, trends, keywordsEverywhere, userAgents, shortlinkPrefix, dataDir;
+};
+
+class AppSettings {
+public:
+  // Lays out the folders (creating CorvaneDir and DataDir when missing) and resolves hosts:
+  // command-line override, then environment variable, then the ini key, then the real site.
+  explicit AppSettings(const HostOverrides& overrides = {});
+
+  // Folders end with "/".
+  QString CurDir;
+  QString DocumentsDir;
+  QString SysHomePath;
+  QString CorvaneDir;
+  QString DataDir;
+  QString WorkingDir;
+  QString SoftIniFile;
+  QString BrowserCacheFolder;
+  QString BookmarksFile;
+  QString ReportsHTMLFile;
+
+  const Hosts& hosts() const { return hosts_; }
+
+  bool iniExists() const;
+  QString readString(const QString& key, const QString& defaultValue = {}) const;
+  void writeString(const QString& key, const QString& value) const;
+  void removeKey(const QString& key) const;
+
+  // "NumThreads": 1..15 as stored; 5 when absent or not a whole number.
+  int GetNumThreads() const;
+  void SaveWorkingDir() const;
+  // The folder "Open last working folder" opens: the stored one, or WorkingDir when none is stored.
+  QString lastWorkingFolder() const;
+  // Reads the stored "WorkingDir" into WorkingDir when the settings file exists.
+  void loadWorkingDir();
+
+private:
+  Hosts hosts_;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,57 @@
+#include "core/AppSettings.h"
+#include "TempDataDir.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace tessaly;
+
+TEST(AppSettings, FirstStartUsesDefaults) {
+  test::TempDataDir tmp;
+  AppSettings s;
+  EXPECT_EQ(s.DataDir, tmp.path());
+  EXPECT_EQ(s.SoftIniFile, tmp.path() + QStringLiteral("Tessaly2.ini"));
+  EXPECT_FALSE(s.iniExists());
+  EXPECT_EQ(s.GetNumThreads(), 5);
+  s.loadWorkingDir();
+  EXPECT_EQ(s.WorkingDir, s.DocumentsDir);
+  EXPECT_EQ(s.lastWorkingFolder(), s.DocumentsDir);
+}
+
+TEST(AppSettings, NumThreadsReadsWholeNumbersOnly) {
+  test::TempDataDir tmp;
+  AppSettings s;
+  const struct { const char* stored; int expected; } cases[] = {{"12", 12}, {"abc", 5}, {"", 5}, {"3.5", 5}, {" 7 ", 7}};
+  for (const auto& c : cases) {
+    s.writeString(QStringLiteral("NumThreads"), QString::fromLatin1(c.stored));
+    EXPECT_EQ(s.GetNumThreads(), c.expected) << c.stored;
+  }
+}
+
+TEST(AppSettings, WorkingDirRoundTripsThroughTheIniFile) {
+  test::TempDataDir tmp;
+  AppSettings s;
+  s.WorkingDir = QStringLiteral("/tmp/some, folder/");
+  s.SaveWorkingDir();
+  AppSettings again;
+  again.loadWorkingDir();
+  EXPECT_EQ(again.WorkingDir, QStringLiteral("/tmp/some, folder/"));
+  QFile ini(s.SoftIniFile);
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(ini.readAll().contains("[SETTINGS]"));
+}
+
+TEST(AppSettings, HostsFollowFlagThenEnvironmentThenIni) {
+  test::TempDataDir tmp;
+  {
+    AppSettings s;
+    s.writeString(QStringLiteral("PinterestUrl"), QStringLiteral("http://127.0.0.1:1/"));
+  }
+  EXPECT_EQ(AppSettings().hosts().pinterest, QStringLiteral("http://127.0.0.1:1"));
+  qputenv("TESSALY_PINTEREST_URL", "http://127.0.0.1:2");
+  EXPECT_EQ(AppSettings().hosts().pinterest, QStringLiteral("http://127.0.0.1:2"));
+  HostOverrides o;
+  o.pinterest = QStringLiteral("http://127.0.0.1:3");
+  EXPECT_EQ(AppSettings(o).hosts().pinterest, QStringLiteral("http://127.0.0.1:3"));
+  qunsetenv("TESSALY_PINTEREST_URL");
+}
