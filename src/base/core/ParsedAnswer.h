@@ -1,0 +1,57 @@
+#pragma once
+// A Pinterest answer parsed once and then read by key path as often as needed: value(path) gives
+// exactly what GetJSONPathValue(path, text) gives, without parsing the text again per value.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+#include <rapidjson/fwd.h>
+
+namespace tessaly {
+
+class ParsedAnswer {
+public:
+  // Holds nothing: isValid() is false and every read gives notGivenText.
+  ParsedAnswer();
+  // Parses the text. Numbers are kept as written, so ids longer than 2^53 stay intact. Text that is
+  // not JSON (empty, "NOTFOUND", an HTML page, a truncated answer) leaves the object invalid.
+  explicit ParsedAnswer(const QString& json);
+  explicit ParsedAnswer(const QByteArray& utf8Json);
+
+  // True when this object stands for a JSON value: the text parsed, or the node or item was found.
+  bool isValid() const { return value_ != nullptr; }
+  bool isObject() const;
+  bool isArray() const;
+
+  // The key-path read, with this value as the root. "|" joins the keys; a missing key keeps the
+  // walk where it was; the value is trimmed; missing, null, object, array and empty give
+  // notGivenText. Numbers come back as written.
+  QString value(const QString& path) const;
+
+  // Direct members of this value, for list items ("does the item have an id"): the member as text
+  // (string content, number as written, "true"/"false"), trimmed; empty when absent, null, an
+  // object or an array.
+  bool hasMember(const QString& key) const;
+  QString memberText(const QString& key) const;
+
+  // Strict walk: every key of the "|"-joined path must exist; an empty path is this value.
+  // node() gives an invalid object when the walk fails. items() gives the elements of the array
+  // at the path (e.g. "resource_response|data|results"), or none when it is missing or no array.
+  // Nodes and items share the parsed document, so they stay usable after this object is gone.
+  // Note that node("resource_response|data").value("pinner|id") is not the same read as
+  // value("resource_response|data|pinner|id"): the key-path walk depends on its root.
+  ParsedAnswer node(const QString& path) const;
+  QList<ParsedAnswer> items(const QString& path = QString()) const;
+
+private:
+  struct Document;
+  ParsedAnswer(std::shared_ptr<const Document> doc, const rapidjson::Value* value);
+  const rapidjson::Value* walkStrict(const QString& path) const;
+
+  std::shared_ptr<const Document> doc_;
+  const rapidjson::Value* value_ = nullptr;
+};
+
+}  // namespace tessaly

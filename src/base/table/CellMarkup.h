@@ -1,0 +1,32 @@
+#pragma once
+// What a cell shows. Cells keep their text as written (files and exports read the markup), and
+// this is derived from it once, when the cell is written. Only the markup this program writes
+// itself is rendered: link elements and font elements with color/bgcolor. Anything else that
+// looks like markup (a pin title from the web holding tags) is shown literally.
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace tessaly {
+
+struct CellSpan {
+  QString text;
+  QString link;        // target of a link element, empty otherwise
+  quint32 foreground = 0;  // ARGB; 0 = the view's default
+  quint32 background = 0;
+};
+
+struct CellMarkup {
+  QString visible;           // the text a user sees
+  QList<CellSpan> spans;     // in order; their texts join to `visible`
+  QString firstLink() const;
+};
+
+// Parses a cell text; nullptr when the text holds no markup this program renders (the common
+// case, so plain cells cost nothing more than their text).
+std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text);
+
+// "#rgb" / "#rrggbb" to ARGB; 0 when it is no colour.
+quint32 parseHtmlColor(const QString& text);
+
+}  // namespace tessaly

@@ -1,0 +1,256 @@
+#include "ResultsTable.h"
+
+#include <algorithm>
+
+namespace tessaly {
+namespace {
+const QString kEmpty;
+}
+
+ResultsTable::ResultsTable(const QString& name, QObject* parent) : QObject(parent) {
+  setObjectName(name);
+  reset(1, 2);
+}
+
+ResultsTable::Row ResultsTable::makeRow() const {
+  Row r;
+  r.cells.resize(cols_.size());
+  return r;
+}
+
+void ResultsTable::setColCount(int n) {
+  n = std::max(n, 0);
+  cols_.resize(size_t(n));
+  for (auto& r : rows_) {
+    r.cells.resize(size_t(n));
+    r.pictures.removeIf([n](const QPair<int, QString>& p) { return p.first >= n; });
+  }
+  announceStructure();
+}
+
+void ResultsTable::setRowCount(int n) {
+  n = std::max(n, 0);
+  if (size_t(n) < rows_.size()) rows_.resize(size_t(n));
+  while (rows_.size() < size_t(n)) rows_.push_back(makeRow());
+  announceStructure();
+}
+
+void ResultsTable::reset(int cols, int rows) {
+  rows_.clear();
+  cols_.assign(size_t(std::max(cols, 0)), Column{});
+  sortColumns_.clear();
+  activeFilter_ = false;
+  setRowCount(rows);
+}
+
+const QString& ResultsTable::cell(int col, int row) const {
+  if (!valid(col, row)) return kEmpty;
+  return rows_[size_t(row)].cells[size_t(col)].text;
+}
+
+void ResultsTable::setCell(int col, int row, const QString& text) {
+  if (!valid(col, row)) return;
+  Cell& c = rows_[size_t(row)].cells[size_t(col)];
+  c.text = text;
+  c.markup = parseCellMarkup(text);
+  announceContent(row, row);
+}
+
+QString ResultsTable::visibleText(int col, int row) const {
+  if (!valid(col, row)) return {};
+  const Cell& c = rows_[size_t(row)].cells[size_t(col)];
+  return c.markup ? c.markup->visible : c.text;
+}
+
+const CellMarkup* ResultsTable::markup(int col, int row) const {
+  if (!valid(col, row)) return nullptr;
+  return rows_[size_t(row)].cells[size_t(col)].markup.get();
+}
+
+QString ResultsTable::cellPicture(int col, int row) const {
+  if (!valid(col, row)) return {};
+  for (const auto& p : rows_[size_t(row)].pictures)
+    if (p.first == col) return p.second;
+  return {};
+}
+
+void ResultsTable::setCellPicture(int col, int row, const QString& name) {
+  if (!valid(col, row)) return;
+  auto& pics = rows_[size_t(row)].pictures;
+  pics.removeIf([col](const QPair<int, QString>& p) { return p.first == col; });
+  if (!name.isEmpty()) pics.append({col, name});
+  announceContent(row, row);
+}
+
+int ResultsTable::colWidth(int col) const { return col >= 0 && col < colCount() ? cols_[size_t(col)].width : 0; }
+void ResultsTable::setColWidth(int col, int width) {
+  if (col < 0 || col >= colCount()) return;
+  cols_[size_t(col)].width = std::max(width, 0);
+  announceStructure();
+}
+int ResultsTable::colTag(int col) const { return col >= 0 && col < colCount() ? cols_[size_t(col)].tag : TagText; }
+void ResultsTable::setColTag(int col, int tag) {
+  if (col >= 0 && col < colCount()) cols_[size_t(col)].tag = tag;
+}
+bool ResultsTable::colWordWrap(int col) const { return col >= 0 && col < colCount() && cols_[size_t(col)].wordWrap; }
+void ResultsTable::setColWordWrap(int col, bool on) {
+  if (col < 0 || col >= colCount()) return;
+  cols_[size_t(col)].wordWrap = on;
+  announceContent(0, rowCount() - 1);
+}
+QString ResultsTable::headerPicture(int col) const {
+  return col >= 0 && col < colCount() ? cols_[size_t(col)].headerPicture : QString();
+}
+void ResultsTable::setHeaderPicture(int col, const QString& name) {
+  if (col < 0 || col >= colCount()) return;
+  cols_[size_t(col)].headerPicture = name;
+  announceContent(0, 0);
+}
+
+void ResultsTable::insertColumn(int at) {
+  at = std::clamp(at, 0, colCount());
+  cols_.insert(cols_.begin() + at, Column{});
+  for (auto& r : rows_) {
+    r.cells.insert(r.cells.begin() + at, Cell{});
+    for (auto& p : r.pictures)
+      if (p.first >= at) ++p.first;
+  }
+  announceStructure();
+}
+
+int ResultsTable::rowHeight(int row) const { return row >= 0 && row < rowCount() ? rows_[size_t(row)].height : -1; }
+void ResultsTable::setRowHeight(int row, int height) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[size_t(row)].height = height;
+  announceContent(row, row);
+}
+bool ResultsTable::hasCheckBox(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].hasCheck; }
+void ResultsTable::addCheckBox(int row, bool checked) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[size_t(row)].hasCheck = true;
+  rows_[size_t(row)].checked = checked;
+  announceContent(row, row);
+}
+bool ResultsTable::isChecked(int row) const {
+  return row >= 0 && row < rowCount() && rows_[size_t(row)].hasCheck && rows_[size_t(row)].checked;
+}
+void ResultsTable::setChecked(int row, bool on) {
+  if (row < 0 || row >= rowCount() || !rows_[size_t(row)].hasCheck) return;
+  rows_[size_t(row)].checked = on;
+  announceContent(row, row);
+}
+quint32 ResultsTable::rowColor(int row) const { return row >= 0 && row < rowCount() ? rows_[size_t(row)].color : 0; }
+void ResultsTable::setRowColor(int row, quint32 argb) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_[size_t(row)].color = argb;
+  announceContent(row, row);
+}
+bool ResultsTable::isRowHidden(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].hidden; }
+void ResultsTable::setRowHidden(int row, bool hidden) {
+  // The title row is never hidden.
+  if (row < 1 || row >= rowCount() || rows_[size_t(row)].hidden == hidden) return;
+  rows_[size_t(row)].hidden = hidden;
+  announceStructure();
+}
+int ResultsTable::hiddenRowCount() const {
+  return int(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.hidden; }));
+}
+
+int ResultsTable::addRow() {
+  rows_.push_back(makeRow());
+  announceStructure();
+  return rowCount() - 1;
+}
+
+void ResultsTable::insertRow(int at) {
+  at = std::clamp(at, 0, rowCount());
+  rows_.insert(rows_.begin() + at, makeRow());
+  announceStructure();
+}
+
+void ResultsTable::removeRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  rows_.erase(rows_.begin() + row);
+  announceStructure();
+}
+
+void ResultsTable::removeRows(QList<int> rows) {
+  if (rows.isEmpty()) return;
+  std::vector<char> drop(rows_.size(), 0);
+  for (int r : rows)
+    if (r >= 0 && r < rowCount()) drop[size_t(r)] = 1;
+  size_t out = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (drop[i]) continue;
+    if (out != i) rows_[out] = std::move(rows_[i]);
+    ++out;
+  }
+  rows_.resize(out);
+  announceStructure();
+}
+
+void ResultsTable::reorderRows(const QList<int>& newOrder) {
+  if (newOrder.size() != rowCount() - 1) return;
+  std::vector<Row> next;
+  next.reserve(rows_.size());
+  next.push_back(std::move(rows_[0]));
+  std::vector<char> used(rows_.size(), 0);
+  for (int old : newOrder) {
+    if (old < 1 || old >= rowCount() || used[size_t(old)]) return;  // not a permutation: leave as is
+    used[size_t(old)] = 1;
+  }
+  for (int old : newOrder) next.push_back(std::move(rows_[size_t(old)]));
+  rows_ = std::move(next);
+  announceStructure();
+}
+
+void ResultsTable::setActiveFilter(bool on) {
+  activeFilter_ = on;
+  announceContent(0, rowCount() - 1);
+}
+bool ResultsTable::isColumnFiltered(int col) const { return col >= 0 && col < colCount() && cols_[size_t(col)].filtered; }
+void ResultsTable::setColumnFiltered(int col, bool on) {
+  if (col < 0 || col >= colCount()) return;
+  cols_[size_t(col)].filtered = on;
+  announceContent(0, rowCount() - 1);
+}
+void ResultsTable::clearColumnFilters() {
+  for (auto& c : cols_) c.filtered = false;
+  announceContent(0, rowCount() - 1);
+}
+
+void ResultsTable::beginUpdate() { ++updateDepth_; }
+
+void ResultsTable::endUpdate() {
+  if (updateDepth_ == 0) return;
+  if (--updateDepth_ > 0) return;
+  if (pendingStructure_) {
+    pendingStructure_ = false;
+    pendingFirst_ = pendingLast_ = -1;
+    Q_EMIT structureChanged();
+  } else if (pendingFirst_ >= 0) {
+    const int f = pendingFirst_, l = std::min(pendingLast_, rowCount() - 1);
+    pendingFirst_ = pendingLast_ = -1;
+    if (f <= l) Q_EMIT contentChanged(f, l);
+  }
+}
+
+void ResultsTable::announceStructure() {
+  if (updateDepth_ > 0) {
+    pendingStructure_ = true;
+    return;
+  }
+  Q_EMIT structureChanged();
+}
+
+void ResultsTable::announceContent(int first, int last) {
+  if (updateDepth_ > 0) {
+    if (pendingStructure_) return;
+    pendingFirst_ = pendingFirst_ < 0 ? first : std::min(pendingFirst_, first);
+    pendingLast_ = std::max(pendingLast_, last);
+    return;
+  }
+  if (first <= last) Q_EMIT contentChanged(first, last);
+}
+
+}  // namespace tessaly

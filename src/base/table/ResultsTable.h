@@ -1,0 +1,152 @@
+#pragma once
+// The results table every tool fills, in the coordinates the tools think in: row 0 holds the
+// column titles, column 0 each row's check box and (as its text) the row's hidden data, and
+// cells are addressed cell(col, row). Views read it through GridModel; nothing here paints.
+#include "table/CellMarkup.h"
+#include "table/PictureStore.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace tessaly {
+
+// Column type tags.
+enum ColTag : int { TagText = 0, TagNumber = 1, TagDate = 2, TagNone = 3, TagImage = 4 };
+
+struct SortColumn {
+  int col = 0;
+  bool ascending = true;
+};
+
+class ResultsTable : public QObject {
+  Q_OBJECT
+public:
+  explicit ResultsTable(const QString& name, QObject* parent = nullptr);
+
+  QString name() const { return objectName(); }
+  // Where this table's pictures live; false for tables that show none (annotations).
+  bool hasPictureStore() const { return hasPictureStore_; }
+  void setHasPictureStore(bool on) { hasPictureStore_ = on; }
+
+  // --- size -------------------------------------------------------------------------------
+  int colCount() const { return int(cols_.size()); }
+  int rowCount() const { return int(rows_.size()); }
+  // Grows or shrinks; new cells are empty, cells outside the new size are dropped.
+  void setColCount(int n);
+  void setRowCount(int n);
+  // Empties every cell, picture name, check box and row state and sets the size; the picture
+  // store is left alone (callers that rebuild a table clear it themselves).
+  void reset(int cols, int rows);
+
+  // --- cells ------------------------------------------------------------------------------
+  const QString& cell(int col, int row) const;
+  void setCell(int col, int row, const QString& text);
+  // What a user sees of the cell (markup rendered), and the parsed markup (nullptr when plain).
+  QString visibleText(int col, int row) const;
+  const CellMarkup* markup(int col, int row) const;
+
+  QString cellPicture(int col, int row) const;
+  void setCellPicture(int col, int row, const QString& name);
+  PictureStore& pictures() { return pictures_; }
+  const PictureStore& pictures() const { return pictures_; }
+
+  // --- columns ----------------------------------------------------------------------------
+  int colWidth(int col) const;
+  void setColWidth(int col, int width);
+  int colTag(int col) const;
+  void setColTag(int col, int tag);
+  bool colWordWrap(int col) const;
+  void setColWordWrap(int col, bool on);
+  // Header picture name ("checkbox", "search", "sort_down", "sort_up"), empty for none.
+  QString headerPicture(int col) const;
+  void setHeaderPicture(int col, const QString& name);
+  // Inserts an empty column at `at` (shifting later ones right).
+  void insertColumn(int at);
+
+  // --- rows -------------------------------------------------------------------------------
+  int rowHeight(int row) const;  // -1: the view's default
+  void setRowHeight(int row, int height);
+  bool hasCheckBox(int row) const;
+  void addCheckBox(int row, bool checked = false);
+  bool isChecked(int row) const;
+  void setChecked(int row, bool on);
+  // Background of the row's data cells (0 = none); follows the check box.
+  quint32 rowColor(int row) const;
+  void setRowColor(int row, quint32 argb);
+  bool isRowHidden(int row) const;
+  void setRowHidden(int row, bool hidden);
+  int hiddenRowCount() const;
+
+  // Appends an empty row and returns its index.
+  int addRow();
+  void insertRow(int at);
+  void removeRow(int row);
+  // Removes the given rows (any order, duplicates ignored) in one pass.
+  void removeRows(QList<int> rows);
+  // Puts the data rows in a new order: newOrder lists old row indices 1..last, each once.
+  void reorderRows(const QList<int>& newOrder);
+
+  // --- filters (set by the filter engine; the view shades filtered columns) ---------------
+  bool hasActiveFilter() const { return activeFilter_; }
+  void setActiveFilter(bool on);
+  bool isColumnFiltered(int col) const;
+  void setColumnFiltered(int col, bool on);
+  void clearColumnFilters();
+
+  // --- sorting state ----------------------------------------------------------------------
+  QList<SortColumn>& sortColumns() { return sortColumns_; }
+  const QList<SortColumn>& sortColumns() const { return sortColumns_; }
+
+  // --- update bracket ---------------------------------------------------------------------
+  // Changes inside a bracket are announced once, when the outermost bracket ends.
+  void beginUpdate();
+  void endUpdate();
+  bool isUpdating() const { return updateDepth_ > 0; }
+
+Q_SIGNALS:
+  // Rows or columns were added, removed, reordered, hidden or shown.
+  void structureChanged();
+  // Cell contents or row/column looks changed in rows first..last.
+  void contentChanged(int firstRow, int lastRow);
+
+private:
+  struct Cell {
+    QString text;
+    std::shared_ptr<const CellMarkup> markup;
+  };
+  struct Row {
+    std::vector<Cell> cells;
+    QList<QPair<int, QString>> pictures;  // (col, picture name): a row shows at most a few
+    int height = -1;
+    quint32 color = 0;
+    bool hasCheck = false;
+    bool checked = false;
+    bool hidden = false;
+  };
+  struct Column {
+    int width = 64;
+    int tag = TagText;
+    bool wordWrap = false;
+    QString headerPicture;
+    bool filtered = false;
+  };
+
+  bool valid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount() && row < rowCount(); }
+  Row makeRow() const;
+  void announceStructure();
+  void announceContent(int first, int last);
+
+  std::vector<Row> rows_;
+  std::vector<Column> cols_;
+  PictureStore pictures_;
+  QList<SortColumn> sortColumns_;
+  bool hasPictureStore_ = true;
+  bool activeFilter_ = false;
+  int updateDepth_ = 0;
+  bool pendingStructure_ = false;
+  int pendingFirst_ = -1, pendingLast_ = -1;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,57 @@
+#pragma once
+// The window's answer to tool logic: modal message boxes, the status bar labels and the
+// progress area. Tests switch the boxes off and script the answers instead.
+#include "core/UserPort.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+namespace tessaly::gui {
+
+class MessageBoxPort : public UserPort {
+public:
+  enum class Kind { Warning, Information, Error, Confirm };
+  struct Message {
+    Kind kind;
+    QString text;
+  };
+
+  // The labels are StatusLabel1..3; progressArea is shown and hidden around progressBar.
+  MessageBoxPort(QWidget* owner, QLabel* status1, QLabel* status2, QLabel* status3, QWidget* progressArea,
+                 QProgressBar* progressBar);
+
+  void warning(const QString& text) override;
+  void information(const QString& text) override;
+  void error(const QString& text) override;
+  bool confirm(const QString& text) override;
+  void status(int label, const QString& text) override;
+  void progress(int maximum, int value) override;
+  void processEvents() override;
+
+  // Test hooks. While boxes are suppressed nothing modal is shown: every message is recorded in
+  // messages() and confirm() answers the scripted answer (No when none is queued).
+  // setNextAnswer() alone answers the next confirm() without a box, boxes suppressed or not.
+  void setBoxesSuppressed(bool on) { suppressed_ = on; }
+  void setNextAnswer(bool yes) { nextAnswer_ = yes; }
+  const QList<Message>& messages() const { return messages_; }
+  void clearMessages() { messages_.clear(); }
+
+private:
+  void show(Kind kind, const QString& text);
+
+  QPointer<QWidget> owner_;
+  QPointer<QLabel> labels_[3];
+  QPointer<QWidget> progressArea_;
+  QPointer<QProgressBar> progressBar_;
+  bool suppressed_ = false;
+  std::optional<bool> nextAnswer_;
+  QList<Message> messages_;
+};
+
+}  // namespace tessaly::gui

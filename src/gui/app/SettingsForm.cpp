@@ -1,0 +1,122 @@
+#include "SettingsForm.h"
+
+#include "core/AppSettings.h"
+#include "core/SecretStore.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tessaly::gui {
+namespace {
+
+const QString kUsernameKey = QStringLiteral("PinterestUsername");
+const QString kNumThreadsKey = QStringLiteral("NumThreads");
+// Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
+const QString kLegacyPasswordKey = QStringLiteral("PinterestPassword");
+
+}  // namespace
+
+SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      settings_(settings),
+      secrets_(secrets) {
+  setObjectName(QStringLiteral("SettingsForm"));
+  setWindowTitle(QStringLiteral("Settings"));
+  setModal(true);
+
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("SettingsTabControl"));
+
+  auto* threadsPage = new QWidget(tabs_);
+  auto* threadsLayout = new QFormLayout(threadsPage);
+  NumThreadsCBX = new QComboBox(threadsPage);
+  NumThreadsCBX->setObjectName(QStringLiteral("NumThreadsCBX"));
+  for (int i = 1; i <= 15; ++i) NumThreadsCBX->addItem(QString::number(i));
+  NumThreadsCBX->setCurrentText(QStringLiteral("5"));
+  threadsLayout->addRow(new QLabel(QStringLiteral("Number of download threads:"), threadsPage), NumThreadsCBX);
+  tabs_->addTab(threadsPage, QStringLiteral("Downloading Threads"));
+
+  auto* loginPage = new QWidget(tabs_);
+  auto* loginLayout = new QFormLayout(loginPage);
+  EmailEdit = new QLineEdit(loginPage);
+  EmailEdit->setObjectName(QStringLiteral("EmailEdit"));
+  PasswordEdit = new QLineEdit(loginPage);
+  PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
+  PasswordEdit->setEchoMode(QLineEdit::Password);
+  loginLayout->addRow(new QLabel(QStringLiteral("Pinterest Username:"), loginPage), EmailEdit);
+  loginLayout->addRow(new QLabel(QStringLiteral("Pinterest Password:"), loginPage), PasswordEdit);
+  passwordNote_ = new QLabel(QStringLiteral("(note: your password is encrypted)"), loginPage);
+  passwordNote_->setObjectName(QStringLiteral("PasswordNoteLabel"));
+  loginLayout->addRow(passwordNote_);
+  keychainNotice_ = new QLabel(
+      QStringLiteral("No system keychain is available: the password is kept only until Tessaly closes."), loginPage);
+  keychainNotice_->setObjectName(QStringLiteral("KeychainNoticeLabel"));
+  keychainNotice_->setWordWrap(true);
+  loginLayout->addRow(keychainNotice_);
+  tabs_->addTab(loginPage, QStringLiteral("Pinterest Login"));
+
+  auto* applyBtn = new QPushButton(QStringLiteral("Apply"), this);
+  applyBtn->setObjectName(QStringLiteral("ApplyBtn"));
+  applyBtn->setDefault(true);
+  auto* closeBtn = new QPushButton(QStringLiteral("Close"), this);
+  closeBtn->setObjectName(QStringLiteral("CloseBtn"));
+  connect(applyBtn, &QPushButton::clicked, this, &SettingsForm::ApplyBtnClick);
+  connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(applyBtn);
+  buttons->addWidget(closeBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(buttons);
+}
+
+void SettingsForm::setPage(Page page) { tabs_->setCurrentIndex(page); }
+
+void SettingsForm::loadValues() {
+  if (settings_.iniExists()) {
+    const QString user = settings_.readString(kUsernameKey);
+    if (!user.isEmpty()) EmailEdit->setText(user);
+    const int index = NumThreadsCBX->findText(QString::number(settings_.GetNumThreads()));
+    if (index >= 0) NumThreadsCBX->setCurrentIndex(index);
+  }
+  // The password does not live in the settings file, so it is looked up whether or not the
+  // file exists.
+  const QString password = secrets_.read(kPinterestPasswordAccount);
+  if (!password.isEmpty()) PasswordEdit->setText(password);
+
+  const bool keychain = secrets_.available();
+  passwordNote_->setVisible(keychain);
+  keychainNotice_->setVisible(!keychain);
+}
+
+void SettingsForm::ApplyBtnClick() {
+  settings_.writeString(kUsernameKey, EmailEdit->text().trimmed());
+  settings_.removeKey(kLegacyPasswordKey);
+  secrets_.write(kPinterestPasswordAccount, PasswordEdit->text().trimmed());
+  settings_.writeString(kNumThreadsKey, NumThreadsCBX->currentText());
+  accept();
+}
+
+void SettingsForm::centreOnParent() {
+  QWidget* main = parentWidget();
+  if (!main) return;
+  const QRect m = main->frameGeometry();
+  const QRect f = frameGeometry();
+  move(m.left() + m.width() / 2 - f.width() / 2, m.top() + m.height() / 2 - f.height() / 2);
+}
+
+void SettingsForm::showEvent(QShowEvent* event) {
+  loadValues();
+  QDialog::showEvent(event);
+  centreOnParent();
+}
+
+}  // namespace tessaly::gui

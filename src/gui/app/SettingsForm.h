@@ -1,0 +1,48 @@
+#pragma once
+// The settings dialog: the download thread count and the Pinterest login. The user name and the
+// thread count go to the settings file; the password goes to the secret store only.
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace tessaly {
+class AppSettings;
+class SecretStore;
+}  // namespace tessaly
+
+namespace tessaly::gui {
+
+class SettingsForm : public QDialog {
+  Q_OBJECT
+public:
+  enum Page { DownloadingThreadsPage = 0, PinterestLoginPage = 1 };
+
+  SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget* parent = nullptr);
+
+  // The dialog opens on the tab it showed last; callers that want a given tab pick it first.
+  void setPage(Page page);
+
+public Q_SLOTS:
+  void ApplyBtnClick();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void loadValues();
+  void centreOnParent();
+
+  AppSettings& settings_;
+  SecretStore& secrets_;
+  QTabWidget* tabs_ = nullptr;
+  QComboBox* NumThreadsCBX = nullptr;
+  QLineEdit* EmailEdit = nullptr;
+  QLineEdit* PasswordEdit = nullptr;
+  QLabel* passwordNote_ = nullptr;
+  QLabel* keychainNotice_ = nullptr;
+};
+
+}  // namespace tessaly::gui

@@ -1,0 +1,130 @@
+#include "table/ResultsTable.h"
+
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+
+using namespace tessaly;
+
+TEST(CellMarkup, RendersOnlyOwnMarkup) {
+  const struct { const char* text; const char* visible; const char* link; bool parsed; } cases[] = {
+      {"plain", "plain", "", false},
+      {"<a href=\"https://x.test/pin/1/\">123</a>", "123", "https://x.test/pin/1/", true},
+      {"<a href=\"https://x.test/a\" target=\"_blank\">A</a> > <a href=\"https://x.test/b\">B</a>", "A > B",
+       "https://x.test/a", true},
+      {"<FONT color=\"#000000\" bgcolor=\"#ffcc00\"> COLOR </FONT> #ffcc00", " COLOR  #ffcc00", "", true},
+      {"Best <b>shoes</b> 2024", "", "", false},          // foreign markup stays literal
+      {"<a href=\"https://x.test\">unclosed", "", "", false},
+      {"1 < 2 > 0", "", "", false},
+  };
+  for (const auto& c : cases) {
+    auto m = parseCellMarkup(QString::fromUtf8(c.text));
+    ASSERT_EQ(bool(m), c.parsed) << c.text;
+    if (!m) continue;
+    EXPECT_EQ(m->visible, QString::fromUtf8(c.visible)) << c.text;
+    EXPECT_EQ(m->firstLink(), QString::fromUtf8(c.link)) << c.text;
+  }
+  auto font = parseCellMarkup(QStringLiteral("<FONT color=\"#000000\" bgcolor=\"#ffcc00\"> COLOR </FONT> #ffcc00"));
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->spans[0].background, 0xFFFFCC00u);
+  EXPECT_EQ(font->spans[0].foreground, 0xFF000000u);
+  EXPECT_EQ(font->spans[1].background, 0u);
+}
+
+TEST(ResultsTable, KeepsCellsRowStateAndPicturesThroughRowChanges) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(4, 2);
+  EXPECT_EQ(t.colCount(), 4);
+  EXPECT_EQ(t.rowCount(), 2);
+  t.setCell(2, 1, QStringLiteral("<a href=\"u\">v</a>"));
+  EXPECT_EQ(t.visibleText(2, 1), QStringLiteral("v"));
+  t.addCheckBox(1);
+  t.setCellPicture(1, 1, QStringLiteral("p1"));
+  const int r2 = t.addRow();
+  t.setCell(2, r2, QStringLiteral("second"));
+  t.insertColumn(1);
+  EXPECT_EQ(t.cellPicture(2, 1), QStringLiteral("p1"));
+  EXPECT_EQ(t.cell(3, 1), QStringLiteral("<a href=\"u\">v</a>"));
+  t.reorderRows({2, 1});
+  EXPECT_EQ(t.cell(3, 1), QStringLiteral("second"));
+  EXPECT_TRUE(t.hasCheckBox(2));
+  EXPECT_EQ(t.cellPicture(2, 2), QStringLiteral("p1"));
+  t.removeRows({1, 1, 7});
+  EXPECT_EQ(t.rowCount(), 2);
+  EXPECT_EQ(t.cell(3, 1), QStringLiteral("<a href=\"u\">v</a>"));
+  // Out-of-range access is harmless.
+  EXPECT_TRUE(t.cell(99, 99).isEmpty());
+  t.setCell(-1, 5, QStringLiteral("x"));
+  t.reorderRows({1, 1});  // not a permutation: ignored
+  EXPECT_EQ(t.rowCount(), 2);
+}
+
+TEST(ResultsTable, UpdateBracketAnnouncesOnce) {
+  ResultsTable t(QStringLiteral("KeywordGrid"));
+  t.reset(3, 2);
+  QSignalSpy structure(&t, &ResultsTable::structureChanged);
+  QSignalSpy content(&t, &ResultsTable::contentChanged);
+  t.beginUpdate();
+  for (int i = 0; i < 100; ++i) t.setCell(1, t.addRow(), QString::number(i));
+  t.beginUpdate();
+  t.endUpdate();
+  EXPECT_EQ(structure.count(), 0);
+  t.endUpdate();
+  EXPECT_EQ(structure.count(), 1);
+  EXPECT_EQ(content.count(), 0);
+  t.beginUpdate();
+  t.setCell(1, 5, QStringLiteral("a"));
+  t.setCell(1, 9, QStringLiteral("b"));
+  t.endUpdate();
+  ASSERT_EQ(content.count(), 1);
+  EXPECT_EQ(content.at(0).at(0).toInt(), 5);
+  EXPECT_EQ(content.at(0).at(1).toInt(), 9);
+}
+
+TEST(PictureStore, DecodesOnceAndRefusesNonPictures) {
+  PictureStore s;
+  QImage img(4, 4, QImage::Format_ARGB32);
+  img.fill(Qt::red);
+  s.add(QStringLiteral("a"), img);
+  const QByteArray png = s.png(QStringLiteral("a"));
+  ASSERT_TRUE(png.startsWith("\x89PNG"));
+  EXPECT_TRUE(s.addEncoded(QStringLiteral("b"), png));
+  EXPECT_EQ(s.image(QStringLiteral("b")).size(), QSize(4, 4));
+  EXPECT_EQ(s.png(QStringLiteral("b")), png);  // PNG bytes kept as given
+  EXPECT_FALSE(s.addEncoded(QStringLiteral("c"), QByteArray("<html>not a picture</html>")));
+  EXPECT_FALSE(s.contains(QStringLiteral("c")));
+  EXPECT_TRUE(s.png(QStringLiteral("missing")).isEmpty());
+}
+
+#include "table/GridLookup.h"
+
+TEST(GridLookup, FindsColumnsByTrimmedTitleIgnoringCase) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(4, 2);
+  t.setCell(1, 0, QStringLiteral("Image"));
+  t.setCell(2, 0, QStringLiteral("Pin ID"));
+  t.setCell(3, 0, QStringLiteral("Title"));
+  EXPECT_EQ(GetColIndex(t, QStringLiteral(" pin id ")), 2);
+  EXPECT_EQ(GetColIndex(t, QStringLiteral("missing")), -1);
+  EXPECT_EQ(GetColIndex(t, QStringLiteral("  ")), 0);  // column 0's empty title
+  EXPECT_EQ(ColExists(t, QStringLiteral("  ")), -1);    // never column 0
+  InsertToGridFNC(t, QStringLiteral("hello"), QStringLiteral("TITLE"), 1);
+  EXPECT_EQ(t.cell(3, 1), QStringLiteral("hello"));
+  InsertToGridFNC(t, QStringLiteral("x"), QStringLiteral("nope"), 1);
+  InsertToGridFNC(t, QStringLiteral("x"), QStringLiteral("Title"), 5);  // never adds rows
+  EXPECT_EQ(t.rowCount(), 2);
+  ResultsTable one(QStringLiteral("X"));
+  one.reset(1, 2);
+  EXPECT_EQ(ColExists(one, QStringLiteral("")), -1);
+}
+
+TEST(GridLookup, EmptinessFollowsRowOneAndRowCount) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(4, 2);
+  EXPECT_TRUE(isGridEmpty(t));
+  t.setCell(0, 1, QStringLiteral("<Z></Z>"));
+  EXPECT_FALSE(isGridEmpty(t));
+  t.setCell(0, 1, QStringLiteral("   "));
+  EXPECT_TRUE(isGridEmpty(t));
+  t.addRow();
+  EXPECT_FALSE(isGridEmpty(t));  // three rows are never empty
+}
