@@ -1,5 +1,6 @@
 #include "CliApp.h"
 
+#include "ConvertCommand.h"
 #include "core/AppSettings.h"
 #include "core/Texts.h"
 
@@ -71,6 +72,7 @@ int run(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     return 2;
   }
   const QString command = args.takeFirst();
+  if (command == QLatin1String("convert")) return runConvert(args, overrides, out, err);
   err << "tessaly-cli: unknown command " << command << " (see --help)" << Qt::endl;
   return 2;
 }

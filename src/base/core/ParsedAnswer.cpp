@@ -125,6 +125,8 @@ QString ParsedAnswer::memberText(const QString& key) const {
   return trimBlanks(scalarText(findMember(value_, key.toUtf8())));
 }
 
+QString ParsedAnswer::text() const { return trimBlanks(scalarText(value_)); }
+
 const rapidjson::Value* ParsedAnswer::walkStrict(const QString& path) const {
   if (value_ == nullptr || path.isEmpty()) return value_;
   const Value* current = value_;

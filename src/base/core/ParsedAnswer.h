@@ -35,6 +35,8 @@ public:
   // object or an array.
   bool hasMember(const QString& key) const;
   QString memberText(const QString& key) const;
+  // This value itself as text, in the same way (for items of a list of strings such as "hashtags").
+  QString text() const;
 
   // Strict walk: every key of the "|"-joined path must exist; an empty path is this value.
   // node() gives an invalid object when the walk fails. items() gives the elements of the array

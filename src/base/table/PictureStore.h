@@ -16,6 +16,11 @@ public:
   void add(const QString& name, const QImage& image);
   // Adds encoded bytes (PNG, JPEG, ...); false, and nothing stored, when they are no picture.
   bool addEncoded(const QString& name, const QByteArray& bytes);
+  // Adds a picture decoded elsewhere (off the main thread) together with the PNG bytes it came
+  // from, so it is neither decoded nor encoded again here.
+  void addDecoded(const QString& name, const QImage& image, const QByteArray& png) {
+    pictures_.insert(name, Entry{image, png});
+  }
   QImage image(const QString& name) const;
   // PNG bytes of the picture, empty when the store has no such name.
   QByteArray png(const QString& name);

@@ -1,13 +1,114 @@
 #pragma once
-// The main window: seven tool tabs, the tool bar, the progress area and the status bar.
+// The main window: seven tool tabs, the tool bar, the progress area and the status bar, and the
+// start and end of the program (folders, settings file, the shared lists, the save question).
+#include "core/AppSettings.h"
+#include "core/RunState.h"
+#include "core/SecretStore.h"
+#include "app/MessageBoxPort.h"
+
 #include <QMainWindow>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+class QWidget;
 
 namespace tessaly::gui {
+
+class SettingsForm;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
 public:
-  explicit MainForm(QWidget* parent = nullptr);
+  // secrets: where the Pinterest password is kept; the system keychain when not given.
+  explicit MainForm(std::unique_ptr<SecretStore> secrets = nullptr, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  AppSettings& settings() { return settings_; }
+  RunState& runState() { return run_; }
+  MessageBoxPort& port() { return *port_; }
+  SecretStore& secretStore() { return *secrets_; }
+  SettingsForm* settingsForm() const { return settingsForm_; }
+
+  // The results grids by name, in tab order: "KeywordGrid", "TrendGrid", "PinGrid", "BoardGrid",
+  // "UserGrid", "AnnotationGrid".
+  static QStringList gridNames();
+  // The grid a main tab shows; empty for "Home  " and indexes out of range.
+  static QString gridNameForTab(int tabIndex);
+  // The empty widget (with a zero-margin QVBoxLayout) that holds a grid's view, e.g.
+  // gridHost("PinGrid") is "PinGridHost"; nullptr for an unknown name.
+  QWidget* gridHost(const QString& gridName) const;
+
+  // "NumThreads" from the settings file; 5 when absent or not a whole number.
+  int GetNumThreads() const;
+
+  // Hooks the grids fill in. gridsNotEmpty: true when any results grid holds data (the close
+  // question is asked); saveGridCols: writes every grid's column line on close.
+  void setGridsNotEmpty(std::function<bool()> test);
+  void setSaveGridCols(std::function<void()> save);
+  // How folders are handed to the desktop; tests replace it so nothing is launched.
+  void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+  // The browser user agents (filled in the background later; start-up never waits on the network)
+  // and the 37 keyword generator suffixes: "", "a".."z", "0".."9".
+  QStringList BrowserUserAgents;
+  QStringList SearchExt;
+  int trendsCounter = 0;
+  bool isPinterestLogin = false;
+  bool doExtraAnnotationExtract = false;
+
+  static const QString saveQuestion;
+
+public Q_SLOTS:
+  void SaveWorkingDir();
+  // Opens the stored working folder, or WorkingDir when none is stored.
+  void OpenWorkingDir();
+  void OpenInstallFolder();
+  void OpenDataFolder();
+  void SettingsBtnClick();
+  void CloseBtnClick();
+  // Puts a short notice in StatusLabel3 and starts HintTimer, which clears it.
+  void showHint(const QString& text);
+
+Q_SIGNALS:
+  // The user switched to a tool tab; gridName is that tab's grid (MainTabControlChange).
+  void currentGridChanged(const QString& gridName, const QString& tabCaption);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildTabs();
+  void buildToolBar();
+  void buildStatusBar();
+  void HintTimerTimer();
+  void MainTabControlChange(int index);
+  void openFolder(const QString& folder);
+
+  AppSettings settings_;
+  RunState run_;
+  std::unique_ptr<SecretStore> secrets_;
+  std::unique_ptr<MessageBoxPort> port_;
+  SettingsForm* settingsForm_ = nullptr;
+
+  QTabWidget* MainTabControl = nullptr;
+  QTabWidget* TabControl2 = nullptr;
+  QTabWidget* AnnotationsTabControl = nullptr;
+  QLabel* StatusLabel1 = nullptr;
+  QLabel* StatusLabel2 = nullptr;
+  QLabel* StatusLabel3 = nullptr;
+  QWidget* ProgressLayout = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QTimer* HintTimer = nullptr;
+
+  std::function<bool()> gridsNotEmpty_;
+  std::function<void()> saveGridCols_;
+  std::function<bool(const QUrl&)> urlOpener_;
 };
 
 }  // namespace tessaly::gui

@@ -1,0 +1,43 @@
+#include "core/JsonPath.h"
+
+namespace tessaly {
+
+namespace {
+
+QString trimBlanks(const QString& s) {
+  qsizetype begin = 0;
+  qsizetype end = s.size();
+  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
+  return s.mid(begin, end - begin);
+}
+
+bool isPinChar(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+         u == u'-' || u == u'_';
+}
+
+}  // namespace
+
+QString GetJSONPathValue(const QString& path, const QString& json) {
+  return ParsedAnswer(json).value(path);
+}
+
+bool IsNumberText(const QString& text) {
+  const QString t = trimBlanks(text);
+  if (t.isEmpty()) return false;
+  for (QChar c : t)
+    if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+  return true;
+}
+
+bool IsPin(const QString& text) {
+  const QString t = trimBlanks(text);
+  if (t.size() <= 10) return false;
+  for (QChar c : t)
+    if (!isPinChar(c)) return false;
+  return true;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,162 @@
+#include "core/PinterestRequests.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+namespace tessaly {
+
+namespace {
+
+QString siteRoot(const QString& root) {
+  QString r = root;
+  while (r.endsWith(QLatin1Char('/'))) r.chop(1);
+  return r;
+}
+
+QString trimBlanks(const QString& s) {
+  qsizetype begin = 0;
+  qsizetype end = s.size();
+  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
+  return s.mid(begin, end - begin);
+}
+
+bool keptAsWritten(char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '-': case '.': case '_': case '~':
+    case '!': case '\'': case '(': case ')': case '*': case ',': case ':': case '@': case '/':
+    case '$':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+qint64 PinterestTimeStamp() { return QDateTime::currentSecsSinceEpoch(); }
+
+QString PinterestResourcePath(const QString& resourceName) {
+  return QStringLiteral("/resource/") + resourceName + QStringLiteral("/get/");
+}
+
+QString EncodeRequestValue(const QString& value) {
+  static const char hex[] = "0123456789ABCDEF";
+  const QByteArray utf8 = value.toUtf8();
+  QString out;
+  out.reserve(utf8.size() * 3);
+  for (char c : utf8) {
+    if (c == ' ') {
+      out += QLatin1Char('+');
+    } else if (keptAsWritten(c)) {
+      out += QLatin1Char(c);
+    } else {
+      const auto b = static_cast<unsigned char>(c);
+      out += QLatin1Char('%');
+      out += QLatin1Char(hex[b >> 4]);
+      out += QLatin1Char(hex[b & 0x0F]);
+    }
+  }
+  return out;
+}
+
+QString JsonEscape(const QString& value) {
+  QString out;
+  out.reserve(value.size() + 8);
+  for (QChar c : value) {
+    const char16_t u = c.unicode();
+    switch (u) {
+      case u'"': out += QStringLiteral("\\\""); break;
+      case u'\\': out += QStringLiteral("\\\\"); break;
+      case u'\n': out += QStringLiteral("\\n"); break;
+      case u'\r': out += QStringLiteral("\\r"); break;
+      case u'\t': out += QStringLiteral("\\t"); break;
+      case u'\b': out += QStringLiteral("\\b"); break;
+      case u'\f': out += QStringLiteral("\\f"); break;
+      default:
+        if (u < 0x20)
+          out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+          out += c;
+    }
+  }
+  return out;
+}
+
+QString EncodeDataValue(const QString& value) { return EncodeRequestValue(JsonEscape(value)); }
+
+QString PinSearchUrl(const QString& root, const QString& phrase, const QString& scope,
+                     const QString& bookmark, qint64 timeStamp, int pageSize) {
+  const QString trimmed = trimBlanks(phrase);
+  const QString inAddress = EncodeRequestValue(trimmed);
+  const QString data = QStringLiteral("{\"options\":{\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
+                       QStringLiteral("\"],\"page_size\":") + QString::number(pageSize) +
+                       QStringLiteral(",\"isPrefetch\":false,\"query\":\"") +
+                       EncodeDataValue(trimmed) + QStringLiteral("\",\"scope\":\"") +
+                       EncodeDataValue(scope) +
+                       QStringLiteral("\",\"no_fetch_context_on_resource\":false},\"context\":{}}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("BaseSearchResource")) +
+         QStringLiteral("?source_url=/search/pins/?q=") + inAddress + QStringLiteral("&rs=typed&") +
+         QStringLiteral("term_meta[]=") + inAddress + QStringLiteral("|typed&") +
+         QStringLiteral("_=") + QString::number(timeStamp) + QStringLiteral("&data=") + data;
+}
+
+QString PinDetailUrl(const QString& root, const QString& pinId, qint64 timeStamp) {
+  const QString data =
+      QStringLiteral("{\"options\":{\"isPrefetch\":false,\"id\":\"") + EncodeDataValue(pinId) +
+      QStringLiteral("\",\"field_set_key\":\"auth_web_main_pin\",\"is_landing_page\":false,"
+                     "\"allowStale\":false,\"no_fetch_context_on_resource\":false},\"context\":{}}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("PinResource")) +
+         QStringLiteral("?source_url=/pin/") + EncodeRequestValue(pinId) +
+         QStringLiteral("/&data=") + data + QStringLiteral("&_=") + QString::number(timeStamp);
+}
+
+QString CategoryFeedUrl(const QString& root, const QString& key, const QString& bookmark,
+                        qint64 timeStamp, int pageSize) {
+  const QString data =
+      QStringLiteral("{\"options\":{\"feed\":\"") + EncodeDataValue(key) +
+      QStringLiteral("\",\"page_size\":") + QString::number(pageSize) +
+      QStringLiteral(",\"scope\":null,\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
+      QStringLiteral("\"],\"is_category_feed\":true}"
+                     ",\"context\":{\"app_version\":\"addc92b\"},\"module\":{\"name\":\"GridItems\","
+                     "\"options\":{\"scrollable\":true,\"show_grid_footer\":true,\"centered\":true,"
+                     "\"reflow_all\":true,\"virtualize\":true,\"item_options\":{\"show_pinner\":true,"
+                     "\"show_pinned_from\":false,\"show_board\":true,\"show_via\":false},"
+                     "\"layout\":\"variable_height\"}},\"append\":true,\"error_strategy\":2}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("CategoryFeedResource")) +
+         QStringLiteral("?source_url=/all/") + EncodeRequestValue(key) + QStringLiteral("/&data=") +
+         data + QStringLiteral("&_=") + QString::number(timeStamp);
+}
+
+QString UserPinsUrl(const QString& root, const QString& userName, const QString& bookmark,
+                    int pageSize) {
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("UserPinsResource")) +
+         QStringLiteral("?username=") + EncodeRequestValue(userName) +
+         QStringLiteral("&data={\"options\":{\"page_size\":") + QString::number(pageSize) +
+         QStringLiteral(",\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
+         QStringLiteral("\"],\"username\":\"") + EncodeDataValue(userName) + QStringLiteral("\"}}");
+}
+
+QString BoardFeedUrl(const QString& root, const QString& boardId, const QString& bookmark,
+                     int pageSize, qint64 timeStamp) {
+  const QString data =
+      QStringLiteral("{\"options\":{\"page_size\":\"") + QString::number(pageSize) +
+      QStringLiteral("\",\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
+      QStringLiteral("\"],\"isPrefetch\":false,\"board_id\":\"") + EncodeDataValue(boardId) +
+      QStringLiteral("\",\"article\":null,\"appliedProductFilters\":\"---\","
+                     "\"auto_correction_disabled\":false,\"corpus\":null,"
+                     "\"customized_rerank_type\":null,\"filters\":null,\"query_pin_sigs\":null,"
+                     "\"redux_normalize_feed\":true,\"rs\":\"filter\",\"scope\":\"boards\","
+                     "\"source_id\":null,\"no_fetch_context_on_resource\":false},\"context\":{}}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("BoardFeedResource")) +
+         QStringLiteral("?source_url=/search/boards/?rs=filter&data=") + data +
+         QStringLiteral("&_=") + QString::number(timeStamp);
+}
+
+QString PinPageAddress(const QString& root, const QString& pinId) {
+  return siteRoot(root) + QStringLiteral("/pin/") + EncodeRequestValue(pinId) +
+         QStringLiteral("/");
+}
+
+}  // namespace tessaly

@@ -1,0 +1,28 @@
+#pragma once
+// The whole-table CSV and TXT exports (both formats share one comma-separated layout per kind of
+// table): UTF-8 with a byte-order mark, CR LF line ends, a header line and one line per data row.
+#include <QString>
+
+class QIODevice;
+
+namespace tessaly {
+
+class ResultsTable;
+
+class CsvExport {
+public:
+  // Pins, boards and people: every data column, link texts and picture addresses, plus the
+  // item's "main link" when the table has its "<kind> ID" column. False when a write fails.
+  static bool SaveGrid(const ResultsTable& grid, QIODevice* device);
+  static bool SaveKeywordGrid(const ResultsTable& grid, QIODevice* device);
+  static bool SaveTrendGrid(const ResultsTable& grid, QIODevice* device);
+  static bool SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device);
+  // The layout that belongs to the table (by its name).
+  static bool saveTable(const ResultsTable& grid, QIODevice* device);
+
+  // One field as written: enclosed in double quotes when it holds a comma or a double quote,
+  // inner double quotes doubled, so spreadsheet programs read every row whole.
+  static QString field(const QString& text);
+};
+
+}  // namespace tessaly

@@ -1,0 +1,191 @@
+#include "GridFile.h"
+
+#include "table/ResultsTable.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace tessaly {
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr qsizetype kFlushSize = 1 << 20;
+
+// Collects lines and hands them to the device in large blocks; remembers the first failure.
+class LineWriter {
+public:
+  explicit LineWriter(QIODevice* device) : device_(device) { buffer_.reserve(kFlushSize + 4096); }
+  void add(QByteArrayView bytes) { buffer_.append(bytes); }
+  void endLine() {
+    buffer_.append("\r\n", 2);
+    if (buffer_.size() >= kFlushSize) flush();
+  }
+  bool flush() {
+    if (ok_ && !buffer_.isEmpty()) ok_ = device_ && device_->write(buffer_) == buffer_.size();
+    buffer_.clear();
+    return ok_;
+  }
+
+private:
+  QIODevice* device_;
+  QByteArray buffer_;
+  bool ok_ = true;
+};
+
+// Reads lines ended by CR LF, LF or a lone CR, as the line format allows all three.
+class LineReader {
+public:
+  explicit LineReader(QIODevice* device) : device_(device) {}
+  bool next(QByteArray& line) {
+    while (pending_.empty()) {
+      if (!device_ || device_->atEnd()) return false;
+      QByteArray raw = device_->readLine();
+      if (raw.isEmpty() && device_->atEnd()) return false;
+      if (raw.endsWith('\n')) raw.chop(1);
+      if (raw.endsWith('\r')) raw.chop(1);
+      if (!raw.contains('\r')) {
+        line = std::move(raw);
+        return true;
+      }
+      for (const QByteArray& part : raw.split('\r')) pending_.push_back(part);
+    }
+    line = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
+
+private:
+  QIODevice* device_;
+  std::deque<QByteArray> pending_;
+};
+
+// A whole non-negative decimal number filling the view exactly.
+bool parseIndex(QByteArrayView text, int& out) {
+  if (text.isEmpty()) return false;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && out >= 0;
+}
+
+struct CellRecord {
+  int col;
+  int row;
+  QString text;
+};
+
+}  // namespace
+
+QString GridFile::encodeCellText(const QString& text) {
+  // A lone LF would end the cell line just as a CR does, so both trigger the coding.
+  if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return text;
+  QString out = text;
+  out.replace(QLatin1Char('\r'), QChar(9));
+  out.replace(QLatin1Char('\n'), QChar(8));
+  out.replace(QChar(0), QChar(1));
+  return out;
+}
+
+QString GridFile::decodeCellText(const QString& text) {
+  if (!text.contains(QChar(8))) return text;
+  QString out = text;
+  out.replace(QChar(9), QLatin1Char('\r'));
+  out.replace(QChar(8), QLatin1Char('\n'));
+  out.replace(QChar(1), QChar(0));
+  return out;
+}
+
+bool GridFile::write(const ResultsTable& grid, QIODevice* device, const HiddenDataFields& fields) {
+  if (!device || !device->isWritable()) return false;
+  LineWriter out(device);
+  const int cols = grid.colCount();
+  const int rows = grid.rowCount();
+  out.add(kBom);
+  out.add(QByteArray::number(cols) + ',' + QByteArray::number(rows));
+  out.endLine();
+  for (int c = 0; c < cols; ++c) {
+    out.add("cw ");
+    out.add(QByteArray::number(c) + ',' + QByteArray::number(grid.colWidth(c)));
+    out.endLine();
+  }
+  for (int c = 1; c < cols; ++c) {
+    const QString& title = grid.cell(c, 0);
+    if (title.isEmpty()) continue;
+    out.add(QByteArray::number(c) + ",0,");
+    out.add(encodeCellText(title).toUtf8());
+    out.endLine();
+  }
+  for (int r = 1; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const QString& text = grid.cell(c, r);
+      const QByteArray extra = (c == 0 && fields) ? fields(r) : QByteArray();
+      if (text.isEmpty() && extra.isEmpty()) continue;
+      QByteArray bytes = encodeCellText(text).toUtf8();
+      if (!extra.isEmpty()) bytes.insert(std::max<qsizetype>(bytes.indexOf("</Z>"), 0), extra);
+      out.add(QByteArray::number(c) + ',' + QByteArray::number(r) + ',');
+      out.add(bytes);
+      out.endLine();
+    }
+  }
+  return out.flush();
+}
+
+GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader) {
+  if (!device || !device->isReadable()) return ReadStatus::NoData;
+  LineReader in(device);
+  QByteArray line;
+  if (!in.next(line)) return ReadStatus::NoData;
+  if (line.startsWith(kBom)) line.remove(0, 3);
+  line = line.trimmed();
+  const qsizetype comma = line.indexOf(',');
+  int claimedCols = 0, claimedRows = 0;
+  if (comma < 0 || !parseIndex(QByteArrayView(line).first(comma).trimmed(), claimedCols) ||
+      !parseIndex(QByteArrayView(line).sliced(comma + 1).trimmed(), claimedRows) || claimedCols == 0 ||
+      claimedRows == 0)
+    return ReadStatus::NoData;
+
+  // Collect first, size afterwards: only what the file really holds is allocated.
+  std::vector<std::pair<int, int>> widths;
+  std::vector<CellRecord> cells;
+  int usedCols = 1, usedRows = 1;
+  while (in.next(line)) {
+    if (line.startsWith("cw ")) {
+      const QByteArrayView rest = QByteArrayView(line).sliced(3);
+      const qsizetype sep = rest.indexOf(',');
+      int c = 0;
+      if (sep < 0 || !parseIndex(rest.first(sep).trimmed(), c) || c >= claimedCols) continue;
+      bool ok = false;
+      const double w = rest.sliced(sep + 1).trimmed().toByteArray().toDouble(&ok);
+      if (!ok || !std::isfinite(w)) continue;
+      widths.emplace_back(c, int(std::lround(std::clamp(w, 0.0, 1e6))));
+      usedCols = std::max(usedCols, c + 1);
+      continue;
+    }
+    const qsizetype c1 = line.indexOf(',');
+    const qsizetype c2 = c1 < 0 ? -1 : line.indexOf(',', c1 + 1);
+    if (c2 < 0) continue;
+    int c = 0, r = 0;
+    if (!parseIndex(QByteArrayView(line).first(c1), c) ||
+        !parseIndex(QByteArrayView(line).sliced(c1 + 1, c2 - c1 - 1), r))
+      continue;
+    if (c >= claimedCols || r >= claimedRows) continue;
+    QByteArray bytes = line.mid(c2 + 1);
+    if (c == 0 && r > 0 && reader) bytes = reader(r, bytes);
+    cells.push_back({c, r, decodeCellText(QString::fromUtf8(bytes))});
+    usedCols = std::max(usedCols, c + 1);
+    usedRows = std::max(usedRows, r + 1);
+  }
+
+  scratch.beginUpdate();
+  scratch.reset(usedCols, usedRows);
+  for (const auto& [c, w] : widths) scratch.setColWidth(c, w);
+  for (const CellRecord& rec : cells) scratch.setCell(rec.col, rec.row, rec.text);
+  scratch.endUpdate();
+  return ReadStatus::Ok;
+}
+
+}  // namespace tessaly

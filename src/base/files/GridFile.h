@@ -1,0 +1,44 @@
+#pragma once
+// The grid file: the line format in which a whole results table is stored (project files,
+// filter files). UTF-8 with a byte-order mark, CR LF line ends; a size line, one width line per
+// column, the titles, then one line per non-empty cell.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace tessaly {
+
+class ResultsTable;
+
+class GridFile {
+public:
+  // UTF-8 bytes to insert into a row's hidden data (column 0) before its first "</Z>", or at its
+  // start when it has none; empty for nothing. Lets project files add picture fields to the file
+  // without ever putting them into the table.
+  using HiddenDataFields = std::function<QByteArray(int row)>;
+  // Sees the raw UTF-8 bytes of each column-0 cell line before they are decoded and returns the
+  // bytes to keep, so bulky fields (pictures) can be taken out without becoming table text.
+  using HiddenDataReader = std::function<QByteArray(int row, const QByteArray& utf8)>;
+
+  enum class ReadStatus {
+    Ok,
+    NoData,  // size line missing, unreadable, or 0 columns or 0 rows
+  };
+
+  // Writes `grid` to `device` (already open for writing). False when any write fails.
+  static bool write(const ResultsTable& grid, QIODevice* device, const HiddenDataFields& fields = {});
+
+  // Reads a grid file into `scratch`, replacing its contents. The size line is only a claim: the
+  // table is sized by the widths and cells really present, bounded by that claim, so a lying size
+  // line never makes the reader allocate for it. Cells outside the claimed size and lines of no
+  // known form are skipped; a truncated file gives what it holds.
+  static ReadStatus read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader = {});
+
+  // Cell texts holding a line break are stored with CR, LF and NUL as the characters 9, 8 and 1.
+  static QString encodeCellText(const QString& text);
+  static QString decodeCellText(const QString& text);
+};
+
+}  // namespace tessaly

@@ -1,0 +1,402 @@
+#include "ProjectFiles.h"
+
+#include "core/AppSettings.h"
+#include "core/TextHelpers.h"
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "files/CsvExport.h"
+#include "files/GridFile.h"
+#include "table/GridCatalogue.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QSaveFile>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tessaly {
+namespace {
+
+const QString kEmptyTable = QStringLiteral("The table is empty");
+const QString kNoData = QStringLiteral("File contains no data or corrupt file ");
+
+// A row's picture fields, taken out of its hidden data while the file is read.
+struct LiftedPicture {
+  QString name;
+  QByteArray hex;
+  bool complete = false;  // the hex field was closed by its "|"
+};
+
+// Strict hex: an odd length or any other character means a damaged picture.
+bool decodeHex(const QByteArray& hex, QByteArray& out) {
+  if (hex.isEmpty() || hex.size() % 2 != 0) return false;
+  auto nibble = [](char ch) -> int {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+  };
+  out.resize(hex.size() / 2);
+  const char* in = hex.constData();
+  char* dst = out.data();
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const int hi = nibble(in[2 * i]), lo = nibble(in[2 * i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    dst[i] = char((hi << 4) | lo);
+  }
+  return true;
+}
+
+// Pictures of one load, decoded on worker threads in row order while the main thread copies
+// cells; the main thread alone puts them into the table's store.
+class PictureDecoder {
+public:
+  struct Task {
+    QString name;
+    std::vector<const QByteArray*> candidates;  // the hex of every row naming it, in row order
+    QImage image;
+    QByteArray png;
+    bool done = false;
+  };
+
+  std::vector<Task> tasks;
+
+  void start() {
+    if (tasks.empty()) return;
+    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(hw, tasks.size());
+    for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+  }
+
+  // Blocks until task `i` is decoded (successfully or not).
+  Task& wait(size_t i) {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return tasks[i].done; });
+    return tasks[i];
+  }
+
+  ~PictureDecoder() {
+    next_.store(tasks.size());  // nothing new is claimed
+    for (auto& t : threads_) t.join();
+  }
+
+private:
+  void work() {
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= tasks.size()) return;
+      Task& task = tasks[i];
+      QImage image;
+      QByteArray bytes;
+      for (const QByteArray* hex : task.candidates) {
+        if (decodeHex(*hex, bytes) && image.loadFromData(bytes) && !image.isNull()) break;
+        image = QImage();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        if (!image.isNull()) {
+          task.image = std::move(image);
+          // Kept as they are only when they already are PNG; anything else is encoded on demand.
+          if (bytes.startsWith("\x89PNG")) task.png = std::move(bytes);
+        }
+        task.done = true;
+      }
+      cv_.notify_all();
+    }
+  }
+
+  std::atomic<size_t> next_{0};
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+};
+
+// Inserts the catalogue columns that a file from an older catalogue lacks, at their catalogue
+// position, and fills them as the tools would have.
+void bringUpToDate(ResultsTable& scratch, const QString& catalogueLine) {
+  const QList<GridColEntry> entries = GridCatalogue::entriesOf(catalogueLine);
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const GridColEntry& entry = entries[i];
+    if (entry.title.trimmed().isEmpty() || GetColIndex(scratch, entry.title) >= 0) continue;
+    const int at = std::min(int(i) + 1, scratch.colCount());
+    scratch.insertColumn(at);
+    scratch.setCell(at, 0, entry.title);
+    scratch.setColWidth(at, GridCatalogue::parseWidth(entry.width, defaultColWidth));
+    scratch.setColTag(at, GridCatalogue::tagForTypeWord(entry.type, scratch.colTag(at)));
+    const int keywordCol = GetColIndex(scratch, QStringLiteral("Keyword"));
+    const bool words = entry.title == QLatin1String("Word Count");
+    const bool chars = entry.title == QLatin1String("Character Count");
+    for (int r = 1; r < scratch.rowCount(); ++r) {
+      const QString& keyword = scratch.cell(keywordCol, r);
+      if (words) scratch.setCell(at, r, GetWordCountStr(keyword));
+      else if (chars) scratch.setCell(at, r, QString::number(keyword.size()));
+      else scratch.setCell(at, r, notExtractedText);
+    }
+  }
+}
+
+bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, const GridCatalogue& catalogue,
+             UserPort& port, bool& rowOneUsed, int& rowsLoaded) {
+  QHash<int, LiftedPicture> lifted;
+  // Takes the picture fields out of the hidden data: the last "ImageName:" field when an
+  // "ImageHex:" field follows it. Anything the block held before them stays, including an
+  // "ImageName:" field of its own (trend rows have one).
+  auto liftPicture = [&lifted](int row, const QByteArray& utf8) -> QByteArray {
+    const qsizetype p = utf8.lastIndexOf("ImageName:");
+    const qsizetype nameEnd = p < 0 ? -1 : utf8.indexOf('|', p + 10);
+    if (nameEnd < 0 || !QByteArrayView(utf8).sliced(nameEnd + 1).startsWith("ImageHex:")) {
+      lifted.remove(row);
+      return utf8;
+    }
+    const qsizetype hexFrom = nameEnd + 10;
+    const qsizetype hexEnd = utf8.indexOf('|', hexFrom);
+    LiftedPicture pic;
+    pic.name = QString::fromUtf8(utf8.mid(p + 10, nameEnd - p - 10));
+    pic.hex = utf8.mid(hexFrom, hexEnd < 0 ? -1 : hexEnd - hexFrom);
+    pic.complete = hexEnd >= 0;
+    lifted.insert(row, std::move(pic));
+    QByteArray kept = utf8.left(p);
+    if (hexEnd >= 0) kept += utf8.mid(hexEnd + 1);
+    return kept;
+  };
+
+  ResultsTable scratch(grid.name());
+  if (GridFile::read(device, scratch, liftPicture) != GridFile::ReadStatus::Ok) {
+    ShowErrorMessage(port, kNoData + fileName);
+    return false;
+  }
+  // The Keywords Everywhere table keeps the columns its file was written with.
+  if (grid.name() != QLatin1String("KEGrid")) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
+
+  const int picCol = ProjectFiles::pictureColumn(scratch);
+  const bool copyChartText = grid.name() == QLatin1String("TrendGrid") || grid.name() == QLatin1String("KEGrid");
+  const bool trendRows = grid.name() == QLatin1String("TrendGrid");
+  PictureStore& store = grid.pictures();
+
+  // A picture the store already holds is not decoded again; each missing name is decoded once.
+  PictureDecoder decoder;
+  QHash<QString, size_t> taskOf;
+  if (picCol > 0) {
+    for (int q = 1; q < scratch.rowCount(); ++q) {
+      auto it = lifted.constFind(q);
+      if (it == lifted.cend() || !it->complete || store.contains(it->name)) continue;
+      auto t = taskOf.constFind(it->name);
+      if (t == taskOf.cend()) {
+        t = taskOf.insert(it->name, decoder.tasks.size());
+        decoder.tasks.push_back({});
+        decoder.tasks.back().name = it->name;
+      }
+      decoder.tasks[*t].candidates.push_back(&it->hex);
+    }
+    decoder.start();
+  }
+
+  grid.beginUpdate();
+  for (int c = 0; c < scratch.colCount() && c < grid.colCount(); ++c) grid.setColWidth(c, scratch.colWidth(c));
+  const int last = scratch.rowCount() - 1;
+  port.progress(last, 0);
+  port.processEvents();
+  for (int q = 1; q <= last; ++q) {
+    int row;
+    if (!rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
+      row = 1;
+      rowOneUsed = true;
+    } else {
+      row = grid.addRow();
+    }
+    grid.addCheckBox(row, false);
+    for (int c = 1; c < scratch.colCount(); ++c) {
+      if (c == picCol) {
+        auto it = lifted.constFind(q);
+        if (it != lifted.cend() && it->complete) {
+          if (!store.contains(it->name)) {
+            auto t = taskOf.constFind(it->name);
+            if (t != taskOf.cend()) {
+              PictureDecoder::Task& task = decoder.wait(*t);
+              if (!task.image.isNull()) store.addDecoded(task.name, task.image, task.png);
+            }
+          }
+          if (store.contains(it->name)) grid.setCellPicture(c, row, it->name);
+        }
+        if (it != lifted.cend() || scratch.cell(0, q).contains(QStringLiteral("ImageName:")))
+          grid.setCell(0, row, scratch.cell(0, q));
+        if (copyChartText && !scratch.cell(c, q).isEmpty()) grid.setCell(c, row, scratch.cell(c, q));
+      } else if (!scratch.cell(c, q).isEmpty()) {
+        grid.setCell(c, row, scratch.cell(c, q));
+      }
+    }
+    if (trendRows) grid.setRowHeight(row, trendsRowHeight);
+    ++rowsLoaded;
+    port.progress(last, q);
+    if (q % 50 == 0) port.processEvents();
+  }
+  grid.endUpdate();
+  return true;
+}
+
+}  // namespace
+
+const QList<ProjectKind>& ProjectFiles::kinds() {
+  static const QList<ProjectKind> list = {
+      {QStringLiteral("PinGrid"), QStringLiteral("qzdf"), QStringLiteral("qz-pins"),
+       QStringLiteral("Tessaly Pins Project File (*.qzdf)|*.QZDF")},
+      {QStringLiteral("BoardGrid"), QStringLiteral("qzbf"), QStringLiteral("qz-boards"),
+       QStringLiteral("Tessaly Boards Project File (*.qzbf)|*.QZBF")},
+      {QStringLiteral("UserGrid"), QStringLiteral("qzpf"), QStringLiteral("qz-people"),
+       QStringLiteral("Tessaly People Project File (*.qzpf)|*.QZPF")},
+      {QStringLiteral("KeywordGrid"), QStringLiteral("qzkf"), QStringLiteral("qz-keywords-data"),
+       QStringLiteral("Tessaly Keywords Project File (*.qzkf)|*.QZKF")},
+      {QStringLiteral("TrendGrid"), QStringLiteral("qztf"), QStringLiteral("qz-trends-data"),
+       QStringLiteral("Tessaly Trends Project File (*.qztf)|*.QZTF")},
+      {QStringLiteral("AnnotationGrid"), QStringLiteral("qzaf"), QStringLiteral("qz-annotations-data"),
+       QStringLiteral("Tessaly Annotations Project File (*.qzaf)|*.QZAF")},
+      {QStringLiteral("KEGrid"), QStringLiteral("qkdf"), QStringLiteral("qz-keywords-everywhere-data"),
+       QStringLiteral("Tessaly Keywords Everywhere Data File (*.qkdf)|*.QKDF")},
+  };
+  return list;
+}
+
+const ProjectKind* ProjectFiles::kindForGrid(const QString& gridName) {
+  for (const ProjectKind& k : kinds())
+    if (k.gridName == gridName) return &k;
+  return nullptr;
+}
+
+const ProjectKind* ProjectFiles::kindForExtension(const QString& extension) {
+  for (const ProjectKind& k : kinds())
+    if (k.extension.compare(extension, Qt::CaseInsensitive) == 0) return &k;
+  return nullptr;
+}
+
+SaveFormat ProjectFiles::formatForCommand(const QString& componentName) {
+  const QString name = componentName.toLower();
+  if (name.contains(QLatin1String("csv"))) return SaveFormat::Csv;
+  if (name.contains(QLatin1String("txt"))) return SaveFormat::Txt;
+  return SaveFormat::Project;
+}
+
+QString ProjectFiles::extensionFor(const ProjectKind& kind, SaveFormat format) {
+  switch (format) {
+    case SaveFormat::Csv: return QStringLiteral("csv");
+    case SaveFormat::Txt: return QStringLiteral("txt");
+    case SaveFormat::Project: break;
+  }
+  return kind.extension;
+}
+
+QString ProjectFiles::filterFor(const ProjectKind& kind, SaveFormat format) {
+  switch (format) {
+    case SaveFormat::Csv: return QStringLiteral("Comma Seperated File (*.csv)|*.CSV|All Files|*.*");
+    case SaveFormat::Txt: return QStringLiteral("Plain Text File (*.txt)|*.TXT|All Files|*.*");
+    case SaveFormat::Project: break;
+  }
+  return kind.filter;
+}
+
+QString ProjectFiles::defaultFileNameFor(const ProjectKind& kind, SaveFormat format) {
+  return kind.defaultName + QLatin1Char('.') + extensionFor(kind, format);
+}
+
+int ProjectFiles::pictureColumn(const ResultsTable& grid) {
+  const int image = GetColIndex(grid, QStringLiteral("Image"));
+  return image >= 0 ? image : GetColIndex(grid, QStringLiteral("Chart"));
+}
+
+bool ProjectFiles::writeProject(ResultsTable& grid, QIODevice* device) {
+  const int pc = pictureColumn(grid);
+  if (pc < 0) return GridFile::write(grid, device);
+  PictureStore& store = grid.pictures();
+  // The fields go straight into the written lines, so the table never holds them and a failed
+  // write cannot leave them behind.
+  return GridFile::write(grid, device, [&](int row) -> QByteArray {
+    const QString name = grid.cellPicture(pc, row);
+    if (name.trimmed().isEmpty() || !store.contains(name)) return {};
+    const QByteArray png = store.png(name);
+    if (png.isEmpty()) return {};
+    QByteArray fields;
+    fields.reserve(png.size() * 2 + name.size() + 24);
+    fields += "ImageName:";
+    fields += name.toUtf8();
+    fields += "|ImageHex:";
+    fields += png.toHex().toUpper();
+    fields += '|';
+    return fields;
+  });
+}
+
+bool ProjectFiles::save(ResultsTable& grid, const QString& fileName, SaveFormat format, UserPort& port,
+                        AppSettings* settings, QString* savedAs) {
+  if (grid.cell(3, 1).isEmpty()) {
+    ShowWarningMessage(port, kEmptyTable);
+    return false;
+  }
+  const ProjectKind* kind = kindForGrid(grid.name());
+  const QString ext = kind ? extensionFor(*kind, format)
+                           : (format == SaveFormat::Txt ? QStringLiteral("txt") : QStringLiteral("csv"));
+  const QString name = ForceExtension(fileName, ext);
+  QSaveFile file(name);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok)
+    ok = format == SaveFormat::Project && kind ? writeProject(grid, &file) : CsvExport::saveTable(grid, &file);
+  if (ok) ok = file.commit();
+  else file.cancelWriting();
+  if (!ok) {
+    ShowErrorMessage(port, QStringLiteral("Could not write the file ") + name);
+    return false;
+  }
+  if (settings) {
+    settings->WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+    settings->SaveWorkingDir();
+  }
+  if (savedAs) *savedAs = name;
+  return true;
+}
+
+ProjectFiles::LoadResult ProjectFiles::load(ResultsTable& grid, const QStringList& fileNames,
+                                            const GridCatalogue& catalogue, UserPort& port, AppSettings* settings) {
+  LoadResult result;
+  const ProjectKind* kind = kindForGrid(grid.name());
+  bool rowOneUsed = false;
+  QString lastRead;
+  result.complete = true;
+  for (const QString& fileName : fileNames) {
+    if (!kind || !CheckFileExtention(port, fileName, kind ? kind->extension : QString())) {
+      result.complete = false;
+      break;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) ||
+        !loadOne(grid, &file, fileName, catalogue, port, rowOneUsed, result.rowsLoaded)) {
+      if (!file.isOpen()) ShowErrorMessage(port, kNoData + fileName);
+      result.complete = false;
+      break;
+    }
+    ++result.filesLoaded;
+    lastRead = fileName;
+  }
+  if (settings && !lastRead.isEmpty()) {
+    settings->WorkingDir = QFileInfo(lastRead).absolutePath() + QLatin1Char('/');
+    settings->SaveWorkingDir();
+  }
+  port.progress(-1, 0);
+  return result;
+}
+
+bool ProjectFiles::loadDevice(ResultsTable& grid, QIODevice* device, const QString& fileName,
+                              const GridCatalogue& catalogue, UserPort& port, int* rowsLoaded) {
+  bool rowOneUsed = false;
+  int rows = 0;
+  const bool ok = loadOne(grid, device, fileName, catalogue, port, rowOneUsed, rows);
+  if (rowsLoaded) *rowsLoaded = rows;
+  return ok;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,287 @@
+#include "table/QuickFilters.h"
+
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "table/FilterEngine.h"
+#include "table/ResultsTable.h"
+
+#include <initializer_list>
+
+namespace tessaly {
+namespace {
+
+// Thresholds are written with thousands separators, decimals as they stand.
+QString withCommas(const char* value) {
+  const QString v = QLatin1String(value);
+  const qsizetype dot = v.indexOf(u'.');
+  const QString whole = dot < 0 ? v : v.left(dot);
+  QString out;
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out.append(u',');
+    out.append(whole.at(i));
+  }
+  return dot < 0 ? out : out + v.mid(dot);
+}
+
+struct ThresholdSet {
+  std::initializer_list<const char*> greater, less;
+};
+
+// The sets of thresholds, each named by the letter the lists below use.
+const ThresholdSet A{{}, {"10", "9", "8", "7", "6", "5", "4", "3", "2"}};
+const ThresholdSet B{{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, {"10", "9", "8", "7", "6", "5", "4", "3", "2"}};
+const ThresholdSet C{{"5", "10", "20", "50", "100", "150", "200"}, {"200", "150", "100", "50", "20", "10"}};
+#define D_VALUES "10", "250", "500", "1000", "5000", "10000", "50000", "100000", "200000", "500000", "750000", "1000000"
+const ThresholdSet D{{D_VALUES}, {D_VALUES}};
+const ThresholdSet E{{}, {"0.5", "1", "2", "5", "10", "15", "20", "25", "30"}};
+const ThresholdSet F{{}, {"2", "5", "10", "15", "20", "30", "40", "50", "60", "70", "80", "90", "95"}};
+const ThresholdSet G{{"5", "10", "20", "30", "40", "50", "60", "70", "80", "90", "95"}, {}};
+const ThresholdSet H{{"0", "5", "10", "20", "30", "40", "50", "60", "70", "80", "90", "95"}, {"0"}};
+#define I_VALUES \
+  "10", "100", "200", "500", "1000", "1500", "2000", "5000", "10000", "20000", "50000", "100000", "200000", "500000", "1000000"
+const ThresholdSet I{{I_VALUES}, {I_VALUES}};
+#define J_VALUES "2", "5", "10", "50", "100", "150", "200", "250", "500", "1000"
+const ThresholdSet J{{J_VALUES}, {J_VALUES}};
+#define K_VALUES "1", "5", "10", "20", "50", "100", "150", "200", "300", "500", "750", "1000"
+const ThresholdSet K{{K_VALUES}, {K_VALUES}};
+#define L_VALUES \
+  "1", "5", "10", "20", "50", "100", "150", "200", "300", "500", "750", "1000", "1500", "2000", "3000", "5000", "10000", \
+      "50000", "100000"
+const ThresholdSet L{{L_VALUES}, {L_VALUES}};
+#define M_VALUES "10", "50", "100", "200", "500", "1000", "2000", "5000"
+const ThresholdSet M{{M_VALUES}, {M_VALUES}};
+
+struct Group {
+  const char* grid;
+  const char* column;
+  const ThresholdSet* set;
+};
+
+const Group kGroups[] = {
+    {"KeywordGrid", "Rank", &A},
+    {"KeywordGrid", "Word Count", &B},
+    {"KeywordGrid", "Character Count", &C},
+    {"KeywordGrid", "Monthly Searches", &D},
+    {"KeywordGrid", "CPC", &E},
+    {"KeywordGrid", "Competition", &F},
+    {"TrendGrid", "1 Month Average", &G},
+    {"TrendGrid", "3 Month Average", &G},
+    {"TrendGrid", "6 Month Average", &G},
+    {"TrendGrid", "Total Average", &G},
+    {"TrendGrid", "Trend Slope", &H},
+    {"TrendGrid", "Trending Spike", &H},
+    {"TrendGrid", "Monthly Searches", &D},
+    {"TrendGrid", "CPC", &E},
+    {"TrendGrid", "Competition", &F},
+    {"PinGrid", "Shares", &I},
+    {"PinGrid", "Repins", &I},
+    {"PinGrid", "Comments", &J},
+    {"PinGrid", "Removes", &J},
+    {"PinGrid", "Good Idea", &K},
+    {"PinGrid", "Love", &K},
+    {"PinGrid", "Thanks", &K},
+    {"PinGrid", "Wow", &K},
+    {"PinGrid", "Laughing", &K},
+    {"PinGrid", "Total Reactions", &L},
+    {"PinGrid", "Video Length", &K},
+    {"PinGrid", "Pinner Followers", &I},
+    {"PinGrid", "Creator Followers", &I},
+    {"PinGrid", "Promoter Followers", &I},
+    {"BoardGrid", "Board Followers", &I},
+    {"BoardGrid", "Pin Count", &M},
+    {"BoardGrid", "Owner Followers", &I},
+    {"UserGrid", "Followers", &I},
+    {"UserGrid", "Board Count", &M},
+    {"UserGrid", "Pin Count", &M},
+    {"UserGrid", "Video Pin Count", &M},
+    {"UserGrid", "Store Pin Count", &M},
+    {"UserGrid", "Interest Count", &M},
+    {"UserGrid", "Profile Views", &M},
+    {"UserGrid", "Profile Reach", &M},
+    {"UserGrid", "Group Board Count", &M},
+    {"KEGrid", "Word Count", &B},
+    {"KEGrid", "Character Count", &C},
+    {"KEGrid", "Volume", &D},
+    {"KEGrid", "CPC", &E},
+    {"KEGrid", "Competition", &F},
+    {"KEGrid", "1 Month Average", &G},
+    {"KEGrid", "3 Month Average", &G},
+    {"KEGrid", "6 Month Average", &G},
+    {"KEGrid", "Total Average", &G},
+    {"KEGrid", "Trend Slope", &H},
+    {"KEGrid", "Trending Spike", &H},
+    {"AnnotationGrid", "Word Count", &B},
+    {"AnnotationGrid", "Character Count", &C},
+    {"AnnotationGrid", "Search Volume", &D},
+    {"AnnotationGrid", "Follower Count", &I},
+};
+
+QString removeBlanks(QString s) {
+  s.removeIf([](QChar c) { return c.unicode() <= u' '; });
+  return s;
+}
+
+// The placeholders a number filter leaves out of its column, unless an item there names them.
+void addExclusions(FilterEngine& engine, int col) {
+  for (const QString& text : {notExtractedText, notFoundText, notGivenText, nothingText}) {
+    if (engine.hasColumnCondition(col, text)) continue;
+    FilterItem ex;
+    ex.column = col;
+    ex.condition = QStringLiteral("!") + text;
+    ex.operation = FilterOperation::And;
+    ex.source = FilterSource::Raw;
+    engine.append(ex);
+  }
+}
+
+FilterItem numberItem(const ResultsTable& grid, int col, const QString& condition, const NumberSample& sample,
+                      FilterOperation op) {
+  FilterItem it;
+  it.column = col;
+  it.condition = condition;
+  it.operation = op;
+  it.source = sample.isLink ? FilterSource::Stripped : FilterSource::Raw;
+  it.prefix = sample.prefix;
+  it.suffix = sample.suffix;
+  return it;
+}
+
+}  // namespace
+
+QuickFilters::QuickFilters() { SetDefaultQuickFilters(); }
+
+void QuickFilters::SetDefaultQuickFilters() { lines = defaultLines(); }
+
+QStringList QuickFilters::defaultLines() {
+  QStringList out;
+  out.reserve(1043);
+  for (const Group& g : kGroups) {
+    const QString head = QLatin1String(g.grid) + u':' + QLatin1String(g.column) + QLatin1String(": ");
+    for (const char* v : g.set->greater) out.append(head + QLatin1String("Greater > ") + withCommas(v));
+    for (const char* v : g.set->less) out.append(head + QLatin1String("Less < ") + withCommas(v));
+  }
+  return out;
+}
+
+QStringList QuickFilters::itemsFor(const QString& gridName, const QString& columnTitle) const {
+  const QString head = gridName + u':' + columnTitle.trimmed() + u':';
+  QStringList out;
+  for (const QString& line : lines)
+    if (line.startsWith(head, Qt::CaseInsensitive)) out.append(line.mid(head.size()).trimmed());
+  return out;
+}
+
+QString FilterNumberListItemClick(ResultsTable& grid, int col, const QString& itemText) {
+  FilterEngine& engine = FilterEngine::of(grid);
+  const qsizetype blank = itemText.indexOf(u' ');
+  QString t = blank < 0 ? QString() : itemText.mid(blank + 1);
+  t.remove(u'"');
+  t = t.trimmed();
+  if (t.contains(u'<')) engine.removeColumnItems(col, QStringLiteral("<"));
+  if (t.contains(u'>')) engine.removeColumnItems(col, QStringLiteral(">"));
+
+  const NumberSample sample = NumberFilterSample(grid, col, true);
+  const qsizetype andAt = t.indexOf(QLatin1String("AND"));
+  if (andAt < 0) {
+    const FilterOperation op = engine.isEmpty() ? FilterOperation::None : FilterOperation::And;
+    engine.append(numberItem(grid, col, removeBlanks(t), sample, op));
+  } else {
+    // Two bounds in one item ("> 10 AND < 50"): each half becomes its own raw item.
+    NumberSample raw = sample;
+    raw.isLink = false;
+    engine.append(numberItem(grid, col, removeBlanks(t.left(andAt)), raw,
+                             engine.isEmpty() ? FilterOperation::None : FilterOperation::And));
+    engine.append(numberItem(grid, col, removeBlanks(t.mid(andAt + 4)), raw, FilterOperation::And));
+  }
+  addExclusions(engine, col);
+  engine.apply();
+  return t;
+}
+
+QString CleanTypedNumberCondition(const QString& input) {
+  QString s = removeBlanks(input.trimmed());
+  s.remove(u',');
+  s.replace(QLatin1String("=>"), QLatin1String(">="));
+  s.replace(QLatin1String("=<"), QLatin1String("<="));
+  for (const QChar keepFirst : {QChar(u'<'), QChar(u'>'), QChar(u'='), QChar(u'.')}) {
+    const qsizetype first = s.indexOf(keepFirst);
+    if (first < 0) continue;
+    QString rest = s.mid(first + 1);
+    rest.remove(keepFirst);
+    s = s.left(first + 1) + rest;
+  }
+  return s;
+}
+
+QString TypedNumberExamplesWarning() {
+  return QStringLiteral("The filter input you entered is not valid. Here are some examples:") + QStringLiteral("\n\n") +
+         QStringLiteral("Example 1: >4000\nExample 2: >=33.5\nExample 3: <50\nExample 4: <=25\n");
+}
+
+bool FilterNumberApplyTyped(ResultsTable& grid, int col, const QString& input, UserPort& port) {
+  const QString cond = CleanTypedNumberCondition(input);
+  bool valid = !(cond.contains(u'<') && cond.contains(u'>'));
+  for (QChar c : cond) {
+    const char16_t u = c.unicode();
+    valid = valid && ((u >= u'0' && u <= u'9') || u == u'.' || u == u'<' || u == u'=' || u == u'>');
+  }
+  if (!valid) {
+    port.warning(TypedNumberExamplesWarning());
+    return false;
+  }
+  FilterEngine& engine = FilterEngine::of(grid);
+  const NumberSample sample = NumberFilterSample(grid, col, true);
+  bool added = false;
+  for (const char* op : {"<", ">", ">=", "<=", "="}) {
+    const QLatin1String o(op);
+    const qsizetype at = cond.indexOf(o);
+    if (at < 0) continue;
+    QString number;
+    for (QChar c : cond.mid(at + o.size()))
+      if (c.isDigit() || c == u'.') number.append(c);
+    if (!FilterEngine::readsAsNumber(number)) continue;
+    if (o == QLatin1String("=")) engine.removeColumnItems(col);
+    if (o.contains(u'>')) engine.removeColumnItems(col, QStringLiteral(">"));
+    if (o.contains(u'<')) engine.removeColumnItems(col, QStringLiteral("<"));
+    engine.append(numberItem(grid, col, cond, sample, FilterOperation::And));
+    added = true;
+  }
+  // A number condition would let the placeholder texts through as text comparisons; they are
+  // left out as the ready-made filters leave them out.
+  if (added) addExclusions(engine, col);
+  engine.apply();
+  return true;
+}
+
+void FilterNumberClearColumn(ResultsTable& grid, int col) {
+  FilterEngine& engine = FilterEngine::of(grid);
+  engine.removeColumnItems(col);
+  engine.apply();
+}
+
+QString FilterTextInitialText(const ResultsTable& grid, int col) {
+  for (const FilterItem& it : FilterEngine::itemsOf(grid)) {
+    if (it.column != col || !it.condition.contains(u'*')) continue;
+    QString t = it.condition;
+    t.remove(u'*');
+    t.remove(u'"');
+    return t.trimmed();
+  }
+  return {};
+}
+
+void FilterTextChanged(ResultsTable& grid, int col, const QString& text) {
+  FilterEngine& engine = FilterEngine::of(grid);
+  engine.removeColumnItems(col, QStringLiteral("*"));
+  if (!text.trimmed().isEmpty()) {
+    FilterItem it;
+    it.column = col;
+    it.condition = QStringLiteral("*\"") + text + QStringLiteral("\"*");
+    it.operation = FilterOperation::And;
+    it.source = FilterSource::Stripped;
+    engine.append(it);
+  }
+  engine.apply();
+}
+
+}  // namespace tessaly

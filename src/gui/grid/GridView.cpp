@@ -1,0 +1,370 @@
+#include "grid/GridView.h"
+
+#include "core/Texts.h"
+#include "grid/GridDelegate.h"
+#include "grid/GridHeader.h"
+#include "table/GridCompare.h"
+#include "table/GridLookup.h"
+#include "table/GridModel.h"
+#include "table/ResultsTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+namespace tessaly::gui {
+namespace {
+
+// Rows in a content change beyond which the row heights are laid out afresh as a whole (a
+// uniform height becomes the header's default instead of one section per row).
+constexpr int kPartialHeightRows = 256;
+
+}  // namespace
+
+GridView::GridView(ResultsTable* table, QWidget* parent)
+    : QTableView(parent), table_(table), model_(new GridModel(table, this)), header_(new GridHeader(this)) {
+  setObjectName(table->name());
+  setHorizontalHeader(header_);
+  setModel(model_);
+  delegate_ = new GridDelegate(model_, &pictures_, this);
+  setItemDelegate(delegate_);
+
+  // A header press would select the whole column (100,000 cells); here it sorts instead.
+  disconnect(header_, &QHeaderView::sectionPressed, this, &QTableView::selectColumn);
+  disconnect(header_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setSortingEnabled(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setTabKeyNavigation(false);
+
+  // One fixed default height keeps the vertical header's work O(1) per row; only rows with a
+  // height of their own get a section size.
+  QHeaderView* vh = verticalHeader();
+  vh->hide();
+  vh->setSectionResizeMode(QHeaderView::Fixed);
+  vh->setMinimumSectionSize(1);
+  baseRowHeight_ = std::max(fontMetrics().height() + 8, 22);
+  vh->setDefaultSectionSize(baseRowHeight_);
+  header_->setMinimumSectionSize(0);
+
+  SortTimer.setInterval(kSortPictureMs);
+  SortTimer.setSingleShot(true);
+  connect(&SortTimer, &QTimer::timeout, this, &GridView::SortTimerTimer);
+
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    applyLayout();
+    updateTotalItems();
+  });
+  connect(model_, &QAbstractItemModel::headerDataChanged, header_, [this] { header_->viewport()->update(); });
+  connect(delegate_, &GridDelegate::checkBoxClicked, this,
+          [this](const QModelIndex& i) { toggleCheck(model_->mapToTableRow(i.row())); });
+  connect(this, &QAbstractItemView::clicked, this, &GridView::handleCellClicked);
+  connect(header_, &GridHeader::titleClicked, this, &GridView::headerClick);
+  connect(header_, &GridHeader::pictureClicked, this, &GridView::handlePictureClicked);
+  connect(header_, &QHeaderView::sectionResized, this, &GridView::handleSectionResized);
+  connect(header_, &GridHeader::mouseReleased, this, [this] {
+    if (!pendingSave_) return;
+    pendingSave_ = false;
+    if (hooks_.saveColumns) hooks_.saveColumns();
+  });
+
+  applyLayout();
+}
+
+GridView::~GridView() = default;
+
+// --- layout ---------------------------------------------------------------------------------
+
+bool GridView::filled() const {
+  return !table_->cell(0, 1).isEmpty() || !table_->cell(2, 1).isEmpty() || !table_->cell(3, 1).isEmpty();
+}
+
+int GridView::defaultRowHeight() const {
+  // The trend tables show a chart in every row; their rows take its height unless sized.
+  if (table_->name() == QLatin1String("TrendGrid") && filled()) return trendsRowHeight;
+  return baseRowHeight_;
+}
+
+void GridView::applyLayout() {
+  applying_ = true;
+  if (table_->name() == QLatin1String("TrendGrid") && filled()) {
+    const int chart = ColExists(*table_, QStringLiteral("Chart"));
+    if (chart > 0 && table_->colWidth(chart) > 0 && table_->colWidth(chart) != 133) {
+      model_->setHoldResets(true);
+      table_->setColWidth(chart, 133);
+      model_->setHoldResets(false);
+    }
+  }
+  applyColumnWidths();
+  applyRowHeights();
+  applying_ = false;
+  header_->viewport()->update();
+}
+
+void GridView::applyColumnWidths() {
+  const int n = model_->columnCount();
+  for (int c = 0; c < n; ++c) {
+    const int w = c == 0 ? kCheckColumnWidth : table_->colWidth(c);
+    // Column 0 and picture columns are not sized by mouse.
+    const bool fixed = c == 0 || table_->colTag(c) == TagNone;
+    header_->setSectionResizeMode(c, fixed ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (w <= 0) {
+      setColumnHidden(c, true);
+    } else {
+      setColumnHidden(c, false);
+      setColumnWidth(c, w);
+    }
+  }
+}
+
+void GridView::applyRowHeights() {
+  QHeaderView* vh = verticalHeader();
+  const int base = defaultRowHeight();
+  const int n = model_->rowCount();
+  // A table whose rows all share one height (the picture slider, the trend rows) needs no
+  // per-section sizes at all.
+  int common = -1;
+  bool uniform = true;
+  for (int v = 0; v < n && uniform; ++v) {
+    int h = table_->rowHeight(model_->mapToTableRow(v));
+    if (h < 0) h = base;
+    if (common < 0) common = h;
+    else if (h != common) uniform = false;
+  }
+  if (uniform) {
+    vh->setDefaultSectionSize(common > 0 ? common : base);
+    return;
+  }
+  vh->setDefaultSectionSize(base);
+  for (int v = 0; v < n; ++v) {
+    const int h = table_->rowHeight(model_->mapToTableRow(v));
+    if (h >= 0 && h != base) vh->resizeSection(v, h);
+  }
+}
+
+void GridView::applyRowHeightsIn(int firstViewRow, int lastViewRow) {
+  QHeaderView* vh = verticalHeader();
+  const int base = vh->defaultSectionSize();
+  for (int v = firstViewRow; v <= lastViewRow; ++v) {
+    int h = table_->rowHeight(model_->mapToTableRow(v));
+    if (h < 0) h = defaultRowHeight();
+    if (vh->sectionSize(v) != h) vh->resizeSection(v, h);
+  }
+  Q_UNUSED(base);
+}
+
+void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  QTableView::dataChanged(topLeft, bottomRight, roles);
+  const int first = topLeft.row(), last = bottomRight.row();
+  applying_ = true;
+  if (last - first + 1 > kPartialHeightRows || first == 0) applyRowHeights();
+  else applyRowHeightsIn(first, last);
+  applying_ = false;
+  updateTotalItems();
+}
+
+// --- status ---------------------------------------------------------------------------------
+
+void GridView::setStatus(int label, const QString& text) {
+  if (label == 3) label3_ = text;
+  if (hooks_.status) hooks_.status(label, text);
+  Q_EMIT statusTextChanged(label, text);
+}
+
+void GridView::updateTotalItems(bool force) {
+  // Only the table in view speaks for StatusLabel1.
+  if (!isVisible()) return;
+  const QString text = filled() ? QStringLiteral("Total Items: ") + QString::number(table_->rowCount() - 1)
+                                : QStringLiteral("Total Items: 0");
+  if (!force && text == lastTotal_) return;
+  lastTotal_ = text;
+  setStatus(1, text);
+}
+
+void GridView::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  updateTotalItems(true);
+}
+
+void GridView::handleCellClicked(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  const QString before = hooks_.statusText ? hooks_.statusText(3) : label3_;
+  // Rows as the user counts them on screen: the title row is row 0.
+  const QString where = QStringLiteral("Row: %1, Col: %2").arg(index.row() + 1).arg(index.column());
+  QString text;
+  if (!before.contains(QLatin1String("Selected")) || before.contains(QLatin1String("Selected rows: 0"))) {
+    text = where;
+  } else {
+    // Keep the count of checked rows in front of the position.
+    QString keep = before;
+    const qsizetype at = keep.indexOf(QLatin1String(", Row:"));
+    if (at >= 0) keep = keep.left(at).trimmed();
+    text = keep + QStringLiteral(", ") + where;
+  }
+  setStatus(3, text);
+}
+
+// --- check boxes ----------------------------------------------------------------------------
+
+void GridView::toggleCheck(int tableRow) {
+  if (tableRow < 1 || !table_->hasCheckBox(tableRow)) return;
+  table_->beginUpdate();
+  table_->setChecked(tableRow, !table_->isChecked(tableRow));
+  ToggleGridRowColor(*table_, tableRow, myLightRed);
+  table_->endUpdate();
+  int checked = 0;
+  for (int r = 1; r < table_->rowCount(); ++r)
+    if (table_->isChecked(r)) ++checked;
+  setStatus(3, QStringLiteral("Selected rows: ") + QString::number(checked));
+  Q_EMIT rowCheckToggled(tableRow, table_->isChecked(tableRow));
+}
+
+// --- header ---------------------------------------------------------------------------------
+
+bool GridView::headerClick(int col, bool shiftDown) {
+  if (!PinGridFixedCellClick(*table_, col, shiftDown, running())) return false;
+  SortTimer.start();
+  Q_EMIT sorted(col);
+  return true;
+}
+
+void GridView::SortTimerTimer() {
+  SortTimer.stop();
+  RestoreSortPictures(*table_);
+}
+
+void GridView::handlePictureClicked(int col, const QPoint& anchor) {
+  if (col != 0) {
+    const int tag = table_->colTag(col);
+    if (running() || tag == TagNone) return;
+    if (table_->cell(3, 1).isEmpty() && !table_->hasActiveFilter()) return;
+  }
+  Q_EMIT headerPictureClicked(col, anchor);
+}
+
+void GridView::handleSectionResized(int col, int, int newSize) {
+  if (applying_ || col <= 0 || col >= table_->colCount()) return;
+  if (newSize == table_->colWidth(col)) return;
+  // The width lives in the table; the model must not reset under the user's drag.
+  model_->setHoldResets(true);
+  table_->setColWidth(col, newSize);
+  model_->setHoldResets(false);
+  Q_EMIT columnSized(col, newSize);
+  if (header_->isMouseDown()) pendingSave_ = true;  // one save when the drag ends
+  else if (hooks_.saveColumns) hooks_.saveColumns();
+}
+
+// --- mouse and keys -------------------------------------------------------------------------
+
+int GridView::tableRowAt(const QPoint& viewportPos) const {
+  const QModelIndex i = indexAt(viewportPos);
+  return i.isValid() ? model_->mapToTableRow(i.row()) : -1;
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (!index.isValid()) return;
+  const int col = index.column();
+  const int row = model_->mapToTableRow(index.row());
+  if (row < 1) return;
+  const QString name = table_->name();
+  if ((name == QLatin1String("PinGrid") && col == ColExists(*table_, QStringLiteral("Annotations"))) ||
+      (name == QLatin1String("BoardGrid") && col == ColExists(*table_, QStringLiteral("Related Interests")))) {
+    Q_EMIT annotationViewerRequested(row, col, e->globalPosition().toPoint());
+    return;
+  }
+  if (col == ColExists(*table_, QStringLiteral("Chart"))) {
+    Q_EMIT chartRequested(row);
+    return;
+  }
+  // The check box's own clicks already toggle it; a double click there adds nothing.
+  if (col == 0) return;
+  if (!table_->cell(3, row).isEmpty()) toggleCheck(row);
+}
+
+void GridView::wheelEvent(QWheelEvent* e) {
+  const QPoint delta = e->angleDelta();
+  if (std::abs(delta.y()) < std::abs(delta.x()) || e->modifiers() != Qt::NoModifier) {
+    QTableView::wheelEvent(e);
+    return;
+  }
+  // One notch, one row; the selection stays where it is.
+  const int steps = delta.y() / 120;
+  if (steps == 0) return;
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - steps);
+  e->accept();
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+  if (e == QKeySequence::Copy) {
+    copySelection();
+    e->accept();
+    return;
+  }
+  if (e == QKeySequence::Paste || e == QKeySequence::Cut) {
+    // Results come from the tools only: nothing is ever pasted into a table.
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+QList<int> GridView::highlightedTableRows() const {
+  QList<int> viewRows;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) viewRows.append(i.row());
+  std::sort(viewRows.begin(), viewRows.end());
+  viewRows.erase(std::unique(viewRows.begin(), viewRows.end()), viewRows.end());
+  QList<int> out;
+  out.reserve(viewRows.size());
+  for (int v : viewRows) out.append(model_->mapToTableRow(v));
+  return out;
+}
+
+QString GridView::selectedCellsText() const {
+  std::map<int, std::vector<int>> byRow;  // view row -> columns
+  for (const QModelIndex& i : selectedIndexes()) {
+    const int c = i.column();
+    if (c == 0 || table_->colTag(c) == TagNone) continue;
+    byRow[i.row()].push_back(c);
+  }
+  QStringList lines;
+  for (auto& [viewRow, cols] : byRow) {
+    std::sort(cols.begin(), cols.end());
+    const int row = model_->mapToTableRow(viewRow);
+    QStringList cells;
+    for (int c : cols) cells << table_->visibleText(c, row);
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void GridView::copySelection() const {
+  const QString text = selectedCellsText();
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+// --- installation ---------------------------------------------------------------------------
+
+GridView* installGridView(QWidget* host, ResultsTable* table, const GridViewHooks& hooks) {
+  auto* view = new GridView(table, host);
+  view->setHooks(hooks);
+  QLayout* layout = host->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(view);
+  return view;
+}
+
+}  // namespace tessaly::gui

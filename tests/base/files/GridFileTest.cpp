@@ -1,0 +1,144 @@
+#include "FilesTestSupport.h"
+#include "files/GridFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly;
+using tessaly::test::FailDevice;
+
+namespace {
+
+QByteArray writeToBytes(const ResultsTable& t, const GridFile::HiddenDataFields& fields = {}) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(GridFile::write(t, &buf, fields));
+  return bytes;
+}
+
+GridFile::ReadStatus readBytes(const QByteArray& bytes, ResultsTable& into) {
+  QByteArray copy = bytes;
+  QBuffer buf(&copy);
+  buf.open(QIODevice::ReadOnly);
+  return GridFile::read(&buf, into);
+}
+
+// 3 columns, 4 rows: titles (column 0's empty), widths, hidden data, a two-line cell, a cell with
+// commas, an empty row 2, and a lone LF that must not split its line.
+ResultsTable tinyTable() {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(3, 4);
+  t.setColWidth(0, 25);
+  t.setColWidth(1, 150);
+  t.setColWidth(2, 0);
+  t.setCell(1, 0, QStringLiteral("Pin ID"));
+  t.setCell(2, 0, QStringLiteral("Title"));
+  t.setCell(0, 1, QStringLiteral("<Z>Image:a|</Z>"));
+  t.setCell(1, 1, QStringLiteral("one\r\ntwo"));
+  t.setCell(2, 1, QStringLiteral("a,b,c"));
+  t.setCell(2, 3, QStringLiteral("x\ny"));
+  return t;
+}
+
+}  // namespace
+
+TEST(GridFile, WritesTheDocumentedBytes) {
+  const QByteArray expected =
+      "\xEF\xBB\xBF"
+      "3,4\r\n"
+      "cw 0,25\r\n"
+      "cw 1,150\r\n"
+      "cw 2,0\r\n"
+      "1,0,Pin ID\r\n"
+      "2,0,Title\r\n"
+      "0,1,<Z>Image:a|</Z>\r\n"
+      "1,1,one\x09\x08two\r\n"
+      "2,1,a,b,c\r\n"
+      "2,3,x\x08y\r\n";
+  EXPECT_EQ(writeToBytes(tinyTable()), expected);
+}
+
+TEST(GridFile, HiddenDataFieldsGoBeforeTheFirstClosingMarkerOnlyInTheFile) {
+  ResultsTable t = tinyTable();
+  t.setCell(0, 3, QStringLiteral("no block"));
+  const QByteArray bytes = writeToBytes(t, [](int row) { return QByteArray("K:") + QByteArray::number(row) + '|'; });
+  EXPECT_TRUE(bytes.contains("0,1,<Z>Image:a|K:1|</Z>\r\n"));
+  EXPECT_TRUE(bytes.contains("0,2,K:2|\r\n"));  // an empty hidden cell still carries the fields
+  EXPECT_TRUE(bytes.contains("0,3,K:3|no block\r\n"));
+  EXPECT_EQ(t.cell(0, 1), QStringLiteral("<Z>Image:a|</Z>"));
+}
+
+TEST(GridFile, ReadsBackWhatItWrote) {
+  const ResultsTable t = tinyTable();
+  ResultsTable back(QStringLiteral("PinGrid"));
+  ASSERT_EQ(readBytes(writeToBytes(t), back), GridFile::ReadStatus::Ok);
+  EXPECT_EQ(back.colCount(), 3);
+  EXPECT_EQ(back.rowCount(), 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(back.cell(c, r), t.cell(c, r)) << c << "," << r;
+  EXPECT_EQ(back.colWidth(1), 150);
+  EXPECT_EQ(back.colWidth(2), 0);
+}
+
+TEST(GridFile, AFailingDeviceIsReportedAsAFailure) {
+  const ResultsTable t = tinyTable();
+  FailDevice none;
+  EXPECT_FALSE(GridFile::write(t, &none));
+  FailDevice some(10);  // dies after the size line
+  EXPECT_FALSE(GridFile::write(t, &some));
+  QBuffer closed;
+  EXPECT_FALSE(GridFile::write(t, &closed));
+}
+
+TEST(GridFile, DamagedFilesNeverCrashAndGiveTheStatedOutcome) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    GridFile::ReadStatus status;
+    int cols, rows;  // scratch size when read
+    QString cell11;  // text of cell (1,1)
+  };
+  const QByteArray bom = "\xEF\xBB\xBF";
+  const QList<Case> cases = {
+      {"size line promises far more than is there", bom + "2000000000,2000000000\r\ncw 0,25\r\n1,0,T\r\n1,1,v\r\n",
+       GridFile::ReadStatus::Ok, 2, 2, QStringLiteral("v")},
+      {"zero columns", bom + "0,5\r\n1,1,v\r\n", GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"zero rows", bom + "5,0\r\n", GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"unreadable size line", bom + "abc\r\n1,1,v\r\n", GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"negative size", bom + "-3,4\r\n", GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"empty file", QByteArray(), GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"only a byte-order mark", bom, GridFile::ReadStatus::NoData, 0, 0, {}},
+      {"garbage lines are skipped",
+       bom + "3,3\r\n\r\nhello\r\ncw x,1\r\ncw 1,wide\r\n1,x,v\r\n,1,v\r\n1,1,v\r\n\x01\x02\xff\r\n", GridFile::ReadStatus::Ok,
+       2, 2, QStringLiteral("v")},
+      {"truncated in the middle of a line", bom + "3,3\r\ncw 0,25\r\n1,1,half of a li", GridFile::ReadStatus::Ok, 2, 2,
+       QStringLiteral("half of a li")},
+      {"truncated after the size line", bom + "3,3", GridFile::ReadStatus::Ok, 1, 1, {}},
+      {"cells outside the size are ignored", bom + "2,2\r\n1,1,v\r\n2,1,out\r\n1,2,out\r\n5,9,out\r\n",
+       GridFile::ReadStatus::Ok, 2, 2, QStringLiteral("v")},
+      {"no byte-order mark", "2,2\r\n1,1,v\r\n", GridFile::ReadStatus::Ok, 2, 2, QStringLiteral("v")},
+      {"LF and lone CR line ends", "2,3\n1,1,v\r1,2,w\n", GridFile::ReadStatus::Ok, 2, 3, QStringLiteral("v")},
+      {"width of a column beyond the claim", bom + "2,2\r\ncw 7,100\r\n1,1,v\r\n", GridFile::ReadStatus::Ok, 2, 2,
+       QStringLiteral("v")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResultsTable t(QStringLiteral("PinGrid"));
+    const GridFile::ReadStatus status = readBytes(c.bytes, t);
+    EXPECT_EQ(status, c.status);
+    if (status != GridFile::ReadStatus::Ok) continue;
+    EXPECT_EQ(t.colCount(), c.cols);
+    EXPECT_EQ(t.rowCount(), c.rows);
+    EXPECT_EQ(t.cell(1, 1), c.cell11);
+  }
+}
+
+TEST(GridFile, CellCodingKeepsOrdinaryTextAsIs) {
+  const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+  EXPECT_EQ(GridFile::encodeCellText(QStringLiteral("plain\ttab")), QStringLiteral("plain\ttab"));
+  EXPECT_EQ(GridFile::encodeCellText(nul), nul);  // NUL is coded only together with a line break
+  const QString multi = QStringLiteral("a\r\nb") + QChar(0);
+  EXPECT_EQ(GridFile::decodeCellText(GridFile::encodeCellText(multi)), multi);
+  // Only texts holding the character 8 are decoded: a tab in a one-line text stays a tab.
+  EXPECT_EQ(GridFile::decodeCellText(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
+}

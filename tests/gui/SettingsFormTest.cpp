@@ -1,0 +1,189 @@
+// The settings dialog: what it shows on opening, what Apply writes where, and the keychain notice.
+#include "TempDataDir.h"
+#include "app/KeychainSecretStore.h"
+#include "app/SettingsForm.h"
+#include "core/AppSettings.h"
+#include "core/SecretStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using tessaly::AppSettings;
+using tessaly::MemorySecretStore;
+using tessaly::gui::SettingsForm;
+
+namespace {
+
+class SettingsFormTest : public ::testing::Test {
+protected:
+  void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
+
+  template <class T>
+  T* child(const char* name) {
+    T* w = form.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString iniText() const {
+    QFile f(settings.SoftIniFile);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  tessaly::test::TempDataDir data;
+  AppSettings settings;
+  MemorySecretStore secrets;
+  SettingsForm form{settings, secrets};
+};
+
+TEST_F(SettingsFormTest, IsAStayOnTopToolWindowWithTwoTabs) {
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Settings"));
+  EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  auto* tabs = child<QTabWidget>("SettingsTabControl");
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Downloading Threads"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Pinterest Login"));
+  EXPECT_EQ(child<QPushButton>("ApplyBtn")->text(), QStringLiteral("Apply"));
+  EXPECT_EQ(child<QPushButton>("CloseBtn")->text(), QStringLiteral("Close"));
+  auto* threads = child<QComboBox>("NumThreadsCBX");
+  ASSERT_EQ(threads->count(), 15);
+  EXPECT_EQ(threads->itemText(0), QStringLiteral("1"));
+  EXPECT_EQ(threads->itemText(14), QStringLiteral("15"));
+  EXPECT_EQ(child<QLineEdit>("PasswordEdit")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SettingsFormTest, FirstStartShowsFiveThreadsAndEmptyLogin) {
+  form.show();
+  EXPECT_EQ(child<QComboBox>("NumThreadsCBX")->currentText(), QStringLiteral("5"));
+  EXPECT_TRUE(child<QLineEdit>("EmailEdit")->text().isEmpty());
+  EXPECT_TRUE(child<QLineEdit>("PasswordEdit")->text().isEmpty());
+  EXPECT_EQ(child<QTabWidget>("SettingsTabControl")->currentIndex(), 0);
+}
+
+TEST_F(SettingsFormTest, StoredThreadCountPicksItsItem) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  // A count with no item leaves the choice as it was (here the default).
+  const Case cases[] = {{"12", "12"}, {"abc", "5"}, {"1", "1"}, {"15", "15"}, {"20", "5"}, {"0", "5"}, {"", "5"}};
+  for (const Case& c : cases) {
+    tessaly::test::TempDataDir own;
+    AppSettings s;
+    s.writeString(QStringLiteral("NumThreads"), QLatin1String(c.stored));
+    MemorySecretStore store;
+    SettingsForm f(s, store);
+    f.show();
+    EXPECT_EQ(f.findChild<QComboBox*>(QStringLiteral("NumThreadsCBX"))->currentText(), QLatin1String(c.shown))
+        << "stored " << c.stored;
+  }
+}
+
+TEST_F(SettingsFormTest, ApplyWritesLoginAndThreadsButThePasswordOnlyToTheStore) {
+  // A password left in the file by an earlier build must not survive the next Apply.
+  settings.writeString(QStringLiteral("PinterestPassword"), QStringLiteral("0ldScrambled"));
+  form.show();
+  child<QLineEdit>("EmailEdit")->setText(QStringLiteral("  maker@example.org \t"));
+  child<QLineEdit>("PasswordEdit")->setText(QStringLiteral("  Tr0ub4dor&3  "));
+  child<QComboBox>("NumThreadsCBX")->setCurrentText(QStringLiteral("9"));
+  child<QPushButton>("ApplyBtn")->click();
+
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(settings.readString(QStringLiteral("PinterestUsername")), QStringLiteral("maker@example.org"));
+  EXPECT_EQ(settings.readString(QStringLiteral("NumThreads")), QStringLiteral("9"));
+  EXPECT_EQ(settings.GetNumThreads(), 9);
+  EXPECT_EQ(secrets.read(tessaly::kPinterestPasswordAccount), QStringLiteral("Tr0ub4dor&3"));
+  const QString ini = iniText();
+  EXPECT_FALSE(ini.contains(QStringLiteral("Tr0ub4dor"))) << ini.toStdString();
+  EXPECT_FALSE(ini.contains(QStringLiteral("PinterestPassword"))) << ini.toStdString();
+  EXPECT_FALSE(ini.contains(QStringLiteral("0ldScrambled"))) << ini.toStdString();
+
+  // Opened again, the dialog shows what was stored.
+  SettingsForm again(settings, secrets);
+  again.show();
+  EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("EmailEdit"))->text(), QStringLiteral("maker@example.org"));
+  EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->text(), QStringLiteral("Tr0ub4dor&3"));
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("NumThreadsCBX"))->currentText(), QStringLiteral("9"));
+}
+
+TEST_F(SettingsFormTest, CloseWritesNothing) {
+  form.show();
+  child<QLineEdit>("EmailEdit")->setText(QStringLiteral("someone"));
+  child<QLineEdit>("PasswordEdit")->setText(QStringLiteral("secret"));
+  child<QComboBox>("NumThreadsCBX")->setCurrentText(QStringLiteral("3"));
+  child<QPushButton>("CloseBtn")->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(settings.iniExists());
+  EXPECT_TRUE(secrets.read(tessaly::kPinterestPasswordAccount).isEmpty());
+}
+
+TEST_F(SettingsFormTest, PasswordNoteOnlyWithAKeychainOtherwiseASessionNotice) {
+  for (bool keychain : {true, false}) {
+    MemorySecretStore store;
+    store.setAvailable(keychain);
+    SettingsForm f(settings, store);
+    f.findChild<QTabWidget*>(QStringLiteral("SettingsTabControl"))->setCurrentIndex(SettingsForm::PinterestLoginPage);
+    f.show();
+    auto* note = f.findChild<QLabel*>(QStringLiteral("PasswordNoteLabel"));
+    auto* notice = f.findChild<QLabel*>(QStringLiteral("KeychainNoticeLabel"));
+    ASSERT_TRUE(note && notice);
+    EXPECT_EQ(note->text(), QStringLiteral("(note: your password is encrypted)"));
+    EXPECT_EQ(note->isVisible(), keychain) << keychain;
+    EXPECT_EQ(notice->isVisible(), !keychain) << keychain;
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("No system keychain is available")));
+
+    // Without a keychain the password still serves the rest of the session.
+    f.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("pw"));
+    f.findChild<QPushButton*>(QStringLiteral("ApplyBtn"))->click();
+    EXPECT_EQ(store.read(tessaly::kPinterestPasswordAccount), QStringLiteral("pw"));
+    EXPECT_FALSE(iniText().contains(QStringLiteral("pw\n")));
+  }
+}
+
+TEST_F(SettingsFormTest, OpensOnTheTabLastShownUnlessACallerPicksOne) {
+  auto* tabs = child<QTabWidget>("SettingsTabControl");
+  form.show();
+  tabs->setCurrentIndex(SettingsForm::PinterestLoginPage);
+  form.reject();
+  form.show();
+  EXPECT_EQ(tabs->currentIndex(), SettingsForm::PinterestLoginPage);
+  form.reject();
+  form.setPage(SettingsForm::DownloadingThreadsPage);
+  form.show();
+  EXPECT_EQ(tabs->currentIndex(), SettingsForm::DownloadingThreadsPage);
+}
+
+TEST_F(SettingsFormTest, IsCentredOnTheMainWindow) {
+  QWidget main;
+  main.setGeometry(100, 80, 900, 700);
+  main.show();
+  SettingsForm f(settings, secrets, &main);
+  f.show();
+  const QRect m = main.frameGeometry();
+  const QRect d = f.frameGeometry();
+  EXPECT_EQ(d.left(), m.left() + m.width() / 2 - d.width() / 2);
+  EXPECT_EQ(d.top(), m.top() + m.height() / 2 - d.height() / 2);
+}
+
+// Headless machines have no Secret Service; the real store must then keep the value in memory
+// and say it could not store it, rather than hang or write it anywhere.
+TEST(KeychainSecretStoreTest, WithoutASessionBusKeepsTheSecretForTheSessionOnly) {
+  if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+    GTEST_SKIP() << "a session bus is present; this would touch the user's real keychain";
+  tessaly::gui::KeychainSecretStore store(QStringLiteral("TessalyTest"));
+  EXPECT_FALSE(store.available());
+  EXPECT_FALSE(store.write(QStringLiteral("probe-account"), QStringLiteral("s3")));
+  EXPECT_EQ(store.read(QStringLiteral("probe-account")), QStringLiteral("s3"));
+  EXPECT_FALSE(store.write(QStringLiteral("probe-account"), QString()));
+  EXPECT_TRUE(store.read(QStringLiteral("probe-account")).isEmpty());
+}
+
+}  // namespace

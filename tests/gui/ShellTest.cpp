@@ -1,0 +1,306 @@
+// The main window's layout, start-up state, close steps, folder commands and the message port.
+#include "TempDataDir.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxPort.h"
+#include "app/SettingsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using tessaly::MemorySecretStore;
+using tessaly::gui::MainForm;
+using tessaly::gui::MessageBoxPort;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+  void SetUp() override { QApplication::setQuitOnLastWindowClosed(false); }
+
+  std::unique_ptr<MainForm> makeForm() {
+    auto form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form->port().setBoxesSuppressed(true);
+    return form;
+  }
+
+  QString iniText() const {
+    QFile f(data.path() + QStringLiteral("Tessaly2.ini"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  void writeIni(const QString& text) {
+    QFile f(data.path() + QStringLiteral("Tessaly2.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+  }
+
+  tessaly::test::TempDataDir data;
+};
+
+QStringList tabTexts(const QTabWidget* tabs) {
+  QStringList out;
+  for (int i = 0; i < tabs->count(); ++i) out << tabs->tabText(i);
+  return out;
+}
+
+TEST_F(ShellTest, WindowHasCaptionTabsToolBarAndStatusBarByName) {
+  auto form = makeForm();
+  EXPECT_EQ(form->objectName(), QStringLiteral("MainForm"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaly - v2.0.4.7"));
+  EXPECT_EQ(form->size(), QSize(800, 600));
+  EXPECT_EQ(form->minimumSize(), QSize(800, 600));
+
+  auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(tabTexts(main), (QStringList{QStringLiteral("Home  "), QStringLiteral("Keywords"), QStringLiteral("Trends"),
+                                         QStringLiteral("Pins"), QStringLiteral("Boards"), QStringLiteral("People"),
+                                         QStringLiteral("Annotations")}));
+  EXPECT_EQ(main->currentIndex(), 0);
+
+  auto* pins = form->findChild<QTabWidget*>(QStringLiteral("TabControl2"));
+  ASSERT_NE(pins, nullptr);
+  EXPECT_EQ(tabTexts(pins),
+            (QStringList{QStringLiteral("Search"), QStringLiteral("Category"), QStringLiteral("Browse && Scrape")}));
+  EXPECT_TRUE(main->widget(3)->isAncestorOf(pins));
+  auto* annotations = form->findChild<QTabWidget*>(QStringLiteral("AnnotationsTabControl"));
+  ASSERT_NE(annotations, nullptr);
+  EXPECT_EQ(tabTexts(annotations),
+            (QStringList{QStringLiteral("Search"), QStringLiteral("Pins Links"), QStringLiteral("Keywords")}));
+  EXPECT_TRUE(main->widget(6)->isAncestorOf(annotations));
+  EXPECT_EQ(pins->currentIndex(), 0);
+  EXPECT_EQ(annotations->currentIndex(), 0);
+
+  const QList<QPair<const char*, QString>> buttons = {{"SettingsBtn", QStringLiteral("Settings")},
+                                                      {"MessagesBtn", QStringLiteral("Messages")},
+                                                      {"HelpBtn", QStringLiteral("Help")},
+                                                      {"InfoBtn", QStringLiteral("Info")},
+                                                      {"CloseBtn", QStringLiteral("Close")}};
+  for (const auto& [name, text] : buttons) {
+    auto* b = form->findChild<QToolButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->text(), text) << name;
+  }
+  for (const char* name : {"StatusLabel1", "StatusLabel2", "StatusLabel3"})
+    EXPECT_NE(form->findChild<QLabel*>(QLatin1String(name)), nullptr) << name;
+
+  auto* progress = form->findChild<QWidget*>(QStringLiteral("ProgressLayout"));
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isHidden());
+  EXPECT_NE(form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), nullptr);
+  auto* stop = form->findChild<QPushButton*>(QStringLiteral("AbortBtn"));
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->text(), QStringLiteral("Stop"));
+}
+
+TEST_F(ShellTest, EachGridHostSitsOnItsOwnTab) {
+  auto form = makeForm();
+  auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
+  ASSERT_EQ(MainForm::gridNames().size(), 6);
+  for (int tab = 1; tab <= 6; ++tab) {
+    const QString grid = MainForm::gridNameForTab(tab);
+    QWidget* host = form->gridHost(grid);
+    ASSERT_NE(host, nullptr) << grid.toStdString();
+    EXPECT_EQ(host->objectName(), grid + QStringLiteral("Host"));
+    EXPECT_TRUE(main->widget(tab)->isAncestorOf(host)) << grid.toStdString();
+    EXPECT_NE(host->layout(), nullptr);
+  }
+  EXPECT_EQ(MainForm::gridNameForTab(3), QStringLiteral("PinGrid"));
+  EXPECT_TRUE(MainForm::gridNameForTab(0).isEmpty());
+  EXPECT_TRUE(MainForm::gridNameForTab(7).isEmpty());
+  EXPECT_EQ(form->gridHost(QStringLiteral("NoSuchGrid")), nullptr);
+}
+
+TEST_F(ShellTest, SwitchingToAToolTabNamesItsGrid) {
+  auto form = makeForm();
+  auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
+  QStringList seen;
+  QObject::connect(form.get(), &MainForm::currentGridChanged, form.get(),
+                   [&seen](const QString& grid, const QString& caption) { seen << grid + QLatin1Char('/') + caption; });
+  main->setCurrentIndex(5);
+  main->setCurrentIndex(0);
+  main->setCurrentIndex(1);
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("UserGrid/People"), QStringLiteral("KeywordGrid/Keywords")}));
+}
+
+TEST_F(ShellTest, ResizeBelowTheMinimumIsRefused) {
+  auto form = makeForm();
+  form->show();
+  form->resize(700, 500);
+  EXPECT_EQ(form->size(), QSize(800, 600));
+  form->resize(1000, 500);
+  EXPECT_EQ(form->size(), QSize(1000, 600));
+  form->resize(1024, 768);
+  EXPECT_EQ(form->size(), QSize(1024, 768));
+}
+
+TEST_F(ShellTest, FirstStartUsesDocumentsFolderFiveThreadsAndNoNetworkLists) {
+  auto form = makeForm();
+  EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("Tessaly2.ini")));
+  EXPECT_EQ(form->settings().DataDir, data.path());
+  EXPECT_EQ(form->settings().WorkingDir, form->settings().DocumentsDir);
+  EXPECT_EQ(form->GetNumThreads(), 5);
+  EXPECT_TRUE(form->BrowserUserAgents.isEmpty());
+  EXPECT_FALSE(form->runState().isRunning);
+  EXPECT_FALSE(form->isPinterestLogin);
+  EXPECT_EQ(form->trendsCounter, 0);
+  ASSERT_EQ(form->SearchExt.size(), 37);
+  EXPECT_EQ(form->SearchExt.first(), QString());
+  EXPECT_EQ(form->SearchExt.at(1), QStringLiteral("a"));
+  EXPECT_EQ(form->SearchExt.at(26), QStringLiteral("z"));
+  EXPECT_EQ(form->SearchExt.at(27), QStringLiteral("0"));
+  EXPECT_EQ(form->SearchExt.last(), QStringLiteral("9"));
+}
+
+TEST_F(ShellTest, StoredWorkingFolderIsReadAtStartUp) {
+  writeIni(QStringLiteral("[SETTINGS]\nWorkingDir=/srv/projects/\nNumThreads=abc\n"));
+  auto form = makeForm();
+  EXPECT_EQ(form->settings().WorkingDir, QStringLiteral("/srv/projects/"));
+  EXPECT_EQ(form->GetNumThreads(), 5);
+}
+
+// Both ways out must run the same close steps.
+TEST_F(ShellTest, CloseButtonAndQuitShortcutSaveTheWorkingFolder) {
+  const QList<QPair<const char*, std::function<void(MainForm&)>>> ways = {
+      {"CloseBtn", [](MainForm& f) { f.findChild<QToolButton*>(QStringLiteral("CloseBtn"))->click(); }},
+      {"Ctrl+Q", [](MainForm& f) { QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier); }},
+  };
+  for (const auto& [name, closeIt] : ways) {
+    tessaly::test::TempDataDir own;
+    auto form = makeForm();
+    int gridSaves = 0;
+    form->setSaveGridCols([&gridSaves] { ++gridSaves; });
+    form->settings().WorkingDir = QStringLiteral("/home/someone/pins/");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << name;
+
+    closeIt(*form);
+
+    EXPECT_FALSE(form->isVisible()) << name;
+    EXPECT_EQ(form->settings().readString(QStringLiteral("WorkingDir")), QStringLiteral("/home/someone/pins/")) << name;
+    EXPECT_EQ(gridSaves, 1) << name;
+    EXPECT_TRUE(form->port().messages().isEmpty()) << name;  // all grids empty: no question
+  }
+}
+
+TEST_F(ShellTest, DataInAGridAsksBeforeClosingAndYesKeepsTheWindow) {
+  auto form = makeForm();
+  int gridSaves = 0;
+  form->setGridsNotEmpty([] { return true; });
+  form->setSaveGridCols([&gridSaves] { ++gridSaves; });
+  form->show();
+
+  form->port().setNextAnswer(true);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(gridSaves, 0);
+  EXPECT_FALSE(iniText().contains(QStringLiteral("WorkingDir")));
+  ASSERT_EQ(form->port().messages().size(), 1);
+  EXPECT_EQ(form->port().messages().first().kind, MessageBoxPort::Kind::Confirm);
+  EXPECT_EQ(form->port().messages().first().text,
+            QStringLiteral("Do you want to save your data? Click \"YES\" and use the File button to save the data, "
+                           "or click \"NO\" to close the software."));
+
+  form->port().setNextAnswer(false);
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(gridSaves, 1);
+  EXPECT_TRUE(iniText().contains(QStringLiteral("WorkingDir")));
+  EXPECT_EQ(form->port().messages().size(), 2);
+}
+
+TEST_F(ShellTest, FolderCommandsOpenTheirFoldersThroughTheOpener) {
+  auto form = makeForm();
+  QList<QUrl> opened;
+  form->setUrlOpener([&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  const auto& s = form->settings();
+
+  form->OpenWorkingDir();  // nothing stored: the documents folder
+  form->OpenInstallFolder();
+  form->OpenDataFolder();
+  form->settings().writeString(QStringLiteral("WorkingDir"), QStringLiteral("/srv/exports/"));
+  form->OpenWorkingDir();
+
+  EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(s.DocumentsDir), QUrl::fromLocalFile(s.CurDir),
+                                 QUrl::fromLocalFile(data.path()), QUrl::fromLocalFile(QStringLiteral("/srv/exports/"))}));
+}
+
+TEST_F(ShellTest, PortWritesStatusLabelsAndDrivesTheProgressArea) {
+  auto form = makeForm();
+  auto& port = form->port();
+  port.status(1, QStringLiteral("Searching..."));
+  port.status(2, QStringLiteral("12/50"));
+  port.status(3, QStringLiteral("Copied"));
+  port.status(4, QStringLiteral("ignored"));
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusLabel1"))->text(), QStringLiteral("Searching..."));
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusLabel2"))->text(), QStringLiteral("12/50"));
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusLabel3"))->text(), QStringLiteral("Copied"));
+
+  auto* area = form->findChild<QWidget*>(QStringLiteral("ProgressLayout"));
+  auto* bar = form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+  port.progress(50, 12);
+  EXPECT_FALSE(area->isHidden());
+  EXPECT_EQ(bar->maximum(), 50);
+  EXPECT_EQ(bar->value(), 12);
+  port.progress(-1, 0);
+  EXPECT_TRUE(area->isHidden());
+
+  port.warning(QStringLiteral("w"));
+  port.information(QStringLiteral("i"));
+  port.error(QStringLiteral("e"));
+  EXPECT_FALSE(port.confirm(QStringLiteral("c")));  // nothing scripted: No
+  ASSERT_EQ(port.messages().size(), 4);
+  EXPECT_EQ(port.messages().at(0).kind, MessageBoxPort::Kind::Warning);
+  EXPECT_EQ(port.messages().at(1).kind, MessageBoxPort::Kind::Information);
+  EXPECT_EQ(port.messages().at(2).kind, MessageBoxPort::Kind::Error);
+  EXPECT_EQ(port.messages().at(3).text, QStringLiteral("c"));
+}
+
+TEST_F(ShellTest, StopButtonRaisesAbortAndHintTimerClearsTheNotice) {
+  auto form = makeForm();
+  form->findChild<QPushButton*>(QStringLiteral("AbortBtn"))->click();
+  EXPECT_EQ(form->runState().myabort.load(), 1);
+
+  auto* timer = form->findChild<QTimer*>(QStringLiteral("HintTimer"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 3000);
+  EXPECT_TRUE(timer->isSingleShot());
+  auto* label = form->findChild<QLabel*>(QStringLiteral("StatusLabel3"));
+  form->showHint(QStringLiteral("Copied to clipboard"));
+  EXPECT_EQ(label->text(), QStringLiteral("Copied to clipboard"));
+  EXPECT_TRUE(timer->isActive());
+  timer->setInterval(0);  // same path as the 3 s notice, without waiting for it
+  timer->start();
+  EXPECT_TRUE(QTest::qWaitFor([label] { return label->text().isEmpty(); }, 2000));
+  EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(ShellTest, SettingsButtonOpensTheSettingsDialogModally) {
+  auto form = makeForm();
+  form->show();
+  QWidget* seenModal = nullptr;
+  QTimer::singleShot(0, form.get(), [&seenModal] {
+    seenModal = QApplication::activeModalWidget();
+    if (seenModal) seenModal->close();
+  });
+  form->findChild<QToolButton*>(QStringLiteral("SettingsBtn"))->click();
+  ASSERT_NE(seenModal, nullptr);
+  EXPECT_EQ(seenModal, form->settingsForm());
+  EXPECT_EQ(seenModal->parentWidget(), form.get());
+}
+
+}  // namespace
