@@ -173,6 +173,10 @@ void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
   updateTotalItems();
 }
 
+int GridView::contentWidth(int col) const {
+  return std::max(sizeHintForColumn(col), header_->sectionSizeHint(col));
+}
+
 // --- status ---------------------------------------------------------------------------------
 
 void GridView::setStatus(int label, const QString& text) {

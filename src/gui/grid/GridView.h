@@ -58,6 +58,9 @@ public:
   bool headerClick(int col, bool shiftDown);
   // Widths, hidden columns, sizing rules and row heights from the table again.
   void applyLayout();
+  // The width a column's widest text needs (its title included), measured over the rows in
+  // view and up to resizeContentsPrecision() others.
+  int contentWidth(int col) const;
 
 Q_SIGNALS:
   void statusTextChanged(int label, const QString& text);

@@ -25,8 +25,7 @@ GridFile::ReadStatus readBytes(const QByteArray& bytes, ResultsTable& into) {
 
 // 3 columns, 4 rows: titles (column 0's empty), widths, hidden data, a two-line cell, a cell with
 // commas, an empty row 2, and a lone LF that must not split its line.
-ResultsTable tinyTable() {
-  ResultsTable t(QStringLiteral("PinGrid"));
+void fillTiny(ResultsTable& t) {
   t.reset(3, 4);
   t.setColWidth(0, 25);
   t.setColWidth(1, 150);
@@ -37,7 +36,6 @@ ResultsTable tinyTable() {
   t.setCell(1, 1, QStringLiteral("one\r\ntwo"));
   t.setCell(2, 1, QStringLiteral("a,b,c"));
   t.setCell(2, 3, QStringLiteral("x\ny"));
-  return t;
 }
 
 }  // namespace
@@ -55,11 +53,14 @@ TEST(GridFile, WritesTheDocumentedBytes) {
       "1,1,one\x09\x08two\r\n"
       "2,1,a,b,c\r\n"
       "2,3,x\x08y\r\n";
-  EXPECT_EQ(writeToBytes(tinyTable()), expected);
+  ResultsTable t(QStringLiteral("PinGrid"));
+  fillTiny(t);
+  EXPECT_EQ(writeToBytes(t), expected);
 }
 
 TEST(GridFile, HiddenDataFieldsGoBeforeTheFirstClosingMarkerOnlyInTheFile) {
-  ResultsTable t = tinyTable();
+  ResultsTable t(QStringLiteral("PinGrid"));
+  fillTiny(t);
   t.setCell(0, 3, QStringLiteral("no block"));
   const QByteArray bytes = writeToBytes(t, [](int row) { return QByteArray("K:") + QByteArray::number(row) + '|'; });
   EXPECT_TRUE(bytes.contains("0,1,<Z>Image:a|K:1|</Z>\r\n"));
@@ -69,7 +70,8 @@ TEST(GridFile, HiddenDataFieldsGoBeforeTheFirstClosingMarkerOnlyInTheFile) {
 }
 
 TEST(GridFile, ReadsBackWhatItWrote) {
-  const ResultsTable t = tinyTable();
+  ResultsTable t(QStringLiteral("PinGrid"));
+  fillTiny(t);
   ResultsTable back(QStringLiteral("PinGrid"));
   ASSERT_EQ(readBytes(writeToBytes(t), back), GridFile::ReadStatus::Ok);
   EXPECT_EQ(back.colCount(), 3);
@@ -81,7 +83,8 @@ TEST(GridFile, ReadsBackWhatItWrote) {
 }
 
 TEST(GridFile, AFailingDeviceIsReportedAsAFailure) {
-  const ResultsTable t = tinyTable();
+  ResultsTable t(QStringLiteral("PinGrid"));
+  fillTiny(t);
   FailDevice none;
   EXPECT_FALSE(GridFile::write(t, &none));
   FailDevice some(10);  // dies after the size line

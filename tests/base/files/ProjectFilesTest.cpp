@@ -9,6 +9,7 @@
 
 using namespace tessaly;
 using tessaly::test::CatalogueTables;
+using tessaly::test::FailDevice;
 using tessaly::test::put;
 using tessaly::test::RecordingPort;
 
