@@ -76,9 +76,13 @@ TEST_F(ConvertTest, CsvAndTxtGetTheTablesLayout) {
     const QString out = path(name);
     ASSERT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), out}), 0);
     const QList<QByteArray> lines = readAll(out).split('\n');
-    ASSERT_EQ(lines.size(), 6);  // header, three rows (the titles hold a line break), trailing end
+    // Header and three rows, each title spanning two lines inside its quotes.
+    ASSERT_EQ(lines.size(), 8);
     EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFImage,Pin ID,Title,"));
-    EXPECT_TRUE(lines[1].startsWith("https://i.example/1.jpg,1,two\r"));
+    EXPECT_TRUE(lines[0].endsWith(",main link\r"));
+    EXPECT_TRUE(lines[1].startsWith("https://i.example/1.jpg,1,\"two\r"));
+    EXPECT_TRUE(lines[2].startsWith("lines, quoted\","));
+    EXPECT_TRUE(lines[2].endsWith(",https://www.pinterest.com/pin/1/\r"));
   }
 }
 

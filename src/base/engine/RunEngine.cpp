@@ -1,0 +1,285 @@
+#include "engine/RunEngine.h"
+
+#include "core/HttpFetcher.h"
+#include "core/RunState.h"
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "engine/RowCleanup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <memory>
+
+namespace tessaly {
+namespace {
+
+// "cType:PINS|" -> "PINS": the text after "cType" and its ":" up to the next "|".
+QString tagKind(const QString& pData) {
+  const qsizetype start = pData.indexOf(QLatin1String("cType"));
+  if (start < 0) return {};
+  const qsizetype colon = pData.indexOf(QLatin1Char(':'), start);
+  if (colon < 0) return {};
+  const qsizetype bar = pData.indexOf(QLatin1Char('|'), colon + 1);
+  return bar < 0 ? pData.mid(colon + 1) : pData.mid(colon + 1, bar - colon - 1);
+}
+
+QString tagFor(const QString& kind) { return QStringLiteral("cType:") + kind + QLatin1Char('|'); }
+
+bool onMainThread() {
+  return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Counts one handed-back answer when it leaves scope, however the insert routine ends.
+class AnswerCounted {
+public:
+  explicit AnswerCounted(RunState& run) : run_(run) {}
+  ~AnswerCounted() {
+    run_.numActiveThreads -= 1;
+    run_.numThreadsProcessed += 1;
+  }
+  AnswerCounted(const AnswerCounted&) = delete;
+  AnswerCounted& operator=(const AnswerCounted&) = delete;
+
+private:
+  RunState& run_;
+};
+
+}  // namespace
+
+RunEngine::RunEngine(RunState& run, const HttpFetcher& fetcher, UserPort& port, QObject* parent)
+    : QObject(parent), run_(run), fetcher_(fetcher), port_(port) {
+  timer_.setInterval(tickIntervalMs);
+  connect(&timer_, &QTimer::timeout, this, &RunEngine::CurlTimerTimer);
+}
+
+RunEngine::~RunEngine() {
+  timer_.stop();
+  if (run_.numActiveThreads > 0) HttpFetcher::waitForWorkers();
+}
+
+void RunEngine::registerKind(RunKind kind) {
+  const QString name = kind.kind;
+  kinds_.insert(name, std::move(kind));
+}
+
+void RunEngine::ControlsState(const QString& cstate) {
+  if (controlsState_) controlsState_(cstate);
+  port_.processEvents();
+}
+
+QString RunEngine::queueEntry(const QString& url, int row) { return url + QLatin1Char('|') + QString::number(row); }
+
+bool RunEngine::parseQueueEntry(const QString& entry, QString* url, int* row) {
+  // The request builders percent-encode "|", so the last one always separates the row.
+  const QString e = entry.trimmed();
+  const qsizetype bar = e.lastIndexOf(QLatin1Char('|'));
+  if (bar < 0) return false;
+  bool ok = false;
+  const int r = e.mid(bar + 1).trimmed().toInt(&ok);
+  if (!ok) return false;
+  if (url) *url = e.left(bar);
+  if (row) *row = r;
+  return true;
+}
+
+bool RunEngine::checkGridHasData(const ResultsTable& grid) {
+  const bool empty = grid.rowCount() < 2 || grid.colCount() < 3 ||
+                     (grid.cell(1, 1).isEmpty() && grid.cell(2, 1).isEmpty());
+  if (empty) port_.warning(QStringLiteral("The data grid is empty"));
+  return !empty;
+}
+
+void RunEngine::endWithoutRun() {
+  port_.status(2, QString());
+  port_.progress(-1, 0);
+  run_.isRunning = false;
+  ControlsState(QStringLiteral("enable"));
+}
+
+bool RunEngine::startRun(ResultsTable& grid, const QString& kind, const QStringList& entries, int numThreads,
+                         const QString& emptyWarning) {
+  Q_ASSERT(onMainThread());
+  auto it = kinds_.constFind(kind);
+  if (it == kinds_.cend() || timer_.isActive() || run_.numActiveThreads > 0) return false;
+  run_.curls = entries;
+  if (run_.curls.isEmpty()) {
+    port_.warning(emptyWarning);
+    return false;
+  }
+  run_.myabort = 0;
+  ControlsState(QStringLiteral("disable"));
+  run_.isRunning = true;
+  port_.progress(int(run_.curls.size()), 0);
+
+  run_.numThreadsProcessed = 0;
+  run_.WorkingGrid = &grid;
+  run_.numThreads = qBound(1, numThreads, 15);
+  run_.numActiveThreads = 0;
+  run_.totalStartCurls = int(run_.curls.size());
+
+  activeKind_ = kind;
+  mediaCol_ = it->mediaColumn.isEmpty() ? -1 : ColExists(grid, it->mediaColumn);
+  queuedRows_.clear();
+  outcomes_.clear();
+  handBackNanos_.clear();
+  handBackNanos_.reserve(size_t(run_.totalStartCurls));
+  summary_ = RunSummary{};
+  for (const QString& e : std::as_const(run_.curls)) {
+    int row = 0;
+    if (parseQueueEntry(e, nullptr, &row)) queuedRows_.insert(row);
+  }
+
+  port_.status(2, QStringLiteral("Extracting data..."));
+  timer_.start();
+  port_.processEvents();
+  return true;
+}
+
+void RunEngine::AbortBtnClick() {
+  run_.myabort = 1;
+  port_.processEvents();
+}
+
+void RunEngine::CurlTimerTimer() {
+  Q_ASSERT(onMainThread());
+  const auto it = kinds_.constFind(activeKind_);
+  if (it == kinds_.cend() || !run_.WorkingGrid) {
+    timer_.stop();
+    return;
+  }
+  const RunKind& kind = *it;
+  if (!run_.curls.isEmpty() && run_.myabort != 1) {
+    int free = run_.numThreads - run_.numActiveThreads;
+    while (free > 0 && !run_.curls.isEmpty()) {
+      QString url;
+      int row = 0;
+      const bool valid = parseQueueEntry(run_.curls.first(), &url, &row) && row >= 1 &&
+                         row < run_.WorkingGrid->rowCount();
+      run_.curls.removeFirst();
+      if (!valid) {
+        // Nothing to fetch for it, but it was part of the run's total.
+        ++run_.numThreadsProcessed;
+        continue;
+      }
+      MarkRowExtracting(*run_.WorkingGrid, row, mediaCol_);
+      dispatch(kind, url, row);
+      ++run_.numActiveThreads;
+      --free;
+    }
+    port_.progress(run_.totalStartCurls, run_.numThreadsProcessed);
+    port_.status(2, kind.noun + QLatin1Char(' ') + QString::number(run_.numThreadsProcessed) +
+                        QStringLiteral(" of ") + QString::number(run_.totalStartCurls));
+  } else if (run_.numActiveThreads == 0) {
+    finishRun();
+  }
+}
+
+void RunEngine::dispatch(const RunKind& kind, const QString& url, int row) {
+  // The worker's preparation and the hand-back of the same request share this slot; the queued
+  // call that carries the hand-back orders the worker's write before the main thread's read.
+  auto slot = std::make_shared<std::shared_ptr<PreparedAnswer>>();
+  ExtraUrlPicker picker;
+  if (kind.prepare) {
+    picker = [slot, prepare = kind.prepare](const QString& body) {
+      *slot = prepare(body);
+      return *slot ? (*slot)->extraUrl : QString();
+    };
+  }
+  fetcher_.ThreadScrape(
+      this, url, tagFor(kind.kind), row, [this](ThreadAnswer& a) { handBackFailure(a); },
+      [this, slot](ThreadAnswer& a) {
+        QElapsedTimer clock;
+        clock.start();
+        handBackCompletion(a, slot->get());
+        handBackNanos_.push_back(clock.nsecsElapsed());
+      },
+      picker);
+}
+
+void RunEngine::handBackFailure(ThreadAnswer& answer) {
+  Q_ASSERT(QThread::currentThread() == qApp->thread());
+  const auto it = kinds_.constFind(tagKind(answer.pData));
+  if (it != kinds_.cend() && it->insertHandlesFailure) return;
+  answer.success = false;
+  AnswerCounted counted(run_);
+  outcomes_.insert(answer.row, answer.httpStatus == 404 ? RowOutcome::PageNotFound : RowOutcome::RequestFailed);
+  if (run_.WorkingGrid) DeletePageExtracting(*run_.WorkingGrid, answer.row);
+}
+
+void RunEngine::handBackCompletion(ThreadAnswer& answer, const PreparedAnswer* prepared) {
+  // Tables and run counters belong to the main thread; a hand-back anywhere else is a bug.
+  Q_ASSERT(QThread::currentThread() == qApp->thread());
+  if (!answer.success) return;  // the failure procedure has taken care of this row
+  AnswerCounted counted(run_);
+  const auto it = kinds_.constFind(tagKind(answer.pData));
+  if (it == kinds_.cend() || !it->insert || !run_.WorkingGrid) return;
+  ResultsTable& grid = *run_.WorkingGrid;
+  if (answer.row < 1 || answer.row >= grid.rowCount()) return;
+  RowOutcome outcome = RowOutcome::BadAnswer;
+  try {
+    outcome = it->insert(grid, answer.row, answer, prepared);
+  } catch (...) {
+    // An insert routine must never take the event loop down; the row goes back to its
+    // placeholders and is removed at the end like any unfilled row.
+    DeletePageExtracting(grid, answer.row);
+  }
+  outcomes_.insert(answer.row, outcome);
+}
+
+RunSummary RunEngine::summarise(const ResultsTable& grid, const RunKind& kind) const {
+  RunSummary s;
+  s.noun = kind.noun;
+  s.queued = int(queuedRows_.size());
+  s.stopped = run_.myabort == 1 && !run_.curls.isEmpty();
+  const int imageCol = kind.deleteNotGivenAtEnd ? ColExists(grid, QStringLiteral("Image")) : -1;
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    const bool pageGone = RowHasPageNotFound(grid, r);
+    const bool unfilled = RowHasNotExtracted(grid, r);
+    const bool noImage = RowHasImageNotGiven(grid, r, imageCol);
+    const bool removed = pageGone || unfilled || noImage;
+    const bool queued = queuedRows_.contains(r);
+    if (!removed) {
+      if (queued && outcomes_.value(r, RowOutcome::NotReached) == RowOutcome::Filled) ++s.filled;
+      continue;
+    }
+    ++s.removed;
+    if (!queued) {
+      ++s.otherRows;
+      continue;
+    }
+    RowOutcome why = outcomes_.value(r, RowOutcome::NotReached);
+    if (why == RowOutcome::Filled) {
+      // The routine wrote the row, but with a value the clean-up removes.
+      why = pageGone ? RowOutcome::PageNotFound : noImage ? RowOutcome::NoPicture : RowOutcome::BadAnswer;
+    }
+    s.count(why);
+  }
+  return s;
+}
+
+void RunEngine::finishRun() {
+  timer_.stop();
+  run_.isRunning = false;
+  port_.status(2, QStringLiteral("Done"));
+  port_.status(3, QString());
+  port_.progress(-1, 0);
+  ControlsState(QStringLiteral("enable"));
+
+  const RunKind kind = kinds_.value(activeKind_);
+  ResultsTable& grid = *run_.WorkingGrid;
+  DeletePageExtracting(grid, 0);
+  summary_ = summarise(grid, kind);
+  DeletePageNotFound(grid);
+  DeletePageNotExtracted(grid);
+  if (kind.deleteNotGivenAtEnd) DeletePageNotGiven(grid);
+
+  port_.status(3, summary_.text());
+  Q_EMIT runFinished(summary_);
+  if (kind.afterRun) kind.afterRun();
+}
+
+}  // namespace tessaly
