@@ -120,8 +120,8 @@ void BM_LoadPinsProject(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * w.fileSize);
 }
 
-BENCHMARK(BM_SavePinsProject)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadPinsProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SavePinsProject)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadPinsProject)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

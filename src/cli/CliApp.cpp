@@ -1,6 +1,8 @@
 #include "CliApp.h"
 
 #include "ConvertCommand.h"
+#include "PinsCategoryLinksCommands.h"
+#include "PinsCommand.h"
 #include "core/AppSettings.h"
 #include "core/Texts.h"
 
@@ -73,6 +75,11 @@ int run(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
   }
   const QString command = args.takeFirst();
   if (command == QLatin1String("convert")) return runConvert(args, overrides, out, err);
+  if (command == QLatin1String("pins") && !args.isEmpty() && args.first() == QLatin1String("category"))
+    return runPinsCategory(args.mid(1), overrides, threads, out, err);
+  if (command == QLatin1String("pins") && !args.isEmpty() && args.first() == QLatin1String("links"))
+    return runPinsLinks(args.mid(1), overrides, threads, out, err);
+  if (command == QLatin1String("pins")) return runPins(args, overrides, threads, out, err);
   err << "tessaly-cli: unknown command " << command << " (see --help)" << Qt::endl;
   return 2;
 }

@@ -259,9 +259,10 @@ TEST_F(GridViewTest, DoubleClickAndCheckBoxClickFlipTheCheckAndColourTheRow) {
   const QRect title = view->visualRect(view->gridModel()->index(1, col("Comments")));
   EXPECT_EQ(painted.pixel(title.topLeft() + QPoint(2, 2)), myLightRed);
 
-  QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(3, 0));  // the check box of row 4
+  // The check box of row 4; the click on its cell also reports where it was.
+  QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(3, 0));
   EXPECT_TRUE(grid->isChecked(4));
-  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 2"));
+  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 2, Row: 4, Col: 0"));
 
   // A cell click keeps the count in front of the position; a later click replaces the position.
   QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(4, 2));
@@ -270,9 +271,10 @@ TEST_F(GridViewTest, DoubleClickAndCheckBoxClickFlipTheCheckAndColourTheRow) {
   EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 2, Row: 3, Col: 3"));
 
   QTest::mouseDClick(vp, Qt::LeftButton, {}, cellCenter(1, col("Title")));
-  QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(3, 0));
   EXPECT_FALSE(grid->isChecked(2));
   EXPECT_EQ(grid->rowColor(2), 0u);
+  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 1"));
+  view->toggleCheck(4);
   EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 0"));
   QTest::mouseClick(vp, Qt::LeftButton, {}, cellCenter(0, 3));
   EXPECT_EQ(labels[3], QStringLiteral("Row: 1, Col: 3"));

@@ -133,6 +133,7 @@ bool RunEngine::startRun(ResultsTable& grid, const QString& kind, const QStringL
     if (parseQueueEntry(e, nullptr, &row)) queuedRows_.insert(row);
   }
 
+  if (it->beforeRun) it->beforeRun(grid);
   port_.status(2, QStringLiteral("Extracting data..."));
   timer_.start();
   port_.processEvents();

@@ -41,6 +41,8 @@ struct RunKind {
   bool insertHandlesFailure = false;
   // The run's end removes rows whose "Image" is "not-given" (pins, boards, people).
   bool deleteNotGivenAtEnd = true;
+  // Called when a run of this kind starts, with its grid (e.g. to note the pictures it holds).
+  std::function<void(const ResultsTable& grid)> beforeRun;
   // Called after the run has ended and been cleaned up; may start the next run.
   std::function<void()> afterRun;
 };

@@ -2,11 +2,12 @@
 
 #include "table/ResultsTable.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <deque>
+#include <cstring>
 #include <vector>
 
 namespace tessaly {
@@ -36,31 +37,29 @@ private:
   bool ok_ = true;
 };
 
-// Reads lines ended by CR LF, LF or a lone CR, as the line format allows all three.
+// Walks the lines of a byte block; lines end with CR LF, LF or a lone CR, as the format allows
+// all three. Lines are views into the block: nothing is copied until a cell keeps its text.
 class LineReader {
 public:
-  explicit LineReader(QIODevice* device) : device_(device) {}
-  bool next(QByteArray& line) {
-    while (pending_.empty()) {
-      if (!device_ || device_->atEnd()) return false;
-      QByteArray raw = device_->readLine();
-      if (raw.isEmpty() && device_->atEnd()) return false;
-      if (raw.endsWith('\n')) raw.chop(1);
-      if (raw.endsWith('\r')) raw.chop(1);
-      if (!raw.contains('\r')) {
-        line = std::move(raw);
-        return true;
-      }
-      for (const QByteArray& part : raw.split('\r')) pending_.push_back(part);
+  LineReader(const char* data, qsizetype size) : pos_(data), end_(data + size) {}
+  bool next(QByteArrayView& line) {
+    if (pos_ >= end_) return false;
+    const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', size_t(end_ - pos_)));
+    const char* stop = nl ? nl : end_;
+    const char* cr = static_cast<const char*>(std::memchr(pos_, '\r', size_t(stop - pos_)));
+    if (cr && cr + 1 < stop) {  // a lone CR ends this line
+      line = QByteArrayView(pos_, cr - pos_);
+      pos_ = cr + 1;
+      return true;
     }
-    line = std::move(pending_.front());
-    pending_.pop_front();
+    line = QByteArrayView(pos_, (cr ? cr : stop) - pos_);
+    pos_ = nl ? nl + 1 : end_;
     return true;
   }
 
 private:
-  QIODevice* device_;
-  std::deque<QByteArray> pending_;
+  const char* pos_;
+  const char* end_;
 };
 
 // A whole non-negative decimal number filling the view exactly.
@@ -136,15 +135,38 @@ bool GridFile::write(const ResultsTable& grid, QIODevice* device, const HiddenDa
 
 GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader) {
   if (!device || !device->isReadable()) return ReadStatus::NoData;
-  LineReader in(device);
-  QByteArray line;
+  // A file is mapped rather than read: project files with pictures run to hundreds of megabytes.
+  QByteArray content;
+  const char* data = nullptr;
+  qsizetype size = 0;
+  auto* file = qobject_cast<QFileDevice*>(device);
+  uchar* mapped = nullptr;
+  if (file && file->pos() == 0 && file->size() > 0) mapped = file->map(0, file->size());
+  if (mapped) {
+    data = reinterpret_cast<const char*>(mapped);
+    size = qsizetype(file->size());
+  } else {
+    content = device->readAll();
+    data = content.constData();
+    size = content.size();
+  }
+  struct Unmap {
+    QFileDevice* file;
+    uchar* mapped;
+    ~Unmap() {
+      if (mapped) file->unmap(mapped);
+    }
+  } unmap{file, mapped};
+
+  LineReader in(data, size);
+  QByteArrayView line;
   if (!in.next(line)) return ReadStatus::NoData;
-  if (line.startsWith(kBom)) line.remove(0, 3);
+  if (line.startsWith(QByteArrayView(kBom, 3))) line = line.sliced(3);
   line = line.trimmed();
   const qsizetype comma = line.indexOf(',');
   int claimedCols = 0, claimedRows = 0;
-  if (comma < 0 || !parseIndex(QByteArrayView(line).first(comma).trimmed(), claimedCols) ||
-      !parseIndex(QByteArrayView(line).sliced(comma + 1).trimmed(), claimedRows) || claimedCols == 0 ||
+  if (comma < 0 || !parseIndex(line.first(comma).trimmed(), claimedCols) ||
+      !parseIndex(line.sliced(comma + 1).trimmed(), claimedRows) || claimedCols == 0 ||
       claimedRows == 0)
     return ReadStatus::NoData;
 
@@ -154,7 +176,7 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
   int usedCols = 1, usedRows = 1;
   while (in.next(line)) {
     if (line.startsWith("cw ")) {
-      const QByteArrayView rest = QByteArrayView(line).sliced(3);
+      const QByteArrayView rest = line.sliced(3);
       const qsizetype sep = rest.indexOf(',');
       int c = 0;
       if (sep < 0 || !parseIndex(rest.first(sep).trimmed(), c) || c >= claimedCols) continue;
@@ -169,13 +191,16 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
     const qsizetype c2 = c1 < 0 ? -1 : line.indexOf(',', c1 + 1);
     if (c2 < 0) continue;
     int c = 0, r = 0;
-    if (!parseIndex(QByteArrayView(line).first(c1), c) ||
-        !parseIndex(QByteArrayView(line).sliced(c1 + 1, c2 - c1 - 1), r))
+    if (!parseIndex(line.first(c1), c) || !parseIndex(line.sliced(c1 + 1, c2 - c1 - 1), r))
       continue;
     if (c >= claimedCols || r >= claimedRows) continue;
-    QByteArray bytes = line.mid(c2 + 1);
-    if (c == 0 && r > 0 && reader) bytes = reader(r, bytes);
-    cells.push_back({c, r, decodeCellText(QString::fromUtf8(bytes))});
+    const QByteArrayView text = line.sliced(c2 + 1);
+    QString decoded;
+    if (c == 0 && r > 0 && reader)
+      decoded = QString::fromUtf8(reader(r, QByteArray::fromRawData(text.data(), text.size())));
+    else
+      decoded = QString::fromUtf8(text);
+    cells.push_back({c, r, decodeCellText(decoded)});
     usedCols = std::max(usedCols, c + 1);
     usedRows = std::max(usedRows, r + 1);
   }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QSaveFile>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -35,28 +36,52 @@ struct LiftedPicture {
   bool complete = false;  // the hex field was closed by its "|"
 };
 
+// Value of each hex digit, -1 for anything else.
+constexpr std::array<signed char, 256> kHexValue = [] {
+  std::array<signed char, 256> t{};
+  for (auto& v : t) v = -1;
+  for (int i = 0; i < 10; ++i) t[size_t('0' + i)] = static_cast<signed char>(i);
+  for (int i = 0; i < 6; ++i) {
+    t[size_t('A' + i)] = static_cast<signed char>(10 + i);
+    t[size_t('a' + i)] = static_cast<signed char>(10 + i);
+  }
+  return t;
+}();
+
 // Strict hex: an odd length or any other character means a damaged picture.
 bool decodeHex(const QByteArray& hex, QByteArray& out) {
   if (hex.isEmpty() || hex.size() % 2 != 0) return false;
-  auto nibble = [](char ch) -> int {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    return -1;
-  };
   out.resize(hex.size() / 2);
-  const char* in = hex.constData();
+  const auto* in = reinterpret_cast<const unsigned char*>(hex.constData());
   char* dst = out.data();
+  int bad = 0;
   for (qsizetype i = 0; i < out.size(); ++i) {
-    const int hi = nibble(in[2 * i]), lo = nibble(in[2 * i + 1]);
-    if (hi < 0 || lo < 0) return false;
+    const int hi = kHexValue[in[2 * i]], lo = kHexValue[in[2 * i + 1]];
+    bad |= hi | lo;  // any -1 sets the sign bit
     dst[i] = char((hi << 4) | lo);
   }
-  return true;
+  return bad >= 0;
+}
+
+void appendUpperHex(QByteArray& out, const QByteArray& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const qsizetype at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* dst = out.data() + at;
+  for (unsigned char b : bytes) {
+    *dst++ = kDigits[b >> 4];
+    *dst++ = kDigits[b & 15];
+  }
+}
+
+bool loadPicture(const QByteArray& bytes, QImage& image) {
+  // Naming the format spares the probing of every image reader for the common case.
+  const char* format = bytes.startsWith("\x89PNG") ? "PNG" : nullptr;
+  return image.loadFromData(bytes, format) && !image.isNull();
 }
 
 // Pictures of one load, decoded on worker threads in row order while the main thread copies
-// cells; the main thread alone puts them into the table's store.
+// cells (and lends a hand instead of waiting); the main thread alone puts them into the store.
 class PictureDecoder {
 public:
   struct Task {
@@ -76,8 +101,16 @@ public:
     for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
   }
 
-  // Blocks until task `i` is decoded (successfully or not).
+  // Returns task `i` once decoded (successfully or not). Rather than sit idle, the caller decodes
+  // pending tasks itself meanwhile.
   Task& wait(size_t i) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        if (tasks[i].done) return tasks[i];
+      }
+      if (!runOne()) break;
+    }
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return tasks[i].done; });
     return tasks[i];
@@ -90,27 +123,32 @@ public:
 
 private:
   void work() {
-    for (;;) {
-      const size_t i = next_.fetch_add(1);
-      if (i >= tasks.size()) return;
-      Task& task = tasks[i];
-      QImage image;
-      QByteArray bytes;
-      for (const QByteArray* hex : task.candidates) {
-        if (decodeHex(*hex, bytes) && image.loadFromData(bytes) && !image.isNull()) break;
-        image = QImage();
-      }
-      {
-        std::lock_guard lock(mutex_);
-        if (!image.isNull()) {
-          task.image = std::move(image);
-          // Kept as they are only when they already are PNG; anything else is encoded on demand.
-          if (bytes.startsWith("\x89PNG")) task.png = std::move(bytes);
-        }
-        task.done = true;
-      }
-      cv_.notify_all();
+    while (runOne()) {
     }
+  }
+
+  // Claims and decodes the next task; false when none is left to claim.
+  bool runOne() {
+    const size_t i = next_.fetch_add(1);
+    if (i >= tasks.size()) return false;
+    Task& task = tasks[i];
+    QImage image;
+    QByteArray bytes;
+    for (const QByteArray* hex : task.candidates) {
+      if (decodeHex(*hex, bytes) && loadPicture(bytes, image)) break;
+      image = QImage();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (!image.isNull()) {
+        task.image = std::move(image);
+        // Kept as they are only when they already are PNG; anything else is encoded on demand.
+        if (bytes.startsWith("\x89PNG")) task.png = std::move(bytes);
+      }
+      task.done = true;
+    }
+    cv_.notify_all();
+    return true;
   }
 
   std::atomic<size_t> next_{0};
@@ -146,25 +184,31 @@ void bringUpToDate(ResultsTable& scratch, const QString& catalogueLine) {
 bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, const GridCatalogue& catalogue,
              UserPort& port, bool& rowOneUsed, int& rowsLoaded) {
   QHash<int, LiftedPicture> lifted;
-  // Takes the picture fields out of the hidden data: the last "ImageName:" field when an
-  // "ImageHex:" field follows it. Anything the block held before them stays, including an
-  // "ImageName:" field of its own (trend rows have one).
+  // Takes the picture fields out of the hidden data: the last "ImageHex:" field with the
+  // "ImageName:" field right before it. Anything the block held before them stays, including an
+  // "ImageName:" field of its own (trend rows have one). The hex is searched forward: it is by far
+  // the longest part of the line and holds no "|".
   auto liftPicture = [&lifted](int row, const QByteArray& utf8) -> QByteArray {
-    const qsizetype p = utf8.lastIndexOf("ImageName:");
-    const qsizetype nameEnd = p < 0 ? -1 : utf8.indexOf('|', p + 10);
-    if (nameEnd < 0 || !QByteArrayView(utf8).sliced(nameEnd + 1).startsWith("ImageHex:")) {
+    qsizetype hexFrom = -1, hexEnd = -1;
+    for (qsizetype at = utf8.indexOf("|ImageHex:"); at >= 0;) {
+      hexFrom = at + 10;
+      hexEnd = utf8.indexOf('|', hexFrom);
+      at = hexEnd < 0 ? -1 : utf8.indexOf("|ImageHex:", hexEnd);
+    }
+    const qsizetype bar = hexFrom - 10;
+    const qsizetype p = hexFrom < 0 ? -1 : utf8.lastIndexOf("ImageName:", bar);
+    if (p < 0 || utf8.indexOf('|', p + 10) != bar) {
       lifted.remove(row);
       return utf8;
     }
-    const qsizetype hexFrom = nameEnd + 10;
-    const qsizetype hexEnd = utf8.indexOf('|', hexFrom);
+    const char* bytes = utf8.constData();
     LiftedPicture pic;
-    pic.name = QString::fromUtf8(utf8.mid(p + 10, nameEnd - p - 10));
-    pic.hex = utf8.mid(hexFrom, hexEnd < 0 ? -1 : hexEnd - hexFrom);
+    pic.name = QString::fromUtf8(bytes + p + 10, bar - p - 10);
+    pic.hex = QByteArray(bytes + hexFrom, (hexEnd < 0 ? utf8.size() : hexEnd) - hexFrom);
     pic.complete = hexEnd >= 0;
     lifted.insert(row, std::move(pic));
-    QByteArray kept = utf8.left(p);
-    if (hexEnd >= 0) kept += utf8.mid(hexEnd + 1);
+    QByteArray kept(bytes, p);
+    if (hexEnd >= 0) kept.append(bytes + hexEnd + 1, utf8.size() - hexEnd - 1);
     return kept;
   };
 
@@ -326,7 +370,7 @@ bool ProjectFiles::writeProject(ResultsTable& grid, QIODevice* device) {
     fields += "ImageName:";
     fields += name.toUtf8();
     fields += "|ImageHex:";
-    fields += png.toHex().toUpper();
+    appendUpperHex(fields, png);
     fields += '|';
     return fields;
   });

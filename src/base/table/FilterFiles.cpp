@@ -252,14 +252,8 @@ bool ReadFilterFile(QIODevice* device, QList<FilterRule>& rules) {
     (c == 0 ? rule.column : c == 1 ? rule.compareType : rule.value) = value;
   }
   rules.clear();
-  // Rows keep their places; gaps stay as empty rows, which applying drops.
-  int next = 1;
-  for (const auto& [r, rule] : byRow) {
-    for (; next < r && rules.size() < 10000; ++next) rules.append(FilterRule{});
-    if (rules.size() >= 10000) break;
-    rules.append(rule);
-    next = r + 1;
-  }
+  // Rows keep their order; row numbers missing from the file leave no empty rows behind.
+  for (const auto& entry : byRow) rules.append(entry.second);
   if (rules.isEmpty()) rules.append(FilterRule{});
   return true;
 }

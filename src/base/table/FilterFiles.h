@@ -62,7 +62,8 @@ bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& spec);  // false
 // Writes the rule rows as a filter file. False when a write fails.
 bool WriteFilterFile(QIODevice* device, const QList<FilterRule>& rules);
 // Reads a filter file (encoding from its byte-order mark: UTF-8, UTF-16 LE or BE; none: UTF-8).
-// False when it holds no size line; rows outside the claimed size are ignored.
+// False when it holds no size line; cells outside the claimed size are ignored, and rules keep
+// their row order without gaps.
 bool ReadFilterFile(QIODevice* device, QList<FilterRule>& rules);
 
 // The save-dialog warning for an empty rule table.

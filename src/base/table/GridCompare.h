@@ -19,6 +19,10 @@ int MyHTMLCompare(const QString& a, const QString& b);
 int MyCompare(const QString& a, const QString& b);
 // Markup stripped and read as a decimal number; -1 for anything that is not one (also "").
 double StripNumber(const QString& text);
+// The number a cell of a numeric column sorts by: StripNumber of the link-cut, separator-free
+// text; for a date column (isDate) of its date serial. Gives exactly what PinGridRawCompare
+// compares, so a view may cache it as the cell's raw sort value.
+double numericSortKey(const QString& text, bool isDate);
 // "#000000" (dark text) or "#ffffff" for a "#rrggbb" background colour.
 QString GetContrastColorHex(const QString& color);
 // Order of "number=value" lines: the larger leading number (64-bit, 0 when none) first.

@@ -3,9 +3,13 @@
 #include "KeychainSecretStore.h"
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
+#include "app/ResultsGrids.h"
+#include "core/HttpFetcher.h"
+#include "core/UserAgents.h"
 #include "core/Texts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
@@ -14,7 +18,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -88,6 +94,8 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   settingsForm_ = new SettingsForm(settings_, *secrets_, this);
+  grids_ = new ResultsGrids(*this);
+  startUserAgentsFetch();
 
   auto* quit = new QAction(QStringLiteral("Quit"), this);
   quit->setObjectName(QStringLiteral("QuitAction"));
@@ -295,6 +303,30 @@ void MainForm::closeEvent(QCloseEvent* event) {
   SaveWorkingDir();
   saveGridCols_();
   event->accept();
+}
+
+QString MainForm::statusText(int label) const {
+  switch (label) {
+    case 1: return StatusLabel1->text();
+    case 2: return StatusLabel2->text();
+    case 3: return StatusLabel3->text();
+    default: return {};
+  }
+}
+
+void MainForm::startUserAgentsFetch() {
+  const QString url = settings_.hosts().userAgents;
+  QPointer<MainForm> self(this);
+  QThreadPool::globalInstance()->start([self, url] {
+    QStringList agents;
+    GetUserAgents2(agents, [&url] { return QString::fromUtf8(HttpFetcher::fetchBytes(url)); });
+    // Back on the main thread through the application object, which outlives this window.
+    QMetaObject::invokeMethod(
+        qApp, [self, agents] {
+          if (self) self->BrowserUserAgents = agents;
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 }  // namespace tessaly::gui

@@ -21,6 +21,7 @@ class QWidget;
 namespace tessaly::gui {
 
 class SettingsForm;
+class ResultsGrids;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
@@ -34,6 +35,10 @@ public:
   MessageBoxPort& port() { return *port_; }
   SecretStore& secretStore() { return *secrets_; }
   SettingsForm* settingsForm() const { return settingsForm_; }
+  // The six results tables with their views and commands.
+  ResultsGrids& grids() { return *grids_; }
+  // The present text of StatusLabel1..3 (empty for other numbers).
+  QString statusText(int label) const;
 
   // The results grids by name, in tab order: "KeywordGrid", "TrendGrid", "PinGrid", "BoardGrid",
   // "UserGrid", "AnnotationGrid".
@@ -89,12 +94,15 @@ private:
   void HintTimerTimer();
   void MainTabControlChange(int index);
   void openFolder(const QString& folder);
+  // Fills BrowserUserAgents off the main thread: start-up never waits on the network.
+  void startUserAgentsFetch();
 
   AppSettings settings_;
   RunState run_;
   std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<MessageBoxPort> port_;
   SettingsForm* settingsForm_ = nullptr;
+  ResultsGrids* grids_ = nullptr;
 
   QTabWidget* MainTabControl = nullptr;
   QTabWidget* TabControl2 = nullptr;

@@ -17,7 +17,7 @@ ColumnsForm::ColumnsForm(GridCatalogue& catalogue, TableSet& tables, const AppSe
       tables_(tables),
       settings_(settings) {
   setObjectName(QStringLiteral("ColumnsForm"));
-  resize(219, 300);
+  setFixedSize(219, 300);
 
   ColumnsCheckedListBox = new QListWidget(this);
   ColumnsCheckedListBox->setObjectName(QStringLiteral("ColumnsCheckedListBox"));
@@ -29,6 +29,9 @@ ColumnsForm::ColumnsForm(GridCatalogue& catalogue, TableSet& tables, const AppSe
   DefaultsBtn = new QPushButton(QStringLiteral("Defaults"), this);
   DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
 
+  // Three buttons share the narrow window evenly rather than widening it.
+  for (QPushButton* b : {CheckAllBtn, UncheckAllBtn, DefaultsBtn})
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addWidget(CheckAllBtn);

@@ -21,6 +21,8 @@ ColumnsForm* GridCommands::showColumnsForm(ResultsTable& grid, QWidget* button) 
   return columnsForm_;
 }
 
+ColumnsForm* GridCommands::columnsForm() const { return columnsForm_.data(); }
+
 void GridCommands::resetColumnWidths(ResultsTable& grid) { ResetColumnWidths(grid, catalogue_, tables_, settings_); }
 
 void GridCommands::autoFitColumnWidths(GridView& view) {

@@ -24,7 +24,7 @@ public:
 
   // "Columns" buttons: the one Columns dialog opens below `button` for `grid`.
   ColumnsForm* showColumnsForm(ResultsTable& grid, QWidget* button);
-  ColumnsForm* columnsForm() const { return columnsForm_; }
+  ColumnsForm* columnsForm() const;  // nullptr until first shown
 
   // Context menu "Reset column widths".
   void resetColumnWidths(ResultsTable& grid);

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace tessaly::gui {
@@ -62,6 +63,7 @@ GridView::GridView(ResultsTable* table, QWidget* parent)
   connect(&SortTimer, &QTimer::timeout, this, &GridView::SortTimerTimer);
 
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    if (!model_->table()) return;  // the table is going away
     applyLayout();
     updateTotalItems();
   });
@@ -154,20 +156,19 @@ void GridView::applyRowHeights() {
 
 void GridView::applyRowHeightsIn(int firstViewRow, int lastViewRow) {
   QHeaderView* vh = verticalHeader();
-  const int base = vh->defaultSectionSize();
+  const int base = defaultRowHeight();
   for (int v = firstViewRow; v <= lastViewRow; ++v) {
     int h = table_->rowHeight(model_->mapToTableRow(v));
-    if (h < 0) h = defaultRowHeight();
+    if (h < 0) h = base;
     if (vh->sectionSize(v) != h) vh->resizeSection(v, h);
   }
-  Q_UNUSED(base);
 }
 
 void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
   QTableView::dataChanged(topLeft, bottomRight, roles);
   const int first = topLeft.row(), last = bottomRight.row();
   applying_ = true;
-  if (last - first + 1 > kPartialHeightRows || first == 0) applyRowHeights();
+  if (last - first + 1 > kPartialHeightRows) applyRowHeights();
   else applyRowHeightsIn(first, last);
   applying_ = false;
   updateTotalItems();

@@ -43,6 +43,8 @@ TEST(AppSettings, WorkingDirRoundTripsThroughTheIniFile) {
 
 TEST(AppSettings, HostsFollowFlagThenEnvironmentThenIni) {
   test::TempDataDir tmp;
+  const QByteArray before = qgetenv("TESSALY_PINTEREST_URL");
+  qunsetenv("TESSALY_PINTEREST_URL");
   {
     AppSettings s;
     s.writeString(QStringLiteral("PinterestUrl"), QStringLiteral("http://127.0.0.1:1/"));
@@ -53,5 +55,5 @@ TEST(AppSettings, HostsFollowFlagThenEnvironmentThenIni) {
   HostOverrides o;
   o.pinterest = QStringLiteral("http://127.0.0.1:3");
   EXPECT_EQ(AppSettings(o).hosts().pinterest, QStringLiteral("http://127.0.0.1:3"));
-  qunsetenv("TESSALY_PINTEREST_URL");
+  qputenv("TESSALY_PINTEREST_URL", before);
 }

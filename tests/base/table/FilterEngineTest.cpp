@@ -1,7 +1,12 @@
 #include "table/FilterEngine.h"
 
+#include "core/AppSettings.h"
+#include "table/GridCatalogue.h"
 #include "table/GridCompare.h"
+#include "table/TableSet.h"
 #include "table/ResultsTable.h"
+
+#include "TempDataDir.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
@@ -9,6 +14,18 @@
 using namespace tessaly;
 
 namespace {
+
+FilterItem item(int col, const QString& cond, FilterOperation op, FilterSource source = FilterSource::Raw,
+               bool = false, const QString& prefix = {}, const QString& suffix = {}) {
+  FilterItem it;
+  it.column = col;
+  it.condition = cond;
+  it.operation = op;
+  it.source = source;
+  it.prefix = prefix;
+  it.suffix = suffix;
+  return it;
+}
 
 // Columns: 0 check box, 1 "Title" (text), 2 "Saves" (number), 3 "Created".
 void fill(ResultsTable& t, const QList<QStringList>& rows) {
@@ -120,7 +137,7 @@ TEST(FilterEngine, AnyConditionTextReturns) {
   }
   ResultsTable t(QStringLiteral("PinGrid"));
   fill(t, {{QStringLiteral("a"), QStringLiteral("1")}});
-  FilterEngine::of(t).append({1, QString(10000, u'('), FilterOperation::None});
+  FilterEngine::of(t).append(item(1, QString(10000, u'('), FilterOperation::None));
   EXPECT_EQ(FilterEngine::of(t).apply(), 0);
 }
 
@@ -133,8 +150,8 @@ TEST(FilterEngine, HidesRowsKeepsThemAndMarksColumns) {
            {QStringLiteral("e"), QString()}});
   FilterEngine& f = FilterEngine::of(t);
   EXPECT_EQ(&f, &FilterEngine::of(t));
-  f.append({2, QStringLiteral(">1,000"), FilterOperation::None});
-  f.append({2, QStringLiteral("!not-found"), FilterOperation::And});
+  f.append(item(2, QStringLiteral(">1,000"), FilterOperation::None));
+  f.append(item(2, QStringLiteral("!not-found"), FilterOperation::And));
   EXPECT_EQ(f.apply(), 2);
   EXPECT_EQ(shownTitles(t), (QStringList{QStringLiteral("b"), QStringLiteral("d")}));
   EXPECT_EQ(t.rowCount(), 6);  // hidden, not deleted
@@ -150,12 +167,12 @@ TEST(FilterEngine, HidesRowsKeepsThemAndMarksColumns) {
   EXPECT_EQ(shownTitles(t), (QStringList{QStringLiteral("d"), QStringLiteral("b")}));
 
   // NONE restarts the result: the last NONE item decides alone when nothing follows.
-  f.append({1, QStringLiteral("=a"), FilterOperation::None});
+  f.append(item(1, QStringLiteral("=a"), FilterOperation::None));
   f.apply();
   EXPECT_EQ(shownTitles(t), QStringList{QStringLiteral("a")});
 
   // An item on a column the table lacks is skipped.
-  f.setItems({{99, QStringLiteral("=zzz"), FilterOperation::None}});
+  f.setItems({item(99, QStringLiteral("=zzz"), FilterOperation::None)});
   EXPECT_EQ(f.apply(), 5);
 
   f.removeFilter();
@@ -171,12 +188,12 @@ TEST(FilterEngine, StrippedSourceAndPrefixSuffix) {
            {QStringLiteral("<a href=\"https://x.test/pin/2/\">Blue hat</a>"), QStringLiteral("$5.00")},
            {QStringLiteral("plain href text"), QStringLiteral("$100.25%")}});
   FilterEngine& f = FilterEngine::of(t);
-  f.append({1, QStringLiteral("*\"href\"*"), FilterOperation::None, FilterSource::Stripped});
+  f.append(item(1, QStringLiteral("*\"href\"*"), FilterOperation::None, FilterSource::Stripped));
   f.apply();
   EXPECT_EQ(shownTitles(t), QStringList{QStringLiteral("plain href text")});
 
-  f.setItems({{2, QStringLiteral(">10"), FilterOperation::None, FilterSource::Raw, false, QStringLiteral("$"),
-               QStringLiteral("%")}});
+  f.setItems({item(2, QStringLiteral(">10"), FilterOperation::None, FilterSource::Raw, false, QStringLiteral("$"),
+               QStringLiteral("%"))});
   f.apply();
   EXPECT_EQ(shownTitles(t).size(), 2);
   EXPECT_TRUE(t.isRowHidden(2));
@@ -191,7 +208,7 @@ TEST(FilterEngine, StrippedSourceAndPrefixSuffix) {
 TEST(FilterEngine, ClearFiltersDropsBlankRowsAndRebuildsAnEmptyTable) {
   ResultsTable t(QStringLiteral("PinGrid"));
   fill(t, {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral(" ")}});
-  FilterEngine::of(t).append({1, QStringLiteral("=a"), FilterOperation::None});
+  FilterEngine::of(t).append(item(1, QStringLiteral("=a"), FilterOperation::None));
   FilterEngine::of(t).apply();
   int rebuilt = 0;
   const RebuildGrid rebuild = [&](ResultsTable& g) {
@@ -213,4 +230,26 @@ TEST(FilterEngine, ClearFiltersDropsBlankRowsAndRebuildsAnEmptyTable) {
   ClearAllFilters(t);
   EXPECT_EQ(t.rowCount(), 2);  // one empty row is kept
   EXPECT_TRUE(t.cell(1, 1).isEmpty());
+}
+
+TEST(FilterEngine, ClearingThePinsTableRebuildsItFromTheCatalogue) {
+  tessaly::test::TempDataDir dataDir;
+  AppSettings settings;
+  GridCatalogue catalogue;
+  TableSet tables;
+  ResultsTable& pins = *tables.GetGridObjectByName(QStringLiteral("PinGrid"));
+  catalogue.SetGrid(tables, QStringLiteral("PinGrid"), settings);
+  const int cols = pins.colCount();
+  ASSERT_EQ(pins.cell(2, 0), QStringLiteral("Pin ID"));
+  pins.setCell(2, 1, QStringLiteral(" "));
+  pins.setCell(3, 1, QStringLiteral("orphan"));
+  FilterEngine::of(pins).append(item(3, QStringLiteral("=x"), FilterOperation::None));
+  FilterEngine::of(pins).apply();
+
+  ClearFilters(pins, GridRebuilder{catalogue, tables, settings});
+  EXPECT_EQ(pins.rowCount(), 2);
+  EXPECT_EQ(pins.colCount(), cols);
+  EXPECT_TRUE(pins.cell(3, 1).isEmpty());
+  EXPECT_TRUE(FilterEngine::of(pins).isEmpty());
+  EXPECT_FALSE(pins.isRowHidden(1));
 }

@@ -273,7 +273,7 @@ TEST(FilterFiles, WriteUtf16AndReadAnyByteOrderMark) {
   EXPECT_FALSE(readBack(QByteArray("hello"), back));
   EXPECT_FALSE(readBack(QByteArray("3,0\r\n0,1,Title\r\n"), back));
   ASSERT_TRUE(readBack(QByteArray("3,2000000000\r\n0,1,Title\r\n5,1,x\r\n1,999999999,y\r\n"), back));
-  EXPECT_EQ(back, (QList<FilterRule>{FilterRule{QStringLiteral("Title"), {}, {}}}));
+  EXPECT_EQ(back, (QList<FilterRule>{FilterRule{QStringLiteral("Title"), {}, {}}, FilterRule{{}, QStringLiteral("y"), {}}}));
 
   FilterFileSpec spec;
   ASSERT_TRUE(FilterFileSpecFor(QStringLiteral("PinGrid"), spec));

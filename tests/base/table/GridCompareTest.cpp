@@ -1,4 +1,5 @@
 #include "core/AppSettings.h"
+#include "core/PinterestDates.h"
 #include "core/Texts.h"
 #include "table/GridCatalogue.h"
 #include "table/GridCompare.h"
@@ -124,6 +125,33 @@ TEST_F(PinTable, RawCompareAndItsHelpers) {
   EXPECT_EQ(lines, qsl({"9000000000=big", "12=twelve", "5=five", "5=again", "x=none"}));
 }
 
+TEST(NumericSortKey, EqualsWhatTheComparisonReadsFromTheCell) {
+  // Dates: the key must be the very number the general conversion's text reads as.
+  const char* dates[] = {"Sat, 08 Jun 2019 03:14:37", "sat, 08 jun 2019 03:14:37", "Mon, 01 Jan 1900 00:00:01",
+                         "Tue, 29 Feb 2000 23:59:59", "Fri, 31 Dec 9999 12:00:00", "Sat, 08 Jun 2019 03:14:37 +0000",
+                         "Sat, 31 Feb 2019 03:14:37", "Sat, 08 Jun 2019 24:00:00", "Sat, 08 Jun 1899 03:14:37",
+                         "Sat, 8 Jun 2019 03:14:37", "Sat, 08 Jux 2019 03:14:37", "not-given", "garbage"};
+  for (const char* d : dates) {
+    const QString text = QLatin1String(d);
+    EXPECT_EQ(numericSortKey(text, true), StripNumber(PinterestDateToNumberString(text).remove(QLatin1Char(','))))
+        << d;
+  }
+  std::mt19937 rng(3);
+  for (int i = 0; i < 3000; ++i) {
+    auto n = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QString d = QStringLiteral("Wed, %1 %2 %3 %4:%5:%6")
+                          .arg(n(1, 28), 2, 10, QLatin1Char('0')).arg(QLatin1String(months[n(0, 11)]))
+                          .arg(n(1900, 2100)).arg(n(0, 23), 2, 10, QLatin1Char('0'))
+                          .arg(n(0, 59), 2, 10, QLatin1Char('0')).arg(n(0, 59), 2, 10, QLatin1Char('0'));
+    ASSERT_EQ(numericSortKey(d, true), PinterestDateToNumberString(d).toDouble()) << qPrintable(d);
+  }
+  const struct { const char* text; double key; } numbers[] = {
+      {"12,345", 12345}, {"<a href=\"https://x.test/1\">2,000</a>", 2000}, {"12K", 12}, {"not-extracted", -1},
+      {"", -1}, {"1.5 M", 1.5}, {"- 3", -3}, {"1-2", -1}};
+  for (const auto& n : numbers) EXPECT_EQ(numericSortKey(QLatin1String(n.text), false), n.key) << n.text;
+}
+
 TEST_F(PinTable, HeaderClicksPickDirectionsAndKeys) {
   const int saves = col("Saves"), comments = col("Comments"), title = col("Title");
   const struct { const char* saves; const char* comments; } rows[] = {
@@ -230,7 +258,9 @@ TEST_F(PinTable, KeyedSortMatchesSortingWithTheRawCompare) {
               .arg(1 + num(27), 2, 10, QLatin1Char('0')).arg(QLatin1String(months[num(11)])).arg(2015 + num(3))
               .arg(num(23), 2, 10, QLatin1Char('0')).arg(num(1) * 30, 2, 10, QLatin1Char('0')).arg(num(1), 2, 10, QLatin1Char('0'));
     pins->setCell(created, r, d);
-    const QString word = pick({"apple", "Apple", "banana", "Cherry", "", "apple pie", "Éclair", "zebra"});
+    const QString word = pick({"apple", "Apple", "banana", "Cherry", "", "apple pie", "Éclair", "zebra",
+                              "Sixteen units in then A", "sixteen units in then b", "sixteen units in",
+                              "sixteen units in then"});
     pins->setCell(title, r, num(1) ? QStringLiteral("<a href=\"https://x.test/%1\">%2</a>").arg(r).arg(word) : word);
     pins->setCell(method, r, pick({"uploaded", "scraped", "", "API"}));
   }

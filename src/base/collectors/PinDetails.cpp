@@ -1,0 +1,456 @@
+#include "collectors/PinDetails.h"
+
+#include "collectors/CategoryList.h"
+#include "core/ParsedAnswer.h"
+#include "core/PinterestRequests.h"
+#include "core/Texts.h"
+#include "core/TextHelpers.h"
+#include "engine/RowCleanup.h"
+#include "table/GridCompare.h"
+#include "table/ResultsTable.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace tessaly {
+
+struct PinDetails::KnownPictures {
+  mutable QMutex mutex;
+  QSet<QString> names;
+  bool contains(const QString& n) const {
+    QMutexLocker lock(&mutex);
+    return names.contains(n);
+  }
+  void insert(const QString& n) {
+    QMutexLocker lock(&mutex);
+    names.insert(n);
+  }
+  void reset(const QStringList& list) {
+    QMutexLocker lock(&mutex);
+    names = QSet<QString>(list.cbegin(), list.cend());
+  }
+};
+
+namespace {
+
+// Record entries read by key path after "resource_response|data|". An empty path marks the
+// entries made otherwise (text scans, idea links, the AI flag).
+struct RecordField {
+  const char* name;
+  const char* path;
+};
+const RecordField kFields[] = {
+    {"domain", "domain"},
+    {"pin id", "id"},
+    {"is repin", "is_repin"},
+    {"created", "created_at"},
+    {"title", "grid_title"},
+    {"is native", "is_native"},
+    {"link", "link"},
+    {"repins", "repin_count"},
+    {"category", "category"},
+    {"description", "description"},
+    {"type", "type"},
+    {"site name", "rich_summary|site_name"},
+    {"Comments", "aggregated_pin_data|comment_count"},
+    {"Saves", "aggregated_pin_data|aggregated_stats|saves"},
+    {"Shares", "share_count"},
+    {"Removes", "aggregated_pin_data|aggregated_stats|done"},
+    {"pinner id", "pinner|id"},
+    {"pinner location", "pinner|location"},
+    {"pinner username", "pinner|username"},
+    {"pinner image", "pinner|image_medium_url"},
+    {"pinner name", "pinner|full_name"},
+    {"pinner followers", "pinner|follower_count"},
+    {"board id", "board|id"},
+    {"board image", "board|image_cover_url"},
+    {"board link", "board|url"},
+    {"board category", "board|category"},
+    {"board name", "board|name"},
+    {"reaction good idea", "reaction_counts|7"},
+    {"reaction love", "reaction_counts|1"},
+    {"reaction thanks", "reaction_counts|13"},
+    {"reaction wow", "reaction_counts|11"},
+    {"reaction laughing", "reaction_counts|5"},
+    {"creator image", "native_creator|image_medium_url"},
+    {"creator username", "native_creator|username"},
+    {"creator location", "native_creator|location"},
+    {"creator fullname", "native_creator|full_name"},
+    {"creator id", "native_creator|id"},
+    {"creator link", "native_creator|domain_url"},
+    {"creator followers", "native_creator|follower_count"},
+    {"promoter image", "promoter|image_medium_url"},
+    {"promoter username", "promoter|username"},
+    {"promoter location", "promoter|location"},
+    {"promoter fullname", "promoter|full_name"},
+    {"promoter id", "promoter|id"},
+    {"promoter link", "promoter|domain_url"},
+    {"promoter followers", "promoter|follower_count"},
+    {"pin image square", "images|136x136|url"},
+    {"pin image", "images|orig|url"},
+    {"video link", "videos|video_list|V_720P|url"},
+    {"video duration", "videos|video_list|V_720P|duration"},
+    {"video thumbnail", "videos|video_list|V_720P|thumbnail"},
+    {"hashtags", ""},
+    {"method", "method"},
+    {"story id", "story_pin_data_id"},
+    {"board type", "board_activity|type"},
+    {"dominant color", "dominant_color"},
+    {"idea links", ""},
+    {"annotations", ""},
+    {"image signature", "image_signature"},
+    {"ai modified", ""},
+};
+constexpr int kFieldCount = int(std::size(kFields));
+
+const QHash<QString, int>& fieldIndex() {
+  static const QHash<QString, int> index = [] {
+    QHash<QString, int> h;
+    for (int i = 0; i < kFieldCount; ++i) h.insert(QString::fromLatin1(kFields[i].name).toLower(), i);
+    return h;
+  }();
+  return index;
+}
+
+bool isGiven(const QString& v) { return !v.isEmpty() && v != notGivenText; }
+QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
+
+// Index of the bracket closing the one at `open`, skipping JSON strings; -1 when unbalanced.
+qsizetype matchingClose(const QString& text, qsizetype open, QChar openCh, QChar closeCh) {
+  int depth = 0;
+  bool inString = false;
+  for (qsizetype i = open; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (inString) {
+      if (c == u'\\') ++i;
+      else if (c == u'"') inString = false;
+      continue;
+    }
+    if (c == u'"') inString = true;
+    else if (c == openCh) ++depth;
+    else if (c == closeCh && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// The list after `"marker":` when the member's value is an array: its inner text, trimmed;
+// empty when the member is absent, null or not an array.
+QString scanList(const QString& s, const QString& marker) {
+  const qsizetype at = s.indexOf(marker, 0, Qt::CaseInsensitive);
+  if (at < 0) return {};
+  qsizetype p = at + marker.size();
+  while (p < s.size() && s.at(p).isSpace()) ++p;
+  // Only an array value counts: after a null the next "[" would belong to another member.
+  if (p >= s.size() || s.at(p) != u'[') return {};
+  const qsizetype close = s.indexOf(u']', p + 1);
+  if (close < 0) return {};
+  return s.mid(p + 1, close - p - 1).trimmed();
+}
+
+}  // namespace
+
+QString PinRecord::value(const QString& name) const {
+  const auto it = fieldIndex().constFind(name.toLower());
+  if (it != fieldIndex().cend() && *it < entries.size() &&
+      entries.at(*it).first.compare(name, Qt::CaseInsensitive) == 0)
+    return entries.at(*it).second;
+  for (const auto& [n, v] : entries)
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+PinDetails::PinDetails(const QString& pinterestRoot)
+    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+QString PinDetails::ScanHashtags(const QString& s) {
+  QString list = scanList(s, QStringLiteral("\"hashtags\":"));
+  if (list.isEmpty()) return notGivenText;
+  list.remove(QLatin1Char('"'));
+  return list;
+}
+
+QString PinDetails::ScanAnnotations(const QString& s) {
+  QString list = scanList(s, QStringLiteral("\"visual_annotation\":"));
+  if (list.isEmpty()) return notGivenText;
+  list.remove(QLatin1Char('"'));
+  list.replace(QLatin1Char(','), QStringLiteral(", "));
+  return list;
+}
+
+QString PinDetails::GetIdeaPinLinks(const QString& s) {
+  static const QString marker = QStringLiteral("\"story_pin_data\":");
+  const qsizetype at = s.indexOf(marker);
+  if (at < 0) return {};
+  const qsizetype after = at + marker.size();
+  if (QStringView(s).mid(after).trimmed().startsWith(QLatin1String("null"))) return {};
+  const qsizetype open = s.indexOf(u'{', after);
+  if (open < 0) return {};
+  const qsizetype close = matchingClose(s, open, u'{', u'}');
+  if (close < 0) return {};
+  const QString block = s.mid(open + 1, close - open - 1);
+  const qsizetype pagesAt = block.indexOf(QLatin1String("\"pages\":"));
+  if (pagesAt < 0) return {};
+  const qsizetype listOpen = block.indexOf(u'[', pagesAt);
+  const qsizetype listClose = listOpen < 0 ? -1 : matchingClose(block, listOpen, u'[', u']');
+  if (listClose < 0) return {};
+  QString pages = block.mid(listOpen + 1, listClose - listOpen - 1);
+
+  QString result;
+  while (pages.contains(QLatin1String("\"storypinpage\""), Qt::CaseInsensitive)) {
+    const qsizetype po = pages.indexOf(u'{');
+    const qsizetype pc = po < 0 ? -1 : matchingClose(pages, po, u'{', u'}');
+    if (pc < 0) break;
+    const QString page = pages.mid(po + 1, pc - po - 1);
+    qsizetype cut = pc + 1;
+    while (cut < pages.size() && pages.at(cut).isSpace()) ++cut;
+    if (cut < pages.size() && pages.at(cut) == u',') ++cut;
+    pages.remove(0, cut);
+
+    QString link;
+    const qsizetype mp4 = page.indexOf(QLatin1String(".mp4"));
+    if (mp4 >= 0) {
+      const qsizetype http = page.lastIndexOf(QLatin1String("http"), mp4);
+      if (http >= 0) link = page.mid(http, mp4 - http) + QStringLiteral(".mp4");
+    } else {
+      QString video;
+      const qsizetype m3u8 = page.indexOf(QLatin1String(".m3u8"));
+      if (m3u8 >= 0) {
+        const qsizetype quote = page.lastIndexOf(u'"', m3u8);
+        video = page.mid(quote + 1, m3u8 - quote - 1);
+        video.replace(QLatin1String("/iht/hls/"), QLatin1String("/mc/720p/"));
+        video += QStringLiteral(".mp4");
+      }
+      QString picture;
+      const qsizetype image = page.indexOf(QLatin1String("\"image\":"));
+      const qsizetype url = image < 0 ? -1 : page.indexOf(QLatin1String("\"url\":"), image);
+      if (url >= 0) {
+        const qsizetype q1 = page.indexOf(u'"', url + 6);
+        const qsizetype q2 = q1 < 0 ? -1 : page.indexOf(u'"', q1 + 1);
+        if (q2 > q1) picture = page.mid(q1 + 1, q2 - q1 - 1);
+      }
+      if (video.isEmpty()) link = picture;
+      else if (picture.isEmpty()) link = video;
+      else link = video + QLatin1Char('^') + picture;
+    }
+    if (!link.isEmpty()) result += link + QLatin1Char('^');
+  }
+  return result;
+}
+
+PinRecord PinDetails::GetPinData(const QString& sourceCode) {
+  PinRecord rec;
+  rec.entries.reserve(kFieldCount);
+  const ParsedAnswer answer(sourceCode);
+  static const QString prefix = QStringLiteral("resource_response|data|");
+  for (const RecordField& f : kFields) {
+    const QString name = QString::fromLatin1(f.name);
+    QString v;
+    if (f.path[0] != '\0') v = answer.value(prefix + QLatin1String(f.path));
+    rec.entries.append({name, v});
+  }
+  auto set = [&rec](int i, const QString& v) { rec.entries[i].second = v; };
+  const QHash<QString, int>& idx = fieldIndex();
+  set(idx.value(QStringLiteral("title")), RemoveNewLines(rec.entries[idx.value(QStringLiteral("title"))].second));
+  set(idx.value(QStringLiteral("description")),
+      RemoveNewLines(rec.entries[idx.value(QStringLiteral("description"))].second));
+  set(idx.value(QStringLiteral("hashtags")), ScanHashtags(sourceCode));
+  set(idx.value(QStringLiteral("idea links")), GetIdeaPinLinks(sourceCode));
+  set(idx.value(QStringLiteral("annotations")), ScanAnnotations(sourceCode));
+  const QString ai = answer.value(prefix + QStringLiteral("digital_media_source_type"));
+  set(idx.value(QStringLiteral("ai modified")), yesNo(ai != notGivenText && ai != QLatin1String("15")));
+  rec.isPin = answer.isValid() && isGiven(rec.value(QStringLiteral("pin id")));
+  return rec;
+}
+
+void PinDetails::GetPinData(const QString& pinId, PinRecord& pinRecords, const QString& sourceCode,
+                            const QString& pinterestRoot, const std::function<QString(const QString&)>& fetch) {
+  QString source = sourceCode;
+  // Only a real id is worth a request; an empty one cannot name a pin.
+  if (source.isEmpty() && !pinId.trimmed().isEmpty() && fetch)
+    source = fetch(PinDetailUrl(pinterestRoot, pinId.trimmed(), PinterestTimeStamp()));
+  pinRecords = GetPinData(source);
+}
+
+QString PinDetails::ThumbnailName(const QString& url) {
+  if (!url.contains(QLatin1String("http"), Qt::CaseInsensitive)) return notGivenText;
+  QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+  const qsizetype q = name.indexOf(QLatin1Char('?'));
+  if (q >= 0) name.truncate(q);
+  return name;
+}
+
+QString PinDetails::HiddenRowData(const PinRecord& rec) const {
+  return QStringLiteral("<Z>Image:") + rec.value(QStringLiteral("pin image square")) +
+         QStringLiteral("|OriginalImage:") + rec.value(QStringLiteral("pin image")) + QStringLiteral("|pinLink:") +
+         PinPageAddress(root_, rec.value(QStringLiteral("pin id"))) + QStringLiteral("|IdeaLinks:") +
+         rec.value(QStringLiteral("idea links")) + QStringLiteral("|</Z>");
+}
+
+void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, const QString& pictureName) const {
+  if (row < 1 || row >= grid.rowCount()) return;
+  // Titles are matched as the column lookup matches them (trimmed, case ignored, first wins),
+  // once per row instead of once per value.
+  QHash<QString, int> cols;
+  cols.reserve(grid.colCount());
+  for (int c = 1; c < grid.colCount(); ++c) {
+    const QString key = grid.cell(c, 0).trimmed().toLower();
+    if (!cols.contains(key)) cols.insert(key, c);
+  }
+  auto put = [&](const char* title, const QString& value) {
+    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
+    if (c > 0) grid.setCell(c, row, value);
+  };
+  auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
+
+  grid.beginUpdate();
+  grid.setCell(0, row, HiddenRowData(rec));
+  const int imageCol = cols.value(QStringLiteral("image"), -1);
+  if (imageCol > 0) {
+    if (pictureName == notGivenText) {
+      grid.setCellPicture(imageCol, row, QString());
+      grid.setCell(imageCol, row, notGivenText);
+    } else {
+      grid.setCell(imageCol, row, QString());
+      grid.setCellPicture(imageCol, row, pictureName);
+    }
+  }
+  put("Title", v("title"));
+  put("Saves", InsertNumberCommas(v("Saves")));
+  put("Shares", InsertNumberCommas(v("Shares")));
+  put("Repins", InsertNumberCommas(v("repins")));
+  put("Comments", InsertNumberCommas(v("Comments")));
+  put("Removes", InsertNumberCommas(v("Removes")));
+  put("Is AI Modified", v("ai modified"));
+
+  static const char* const kReactions[][2] = {{"Good Idea", "reaction good idea"},
+                                              {"Love", "reaction love"},
+                                              {"Thanks", "reaction thanks"},
+                                              {"Wow", "reaction wow"},
+                                              {"Laughing", "reaction laughing"}};
+  double total = 0;
+  for (const auto& r : kReactions) {
+    QString value = v(r[1]);
+    if (value == notGivenText) value = QStringLiteral("0");
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    if (ok) total += n;
+    put(r[0], InsertNumberCommas(value));
+  }
+  put("Total Reactions", InsertNumberCommas(QString::number(total, 'f', 0)));
+  put("Description", v("description"));
+  put("Category", CategoryDisplayName(v("category")));
+  put("Hashtags", v("hashtags"));
+  QString created = v("created");
+  const qsizetype plus = created.indexOf(QLatin1Char('+'));
+  if (plus >= 0) created = created.left(plus).trimmed();
+  put("Created", created);
+  put("Method", v("method"));
+  put("Domain", v("domain"));
+  put("Site Name", v("site name"));
+  put("Link", v("link"));
+  put("Is Repin", yesNo(v("is repin") == QLatin1String("true")));
+  put("Is Promoted", yesNo(isGiven(v("promoter username"))));
+  put("Is Video", yesNo(isGiven(v("video link"))));
+  put("Is Story", yesNo(isGiven(v("story id"))));
+  put("Is Group Board", yesNo(isGiven(v("board type"))));
+  put("Video link", v("video link"));
+  put("Video Length", v("video duration"));
+  put("Video Thumbnail", v("video thumbnail"));
+  put("Pinner Image", v("pinner image"));
+  put("Pinner Username", v("pinner username"));
+  put("Pinner Name", v("pinner name"));
+  put("Pinner Location", v("pinner location"));
+  put("Pinner Followers", InsertNumberCommas(v("pinner followers")));
+  put("Board Name", v("board name"));
+  const QString boardLink = v("board link");
+  if (isGiven(boardLink)) {
+    const QString address = root_ + boardLink;
+    put("Board Link", QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + address + QStringLiteral("</a>"));
+  } else {
+    put("Board Link", notGivenText);
+  }
+  put("Board Category", v("board category"));
+  put("Board Image", v("board image"));
+  put("Creator Image", v("creator image"));
+  put("Creator Username", v("creator username"));
+  put("Creator Name", v("creator fullname"));
+  put("Creator Location", v("creator location"));
+  put("Creator Link", v("creator link"));
+  put("Creator Followers", InsertNumberCommas(v("creator followers")));
+  put("Promoter Image", v("promoter image"));
+  put("Promoter Username", v("promoter username"));
+  put("Promoter Name", v("promoter fullname"));
+  put("Promoter Location", v("promoter location"));
+  put("Promoter Link", v("promoter link"));
+  put("Promoter Followers", InsertNumberCommas(v("promoter followers")));
+  const QString color = v("dominant color");
+  if (isGiven(color)) {
+    put("Dominant Color", QStringLiteral("<FONT color=\"") + GetContrastColorHex(color) + QStringLiteral("\" bgcolor=\"") +
+                              color + QStringLiteral("\"> COLOR </FONT> ") + color);
+  } else {
+    put("Dominant Color", notGivenText);
+  }
+  put("Image Signature", v("image signature"));
+  put("Annotations", v("annotations"));
+  grid.endUpdate();
+}
+
+namespace {
+struct PinPrepared : PreparedAnswer {
+  PinRecord record;
+  QString pictureName;
+};
+}  // namespace
+
+RowOutcome PinDetails::InsertPinThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
+                                       const PreparedAnswer* prepared) {
+  const auto* pin = dynamic_cast<const PinPrepared*>(prepared);
+  const PinRecord rec = pin ? pin->record : GetPinData(answer.body);
+  QString picture = ThumbnailName(rec.value(QStringLiteral("pin image square")));
+  if (picture != notGivenText) {
+    PictureStore& store = grid.pictures();
+    if (!store.contains(picture)) {
+      // The worker fetched the picture unless the store already had it when it looked.
+      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
+      if (!stored) {
+        DeletePageExtracting(grid, row);
+        return RowOutcome::PictureFailed;
+      }
+      known_->insert(picture);
+    }
+  }
+  WritePinRow(grid, row, rec, picture);
+  // "Pin ID" is not rewritten; take its marker off now rather than at the run's end.
+  DeletePageExtracting(grid, row);
+  if (!rec.isPin) return RowOutcome::BadAnswer;
+  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+}
+
+RunKind PinDetails::runKind() {
+  RunKind k;
+  k.kind = QStringLiteral("PINS");
+  k.mediaColumn = QStringLiteral("Image");
+  k.noun = QStringLiteral("Pin");
+  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
+    auto p = std::make_shared<PinPrepared>();
+    p->record = GetPinData(body);
+    const QString thumb = p->record.value(QStringLiteral("pin image square"));
+    p->pictureName = ThumbnailName(thumb);
+    if (p->pictureName != notGivenText && !known->contains(p->pictureName)) p->extraUrl = thumb;
+    return p;
+  };
+  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
+    return InsertPinThread(grid, row, answer, prepared);
+  };
+  k.deleteNotGivenAtEnd = true;
+  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
+  return k;
+}
+
+void PinDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
+
+}  // namespace tessaly

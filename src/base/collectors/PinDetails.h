@@ -1,0 +1,70 @@
+#pragma once
+// Filling a pin row from its detail answer: the pin record read from the answer (parsed once, on
+// the worker), the text scans for hashtags, annotations and idea-pin pages, the hidden row data,
+// the thumbnail in the grid's picture store and the column map of the pin table.
+#include "engine/RunKind.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace tessaly {
+
+class ResultsTable;
+
+// The pin record: name=value pairs in their fixed order; names are looked up with case ignored.
+struct PinRecord {
+  QList<QPair<QString, QString>> entries;
+  // The value of `name`; empty when the record has no such name.
+  QString value(const QString& name) const;
+  // True when the answer parsed and carried the pin's data (an id).
+  bool isPin = false;
+};
+
+class PinDetails {
+public:
+  // `pinterestRoot` is the site root of pin page addresses and board links.
+  explicit PinDetails(const QString& pinterestRoot);
+
+  // The 60-entry record from the answer text; every missing value is "not-given".
+  // Safe on any thread.
+  static PinRecord GetPinData(const QString& sourceCode);
+  // The same, fetching the pin's detail request with `fetch` first when `sourceCode` is empty
+  // and an id is given.
+  static void GetPinData(const QString& pinId, PinRecord& pinRecords, const QString& sourceCode,
+                         const QString& pinterestRoot, const std::function<QString(const QString&)>& fetch);
+
+  // The media links of an idea pin's pages, each followed by "^"; empty when it has none.
+  static QString GetIdeaPinLinks(const QString& s);
+  // The scans of the whole answer text; "not-given" when absent or empty.
+  static QString ScanHashtags(const QString& s);
+  static QString ScanAnnotations(const QString& s);
+  // The picture name of a thumbnail address (after the last "/", before any "?"); "not-given"
+  // when the address holds no "http".
+  static QString ThumbnailName(const QString& url);
+
+  QString HiddenRowData(const PinRecord& rec) const;
+  // Writes column 0, "Image" (a reference to `pictureName`, or the text "not-given") and the
+  // pin table's columns; columns the grid lacks are skipped. "Pin ID" is left alone.
+  void WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, const QString& pictureName) const;
+
+  // The hand-back for "PINS": the row's values and its picture (fetched by the worker), or, when
+  // the picture could not be had, the row's placeholders back so the run's end removes it.
+  RowOutcome InsertPinThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
+                             const PreparedAnswer* prepared);
+
+  // The pins kind for the run engine: its worker step parses the answer and names the thumbnail
+  // to fetch unless the picture store already has it. The PinDetails must outlive the engine's use.
+  RunKind runKind();
+  // Takes the names `grid`'s picture store holds now, so the workers skip downloading them.
+  void syncPictureNames(const ResultsTable& grid);
+
+private:
+  struct KnownPictures;
+  QString root_;
+  std::shared_ptr<KnownPictures> known_;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,135 @@
+#include "collectors/PinSearch.h"
+
+#include "core/HttpFetcher.h"
+#include "core/JsonPath.h"
+#include "core/ParsedAnswer.h"
+#include "core/PinterestRequests.h"
+#include "core/RunState.h"
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "engine/RowCleanup.h"
+#include "engine/RunEngine.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QSet>
+
+namespace tessaly {
+
+PinSearch::PinSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
+                     const QString& pinterestRoot)
+    : run_(run), fetcher_(fetcher), engine_(engine), port_(port), root_(pinterestRoot) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+int PinSearch::pageBudget(int total, int pageSize) {
+  if (total <= 0 || pageSize <= 0) return 1;
+  return (total + pageSize - 1) / pageSize + 1;
+}
+
+QString PinSearch::pinIdFromCell(const QString& cell) {
+  const qsizetype gt = cell.indexOf(QLatin1Char('>'));
+  if (gt < 0) return {};
+  const qsizetype lt = cell.indexOf(QLatin1Char('<'), gt + 1);
+  return lt < 0 ? cell.mid(gt + 1) : cell.mid(gt + 1, lt - gt - 1);
+}
+
+int PinSearch::addPinRow(ResultsTable& grid, const QString& pinterestRoot, const QString& id, int rowHeight) {
+  bool reuse = grid.rowCount() == 2;
+  for (int c = 1; reuse && c < grid.colCount(); ++c)
+    if (!grid.cell(c, 1).isEmpty()) reuse = false;
+  const int row = reuse ? 1 : grid.addRow();
+  const int imageCol = ColExists(grid, QStringLiteral("Image"));
+  grid.beginUpdate();
+  for (int c = 1; c < grid.colCount(); ++c)
+    if (c != imageCol) grid.setCell(c, row, notExtractedText);
+  grid.setRowHeight(row, rowHeight);
+  grid.addCheckBox(row, false);
+  const QString address = PinPageAddress(pinterestRoot, id);
+  InsertToGridFNC(grid, QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + id + QStringLiteral("</a>"),
+                  QStringLiteral("Pin ID"), row);
+  grid.endUpdate();
+  return row;
+}
+
+PinSearch::Outcome PinSearch::endSearch(Outcome outcome) {
+  engine_.endWithoutRun();
+  return outcome;
+}
+
+PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options) {
+  rowsAdded_ = 0;
+  const QString phrase = options.phrase.trimmed();
+  if (phrase.isEmpty()) {
+    port_.warning(QStringLiteral("Enter a search phrase"));
+    return Outcome::EmptyPhrase;
+  }
+  const QString scope = options.scope == QLatin1String("videos") ? QStringLiteral("videos") : QStringLiteral("pins");
+  const int total = options.total;
+  const int pages = pageBudget(total);
+
+  run_.myabort = 0;
+  run_.isRunning = true;
+  const qint64 timeStamp = PinterestTimeStamp();
+  engine_.ControlsState(QStringLiteral("disable"));
+  int count = 0;
+  QString bookmark;
+  QSet<QString> seen;
+  port_.progress(total, 0);
+
+  for (int page = 0; page < pages && count < total; ++page) {
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    port_.processEvents();
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    if (bookmark == notGivenText) bookmark.clear();
+    const QString answer = fetcher_.MyScraper(PinSearchUrl(root_, phrase, scope, bookmark, timeStamp));
+    if (answer == QLatin1String("NOTFOUND")) {
+      port_.warning(QStringLiteral("No results were found"));
+      return endSearch(Outcome::NotFound);
+    }
+    const ParsedAnswer parsed(answer);
+    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
+    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
+      if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
+                          QString::number(total));
+      if (!item.hasMember(QStringLiteral("id"))) continue;
+      const QString id = item.memberText(QStringLiteral("id"));
+      if (seen.contains(id) || !IsPin(id)) continue;
+      seen.insert(id);
+      addPinRow(PinGrid, root_, id, options.rowHeight);
+      ++count;
+      ++rowsAdded_;
+      port_.progress(total, count);
+      if (count % 25 == 0) port_.processEvents();
+      if (count >= total) break;
+    }
+    // The service marks its last page; asking past it only repeats work.
+    if (bookmark.endsWith(QLatin1String("-end-"))) break;
+  }
+  if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
+                                                                                          : Outcome::NoRun;
+}
+
+bool PinSearch::PinSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
+                                  const QList<QPoint>& highlighted) {
+  if (!engine_.checkGridHasData(aGrid)) {
+    engine_.endWithoutRun();
+    return false;
+  }
+  const int pinCol = ColExists(aGrid, QStringLiteral("Pin ID"));
+  QStringList entries;
+  for (int row : ChooseRunRows(aGrid, dtype, highlighted)) {
+    const QString id = pinCol > 0 ? pinIdFromCell(aGrid.cell(pinCol, row)).trimmed() : QString();
+    entries << RunEngine::queueEntry(PinDetailUrl(root_, id, PinterestTimeStamp()), row);
+  }
+  if (!engine_.startRun(aGrid, QStringLiteral("PINS"), entries, numThreads)) {
+    // The warning has been shown; the controls the search disabled come back.
+    engine_.endWithoutRun();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessaly
