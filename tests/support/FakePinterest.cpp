@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -93,8 +94,7 @@ struct FakePinterest::FrontDoor {
     stop = true;
     acceptor.join();
     ::close(listenFd);
-    std::lock_guard<std::mutex> lock(mutex);
-    for (std::thread& t : workers) t.join();
+    while (active.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   void serve() {
     while (!stop) {
@@ -102,8 +102,12 @@ struct FakePinterest::FrontDoor {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept(listenFd, nullptr, nullptr);
       if (fd < 0) continue;
-      std::lock_guard<std::mutex> lock(mutex);
-      workers.emplace_back([this, fd] { relay(fd); });
+      // Detached, so a long run does not pile up finished threads; the destructor waits for them.
+      ++active;
+      std::thread([this, fd] {
+        relay(fd);
+        --active;
+      }).detach();
     }
   }
   void relay(int client) {
@@ -158,7 +162,7 @@ struct FakePinterest::FrontDoor {
   int port = 0;
   std::atomic<bool> stop{false};
   std::mutex mutex;
-  std::vector<std::thread> workers;
+  std::atomic<int> active{0};
   std::vector<std::string> targets;
   std::thread acceptor;
 };

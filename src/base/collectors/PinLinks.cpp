@@ -17,6 +17,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -156,6 +157,30 @@ void ExtractPinterestLinks(const QString& s, QStringList& links, const QString& 
         addLink(links, root + QLatin1Char('/') + boardOwner(link) + QLatin1Char('/'));
     }
   }
+}
+
+bool ExtractLinksInto(const QString& content, const QString& linkType, const QString& siteRoot,
+                      QStringList& targetLines, UserPort& port) {
+  const QString text = MyTrim(content);
+  if (text.isEmpty()) {
+    port.warning(QStringLiteral("You must enter content containing pinterest links"));
+    return false;
+  }
+  QStringList found;
+  ExtractPinterestLinks(text, found, linkType, siteRoot);
+  if (found.isEmpty()) {
+    port.warning(QStringLiteral("No pinterest links were found"));
+    return false;
+  }
+  for (const QString& link : std::as_const(found)) {
+    const QString l = MyTrim(link);
+    if (l.isEmpty()) continue;
+    const bool listed = std::any_of(targetLines.cbegin(), targetLines.cend(), [&l](const QString& line) {
+      return line.compare(l, Qt::CaseInsensitive) == 0;
+    });
+    if (!listed) targetLines << l;
+  }
+  return true;
 }
 
 QString PinIdFromLine(const QString& line) {

@@ -19,6 +19,13 @@ struct RunState;
 void ExtractPinterestLinks(const QString& s, QStringList& links, const QString& pinType,
                            const QString& siteRoot);
 
+// The content dialog's "Extract Links": every link of `linkType` ("pins" or "boards") in
+// `content`, trimmed, appended to `targetLines` unless a line there already equals it (case
+// ignored). Empty content warns "You must enter content containing pinterest links", content
+// without links "No pinterest links were found"; both return false (the dialog stays open).
+bool ExtractLinksInto(const QString& content, const QString& linkType, const QString& siteRoot,
+                      QStringList& targetLines, UserPort& port);
+
 // The pin id a line names: the path segment after "/pin/" of an address, or the line itself when
 // it holds no "/" at all. Empty (or not a pin id) when the line names none.
 QString PinIdFromLine(const QString& line);

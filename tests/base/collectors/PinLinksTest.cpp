@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 
 #include "FakeServer.h"
+#include "RecordingPort.h"
 #include "PinToolsHarness.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,21 @@ TEST(ExtractPinterestLinks, AppendsOnlyLinksNotYetListedIgnoringCase) {
   ExtractPinterestLinks(u(kPage), links, u("both"), kRoot);
   EXPECT_EQ(links, (QStringList{u("keep me"), (kRoot + u("/pin/abcdefghijkl-_9")).toUpper(),
                                 kRoot + u("/pin/123456789012345")}));
+}
+
+TEST(ExtractLinksInto, AppendsNewLinksOrWarns) {
+  test::RecordingPort port;
+  QStringList memo = {u("https://www.pinterest.com/CARL/garden/"), u("my own line")};
+  EXPECT_TRUE(ExtractLinksInto(u(kPage), u("boards"), kRoot, memo, port));
+  EXPECT_EQ(memo, (QStringList{u("https://www.pinterest.com/CARL/garden/"), u("my own line"),
+                               kRoot + u("/anna/recipes/")}));
+  EXPECT_TRUE(port.warnings.isEmpty());
+
+  EXPECT_FALSE(ExtractLinksInto(u("  \n "), u("pins"), kRoot, memo, port));
+  EXPECT_FALSE(ExtractLinksInto(u("<p>nothing here</p>"), u("pins"), kRoot, memo, port));
+  EXPECT_EQ(port.warnings, (QStringList{u("You must enter content containing pinterest links"),
+                                        u("No pinterest links were found")}));
+  EXPECT_EQ(memo.size(), 3);
 }
 
 TEST(CheckBoardLink, AcceptsOnlyOwnerAndSlugOnASingleLabelHost) {
