@@ -1,12 +1,20 @@
 #include "app/ResultsGrids.h"
 
 #include "app/MainForm.h"
+#include "files/FileMenus.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterForm.h"
 #include "grid/GridCommands.h"
 #include "grid/GridView.h"
+#include "menus/GridDropFilter.h"
+#include "menus/GridMenus.h"
+#include "table/FilterFiles.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +27,12 @@ ResultsGrids::ResultsGrids(MainForm& main) : QObject(&main), main_(main) {
   setObjectName(QStringLiteral("ResultsGrids"));
   commands_ = new GridCommands(catalogue_, tables_, main_.settings(), this);
   catalogue_.SetGrid(tables_, QStringLiteral("all"), main_.settings());
+  filters_ = new FilterCommands(tables_, catalogue_, main_.settings(), main_.port(), QuickFilters_, &main_);
+  menus_ = new GridMenus(tables_, catalogue_, main_.settings(), main_.runState(), main_.port(), filters_, commands_,
+                         &main_);
+  // The copies have already written their notice; HintTimer clears it three seconds later.
+  menus_->setHintStarter([this] { main_.showHint(main_.statusText(3)); });
+  files_ = new FileMenus(main_, tables_, catalogue_, menus_);
 
   GridViewHooks hooks;
   hooks.isRunning = [this] { return main_.runState().isRunning; };
@@ -27,25 +41,73 @@ ResultsGrids::ResultsGrids(MainForm& main) : QObject(&main), main_(main) {
   hooks.saveColumns = [this] { commands_->saveColumns(); };
 
   static const BarNames bars[] = {
-      {"KeywordGrid", "KeywordsFileBtn", "KeywordsColumnsBtn", nullptr, nullptr, nullptr},
-      {"TrendGrid", "TrendsFileBtn", "TrendsColumnsBtn", nullptr, nullptr, nullptr},
-      {"PinGrid", "PinsFileBtn", "PinColumnsBtn", "WrapCellTextCBX", "ImageSizeTB", "ImageSizeLabel"},
-      {"BoardGrid", "BoardsFileBtn", "BoardsColumnsBtn", "BoardsWrapCellTextCBX", "BoardsImageSizeTB",
-       "BoardsImageSizeLabel"},
-      {"UserGrid", "UsersFileBtn", "PeopleColumnsBtn", "UsersWrapCellTextCBX", "UsersImageSizeTB",
+      {"KeywordGrid", "KeywordsFileBtn", "KeywordsFiltersBtn", "KeywordsColumnsBtn", nullptr, nullptr, nullptr},
+      {"TrendGrid", "TrendsFileBtn", "TrendsFiltersBtn", "TrendsColumnsBtn", nullptr, nullptr, nullptr},
+      {"PinGrid", "PinsFileBtn", "PinsFilterBtn", "PinColumnsBtn", "WrapCellTextCBX", "ImageSizeTB", "ImageSizeLabel"},
+      {"BoardGrid", "BoardsFileBtn", "BoardsFiltersBtn", "BoardsColumnsBtn", "BoardsWrapCellTextCBX",
+       "BoardsImageSizeTB", "BoardsImageSizeLabel"},
+      {"UserGrid", "UsersFileBtn", "UsersFiltersBtn", "PeopleColumnsBtn", "UsersWrapCellTextCBX", "UsersImageSizeTB",
        "UsersImageSizeLabel"},
-      {"AnnotationGrid", "TopicFileBtn", "AnnotationsColumnsBtn", nullptr, nullptr, nullptr},
+      {"AnnotationGrid", "TopicFileBtn", "TopicFilterBtn", "AnnotationsColumnsBtn", nullptr, nullptr, nullptr},
   };
   for (const BarNames& b : bars) {
     buildBar(b);
     const QString name = QLatin1String(b.grid);
     GridView* v = installGridView(main_.gridHost(name), tables_.GetGridObjectByName(name), hooks);
     views_.insert(name, v);
+    menus_->install(v);
+  }
+
+  // Keyword files dropped on the keyword and trends tables go to the import, once there is one.
+  // This filter is installed after the drop filter, so it sees the drag first and turns it away
+  // while no import is wired.
+  for (const char* name : {"KeywordGrid", "TrendGrid"}) {
+    GridView* v = views_.value(QLatin1String(name));
+    if (!v) continue;
+    GridDropFilter::install(v, [this](ResultsTable& grid, const QStringList& files) {
+      if (keywordImport) keywordImport(grid, files);
+    });
+    v->viewport()->installEventFilter(this);
+    dropViewports_.append(v->viewport());
   }
 
   main_.setGridsNotEmpty([this] { return anyNotEmpty(); });
   main_.setSaveGridCols([this] { commands_->saveColumns(); });
-  connect(&main_, &MainForm::currentGridChanged, this, [this](const QString& grid, const QString&) { ResetGrid(grid); });
+  connect(&main_, &MainForm::currentGridChanged, this, [this](const QString& grid, const QString&) {
+    retargetFilterForm(grid);
+    ResetGrid(grid);
+  });
+}
+
+bool ResultsGrids::eventFilter(QObject* watched, QEvent* event) {
+  if (!keywordImport && dropViewports_.contains(watched)) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        event->ignore();
+        return true;
+      default: break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ResultsGrids::retargetFilterForm(const QString& gridName) {
+  FilterForm* form = filters_->filterForm();
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  if (!form || !form->isVisible() || !grid) return;
+  // The rule table's title for a table is the caption of its tab ("Pins", "People", ...).
+  form->setGrid(grid, FilterColumns::fromCatalogueLine(catalogue_.lineFor(gridName)));
+  form->LoadFiltersToGrid();
+}
+
+void ResultsGrids::PinsClearBtnClick() {
+  if (!main_.port().confirm(QStringLiteral("Clear all data?"))) return;
+  ResultsTable* pins = tables_.GetGridObjectByName(QStringLiteral("PinGrid"));
+  if (!pins) return;
+  filters_->clearFilters(*pins);
+  SetGrid(QStringLiteral("PinGrid"));
 }
 
 ResultsGrids::~ResultsGrids() = default;
@@ -59,11 +121,21 @@ void ResultsGrids::buildBar(const BarNames& names) {
   row->setContentsMargins(0, 0, 0, 0);
   ResultsTable* grid = tables_.GetGridObjectByName(QLatin1String(names.grid));
 
+  const QString gridName = QLatin1String(names.grid);
   auto* file = new QPushButton(tr("File"), bar);
   file->setObjectName(QLatin1String(names.fileBtn));
   file->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
   row->addWidget(file);
   buttons_.insert(file->objectName(), file);
+  connect(file, &QPushButton::clicked, this, [this, gridName, file] { files_->popupFileMenu(gridName, file); });
+
+  auto* filtersBtn = new QPushButton(tr("Filters"), bar);
+  filtersBtn->setObjectName(QLatin1String(names.filtersBtn));
+  filtersBtn->setIcon(QIcon::fromTheme(QStringLiteral("view-filter")));
+  row->addWidget(filtersBtn);
+  buttons_.insert(filtersBtn->objectName(), filtersBtn);
+  connect(filtersBtn, &QPushButton::clicked, this,
+          [this, gridName, filtersBtn] { filters_->popupFiltersMenu(gridName, filtersBtn); });
 
   auto* columns = new QPushButton(tr("Columns"), bar);
   columns->setObjectName(QLatin1String(names.columnsBtn));
@@ -91,6 +163,15 @@ void ResultsGrids::buildBar(const BarNames& names) {
             [this, grid, label](int v) { label->setText(commands_->setPictureSize(*grid, v)); });
   }
   row->addStretch(1);
+
+  if (gridName == QLatin1String("PinGrid")) {
+    auto* clear = new QPushButton(tr("Clear"), bar);
+    clear->setObjectName(QStringLiteral("PinsClearBtn"));
+    clear->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));
+    row->addWidget(clear);
+    buttons_.insert(clear->objectName(), clear);
+    connect(clear, &QPushButton::clicked, this, &ResultsGrids::PinsClearBtnClick);
+  }
 
   auto* layout = qobject_cast<QVBoxLayout*>(host->layout());
   if (!layout) {

@@ -1,12 +1,16 @@
 #pragma once
 // The six results tables of the main window: the tables themselves, their column catalogue,
-// the views in the tool tabs and the bar of table commands under each tool's controls.
+// the views in the tool tabs, the bar of table commands under each tool's controls, and the
+// filter, context and File menus wired to them.
 #include "table/GridCatalogue.h"
+#include "table/QuickFilters.h"
 #include "table/TableSet.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -14,7 +18,10 @@ class QSlider;
 
 namespace tessaly::gui {
 
+class FileMenus;
+class FilterCommands;
 class GridCommands;
+class GridMenus;
 class GridView;
 class MainForm;
 
@@ -29,6 +36,10 @@ public:
   TableSet& tables() { return tables_; }
   GridCatalogue& catalogue() { return catalogue_; }
   GridCommands& commands() { return *commands_; }
+  FilterCommands& filters() { return *filters_; }
+  GridMenus& menus() { return *menus_; }
+  FileMenus& files() { return *files_; }
+  const QuickFilters& quickFilters() const { return QuickFilters_; }
   ResultsTable* table(const QString& name) const { return tables_.GetGridObjectByName(name); }
   GridView* view(const QString& name) const { return views_.value(name); }
   // The buttons of a table's command bar by objectName ("PinsFileBtn", "PinColumnsBtn", ...).
@@ -40,11 +51,23 @@ public:
   bool anyNotEmpty() const;
   // Repaints the table of a tab (after a tab switch).
   void ResetGrid(const QString& name);
+  // The tab switch: an open rule table follows the new tab's table and reloads its rules.
+  void retargetFilterForm(const QString& gridName);
+  // The Pins tab's "Clear": asks, then clears the filters and rebuilds PinGrid empty.
+  void PinsClearBtnClick();
+
+  // Files dropped on KeywordGrid or TrendGrid go here (the search-volume import). While it is
+  // empty the tables do not accept drops.
+  std::function<void(ResultsTable&, const QStringList&)> keywordImport;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   struct BarNames {
     const char* grid;
     const char* fileBtn;
+    const char* filtersBtn;
     const char* columnsBtn;
     const char* wrapBox;     // nullptr for tables without pictures
     const char* sizeSlider;
@@ -55,7 +78,12 @@ private:
   MainForm& main_;
   TableSet tables_;
   GridCatalogue catalogue_;
+  QuickFilters QuickFilters_;  // the ready-made number filters, built once at start-up
   GridCommands* commands_ = nullptr;
+  FilterCommands* filters_ = nullptr;
+  GridMenus* menus_ = nullptr;
+  FileMenus* files_ = nullptr;
+  QList<QObject*> dropViewports_;
   QHash<QString, GridView*> views_;
   QHash<QString, QAbstractButton*> buttons_;
 };

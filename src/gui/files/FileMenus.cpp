@@ -1,0 +1,261 @@
+#include "files/FileMenus.h"
+
+#include "app/MainForm.h"
+#include "core/AppSettings.h"
+#include "menus/GridMenuBuilder.h"
+#include "menus/GridMenus.h"
+#include "table/GridCatalogue.h"
+#include "table/ResultsTable.h"
+#include "table/TableSet.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QWidget>
+
+namespace tessaly::gui {
+
+namespace {
+
+constexpr const char* kTag = "TagString";
+
+QAction* item(QMenu* menu, const char* name, const QString& caption) {
+  QAction* a = menu->addAction(caption);
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+// An item of a tool that is wired later (the HTML previews and exports, the keyword lists): it
+// stands in the menu so the menu reads as it will, but cannot be chosen until its tool enables it.
+QAction* later(QMenu* menu, const char* name, const QString& caption) {
+  QAction* a = item(menu, name, caption);
+  a->setProperty(MenuCommand::kProperty, QLatin1String(MenuCommand::Later));
+  a->setEnabled(false);
+  return a;
+}
+
+QMenu* laterSubmenu(QMenu* menu, const char* name, const QString& caption) {
+  QMenu* sub = menu->addMenu(caption);
+  sub->setObjectName(QLatin1String(name));
+  sub->menuAction()->setObjectName(QLatin1String(name));
+  sub->menuAction()->setProperty(MenuCommand::kProperty, QLatin1String(MenuCommand::Later));
+  sub->menuAction()->setEnabled(false);
+  return sub;
+}
+
+bool usesGridFilePopup(const QString& gridName) {
+  return gridName == QLatin1String("PinGrid") || gridName == QLatin1String("BoardGrid") ||
+         gridName == QLatin1String("UserGrid");
+}
+
+bool usesKeywordFilePopup(const QString& gridName) {
+  return gridName == QLatin1String("KeywordGrid") || gridName == QLatin1String("TrendGrid") ||
+         gridName == QLatin1String("AnnotationGrid");
+}
+
+}  // namespace
+
+FileMenus::FileMenus(MainForm& main, TableSet& tables, GridCatalogue& catalogue, GridMenus* menus)
+    : QObject(&main), main_(main), tables_(tables), catalogue_(catalogue), menus_(menus) {
+  setObjectName(QStringLiteral("FileMenus"));
+  GridFilePopup = buildGridFilePopup(&main);
+  KeywordFilePopup = buildKeywordFilePopup(&main);
+}
+
+FileMenus::~FileMenus() = default;
+
+QMenu* FileMenus::gridFilePopup() const { return GridFilePopup; }
+QMenu* FileMenus::keywordFilePopup() const { return KeywordFilePopup; }
+
+QMenu* FileMenus::menuFor(const QString& gridName) const {
+  if (usesGridFilePopup(gridName)) return GridFilePopup;
+  if (usesKeywordFilePopup(gridName)) return KeywordFilePopup;
+  return nullptr;
+}
+
+QAction* FileMenus::action(const QString& objectName) const {
+  if (QAction* a = findMenuAction(GridFilePopup, objectName)) return a;
+  return findMenuAction(KeywordFilePopup, objectName);
+}
+
+QAction* FileMenus::addSaveItem(QMenu* menu, const char* name, const QString& caption) {
+  QAction* a = item(menu, name, caption);
+  connect(a, &QAction::triggered, this, [this, menu, a] {
+    if (ResultsTable* grid = taggedGrid(menu)) SaveToFileMIClick(grid->name(), a->objectName());
+  });
+  return a;
+}
+
+QAction* FileMenus::addLoadItem(QMenu* menu, const char* name) {
+  QAction* a = item(menu, name, QStringLiteral("Load project file"));
+  connect(a, &QAction::triggered, this, [this, menu] {
+    if (ResultsTable* grid = taggedGrid(menu)) LoadFileMIClick(grid->name());
+  });
+  return a;
+}
+
+void FileMenus::addFolderItems(QMenu* menu, const char* working, const char* install, const char* data) {
+  connect(item(menu, working, QStringLiteral("Open last working folder")), &QAction::triggered, &main_,
+          &MainForm::OpenWorkingDir);
+  connect(item(menu, install, QStringLiteral("Open install folder")), &QAction::triggered, &main_,
+          &MainForm::OpenInstallFolder);
+  connect(item(menu, data, QStringLiteral("Open data folder")), &QAction::triggered, &main_,
+          &MainForm::OpenDataFolder);
+}
+
+QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
+  auto* m = new QMenu(window);
+  m->setObjectName(QStringLiteral("GridFilePopup"));
+  addSaveItem(m, "SaveToProjectFileMI", QStringLiteral("Save to project file"));
+  addLoadItem(m, "PI_LoadProjectFileMI");
+  m->addSeparator();
+  addSaveItem(m, "PI_SaveToCSVMI", QStringLiteral("Save to CSV"));
+  addSaveItem(m, "PI_SaveToTXTMI", QStringLiteral("Save to TXT"));
+  m->addSeparator();
+  QMenu* preview = laterSubmenu(m, "PreviewMI", QStringLiteral("Preview"));
+  later(preview, "PreviewHtmlTableMI", QStringLiteral("Preview in HTML Table"));
+  later(preview, "PreviewHtmlFeedMI", QStringLiteral("Preview in HTML Feed"));
+  QMenu* exportMenu = laterSubmenu(m, "ExportMI", QStringLiteral("Export"));
+  later(exportMenu, "ExportTableHTMLFileMI", QStringLiteral("Interactive HTML Table file"));
+  later(exportMenu, "ExportFeedHTMLFileMI", QStringLiteral("Interactive HTML Feed file"));
+  m->addSeparator();
+  addFolderItems(m, "OpenLastWorkingFolderMI", "OpenInstallFolderMI", "OpenDataFolderMI");
+  return m;
+}
+
+QMenu* FileMenus::buildKeywordFilePopup(QWidget* window) {
+  auto* m = new QMenu(window);
+  m->setObjectName(QStringLiteral("KeywordFilePopup"));
+  addSaveItem(m, "KeywordSaveProjectFileMI", QStringLiteral("Save to project file"));
+  addLoadItem(m, "KeywordLoadProjectFileMI");
+  m->addSeparator();
+  addSaveItem(m, "SaveToCSVMI", QStringLiteral("Save to CSV"));
+  addSaveItem(m, "SaveToTXTMI", QStringLiteral("Save to TXT"));
+  m->addSeparator();
+  // The one-column keyword lists come with the list exports; the copies work now.
+  later(m, "SaveKeywordsToCSVMI", QStringLiteral("Save keywords to CSV"));
+  later(m, "SaveKeywordsToTXTMI", QStringLiteral("Save keywords to TXT"));
+  for (const auto& [name, caption] : {std::pair{"CopyAllKeywordsKeywordGridMI", "Copy ALL Keywords"},
+                                      std::pair{"CopySelectedKeywordsKeywordGridMI", "Copy SELECTED Keywords"},
+                                      std::pair{"CopyHighlightedKeywordsMI", "Copy HIGHLIGHTED Keywords"}}) {
+    QAction* a = item(m, name, QLatin1String(caption));
+    a->setProperty(MenuCommand::kProperty, QLatin1String(MenuCommand::ColumnCopy));
+    connect(a, &QAction::triggered, this, [this, m, a] {
+      // The caption names the table's kind ("Copy ALL Annotations"), so it follows the tag.
+      ResultsTable* grid = taggedGrid(m);
+      if (!grid || !menus_) return;
+      KeywordFilePopupPopup(m, grid->name());
+      menus_->runCommand(QLatin1String(MenuCommand::ColumnCopy), a->text(), *grid);
+    });
+  }
+  m->addSeparator();
+  addFolderItems(m, "MenuItem4", "MenuItem6", "DataFolderMI2");
+  connect(m, &QMenu::aboutToShow, this, [m] { KeywordFilePopupPopup(m, m->property(kTag).toString()); });
+  return m;
+}
+
+ResultsTable* FileMenus::taggedGrid(const QMenu* menu) const {
+  return menu ? tables_.GetGridObjectByName(menu->property(kTag).toString()) : nullptr;
+}
+
+QMenu* FileMenus::prepareFileMenu(const QString& gridName) {
+  QMenu* menu = menuFor(gridName);
+  if (!menu) return nullptr;
+  menu->setProperty(kTag, gridName);
+  if (menu == KeywordFilePopup) KeywordFilePopupPopup(menu, gridName);
+  return menu;
+}
+
+void FileMenus::popupFileMenu(const QString& gridName, QWidget* button) {
+  QMenu* menu = prepareFileMenu(gridName);
+  if (!menu) return;
+  menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QPoint());
+}
+
+bool FileMenus::SaveToFileMIClick(const QString& gridName, const QString& itemName) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
+  if (!grid || !kind) return false;
+  const SaveFormat format = ProjectFiles::formatForCommand(itemName);
+  return SaveValues(*grid, ProjectFiles::filterFor(*kind, format), ProjectFiles::defaultFileNameFor(*kind, format),
+                    format);
+}
+
+bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName,
+                           SaveFormat format) {
+  // An empty table is refused before the dialog opens; the writer says so.
+  if (grid.cell(3, 1).isEmpty()) return ProjectFiles::save(grid, QString(), format, main_.port());
+  const QStringList names = chooseFiles(true, filter, defaultFileName);
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  QString written;
+  if (!ProjectFiles::save(grid, names.first(), format, main_.port(), &main_.settings(), &written)) return false;
+  Q_EMIT tableSaved(&grid, written);
+  return true;
+}
+
+ProjectFiles::LoadResult FileMenus::LoadFileMIClick(const QString& gridName) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
+  if (!grid || !kind) return {};
+  return LoadValues(*grid, kind->filter);
+}
+
+ProjectFiles::LoadResult FileMenus::LoadValues(ResultsTable& grid, const QString& filter) {
+  QStringList names = chooseFiles(false, filter, QString());
+  names.removeAll(QString());
+  if (names.isEmpty()) return {};
+  const ProjectFiles::LoadResult result =
+      ProjectFiles::load(grid, names, catalogue_, main_.port(), &main_.settings());
+  if (result.filesLoaded > 0) Q_EMIT tableLoaded(&grid);
+  return result;
+}
+
+QStringList FileMenus::chooseFiles(bool save, const QString& filter, const QString& defaultFileName) {
+  lastDialog_ = DialogRequest{save, main_.settings().WorkingDir, defaultFileName, qtFilter(filter)};
+  if (nextFileNames_) {
+    QStringList names = *nextFileNames_;
+    nextFileNames_.reset();
+    return names;
+  }
+  QWidget* parent = &main_;
+  if (save) {
+    const QString name =
+        QFileDialog::getSaveFileName(parent, QString(), lastDialog_.directory + defaultFileName, lastDialog_.filter);
+    return name.isEmpty() ? QStringList() : QStringList{name};
+  }
+  return QFileDialog::getOpenFileNames(parent, QString(), lastDialog_.directory, lastDialog_.filter);
+}
+
+QString FileMenus::qtFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  static const QRegularExpression inParens(QStringLiteral("\\(([^)]*)\\)"));
+  QStringList entries;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString description = parts.at(i);
+    QStringList patterns;
+    const auto addPattern = [&patterns](QString p) {
+      p = p.trimmed();
+      if (p.isEmpty()) return;
+      // "*.*" would leave out files without an extension on systems where names need no dot.
+      if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+      if (!patterns.contains(p)) patterns.append(p);
+    };
+    // The description's own "(*.csv)" and the pattern "*.CSV": both cases, since names are
+    // case-sensitive on most systems and users write either.
+    const QRegularExpressionMatch m = inParens.match(description);
+    if (m.hasMatch()) {
+      for (const QString& p : m.captured(1).split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts))
+        addPattern(p);
+      description.remove(m.capturedStart(0), m.capturedLength(0));
+    }
+    for (const QString& p : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      addPattern(p.toLower());
+      addPattern(p);
+    }
+    entries.append(description.trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
+}  // namespace tessaly::gui

@@ -1,0 +1,96 @@
+#pragma once
+// The File menus of the results tables: GridFilePopup (pins, boards, people) and KeywordFilePopup
+// (keywords, trends, annotations) with project files, CSV/TXT exports, keyword copies and folders.
+// One menu serves several tables: the File button puts its table's name in the menu's tag.
+#include "files/ProjectFiles.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace tessaly {
+class GridCatalogue;
+class ResultsTable;
+class TableSet;
+}
+
+namespace tessaly::gui {
+
+class GridMenus;
+class MainForm;
+
+class FileMenus : public QObject {
+  Q_OBJECT
+public:
+  // `menus` serves the keyword copy items (may be null: they then do nothing). The menus belong
+  // to the main window; everything given must outlive this object.
+  FileMenus(MainForm& main, TableSet& tables, GridCatalogue& catalogue, GridMenus* menus);
+  ~FileMenus() override;
+
+  QMenu* gridFilePopup() const;
+  QMenu* keywordFilePopup() const;
+  // GridFilePopup for PinGrid, BoardGrid, UserGrid; KeywordFilePopup for the other tool tables.
+  QMenu* menuFor(const QString& gridName) const;
+  // The action with this objectName in either menu (submenus included).
+  QAction* action(const QString& objectName) const;
+
+  // What a File button does before the menu shows: tags the table's menu with `gridName` and
+  // names the keyword items for it. nullptr for a table without a File menu.
+  QMenu* prepareFileMenu(const QString& gridName);
+  // The File buttons: the menu opens just below `button`, left edges in line.
+  void popupFileMenu(const QString& gridName, QWidget* button);
+
+  // Every save item: the format from the item's objectName (lower case holds "csv" -> CSV, else
+  // "txt" -> TXT, else the table's project file). False when nothing was written.
+  bool SaveToFileMIClick(const QString& gridName, const QString& itemName);
+  // The save dialog in WorkingDir offering `defaultFileName`, then the writer.
+  bool SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName, SaveFormat format);
+  // Both "Load project file" items.
+  ProjectFiles::LoadResult LoadFileMIClick(const QString& gridName);
+  // The open dialog in WorkingDir (several files at once), then the reader; rows are appended.
+  ProjectFiles::LoadResult LoadValues(ResultsTable& grid, const QString& filter);
+
+  // A dialog filter written as description "|" pattern pairs, in the form Qt's dialogs take:
+  // "Comma Seperated File (*.csv)|*.CSV|All Files|*.*" -> "Comma Seperated File (*.csv *.CSV);;All Files (*)".
+  static QString qtFilter(const QString& filter);
+
+  // Test hooks in place of the file dialogs: the next dialog answers `names` (empty: the user
+  // cancelled) without being shown; lastDialog() tells what it would have offered.
+  void setNextFileNames(const QStringList& names) { nextFileNames_ = names; }
+  struct DialogRequest {
+    bool save = false;
+    QString directory;
+    QString fileName;  // the default file name of a save dialog
+    QString filter;    // in Qt's form
+  };
+  const DialogRequest& lastDialog() const { return lastDialog_; }
+
+Q_SIGNALS:
+  void tableSaved(tessaly::ResultsTable* grid, const QString& fileName);
+  void tableLoaded(tessaly::ResultsTable* grid);
+
+private:
+  QMenu* buildGridFilePopup(QWidget* window);
+  QMenu* buildKeywordFilePopup(QWidget* window);
+  void addFolderItems(QMenu* menu, const char* working, const char* install, const char* data);
+  QAction* addSaveItem(QMenu* menu, const char* name, const QString& caption);
+  QAction* addLoadItem(QMenu* menu, const char* name);
+  ResultsTable* taggedGrid(const QMenu* menu) const;
+  QStringList chooseFiles(bool save, const QString& filter, const QString& defaultFileName);
+
+  MainForm& main_;
+  TableSet& tables_;
+  GridCatalogue& catalogue_;
+  QPointer<GridMenus> menus_;
+  QPointer<QMenu> GridFilePopup;
+  QPointer<QMenu> KeywordFilePopup;
+  std::optional<QStringList> nextFileNames_;
+  DialogRequest lastDialog_;
+};
+
+}  // namespace tessaly::gui
