@@ -1,5 +1,7 @@
 #include "ConvertCommand.h"
 
+#include "StderrPort.h"
+
 #include "core/AppSettings.h"
 #include "core/UserPort.h"
 #include "files/CsvExport.h"
@@ -14,29 +16,6 @@
 namespace tessaly::cli {
 namespace {
 
-// Messages of the shared file code go to standard error; there is no one to answer questions.
-class StderrPort : public UserPort {
-public:
-  explicit StderrPort(QTextStream& err) : err_(err) {}
-  void warning(const QString& text) override { say(text); }
-  void information(const QString& text) override { say(text); }
-  void error(const QString& text) override { say(text); }
-  bool confirm(const QString& text) override {
-    say(text);
-    return false;
-  }
-  void status(int, const QString&) override {}
-  void progress(int, int) override {}
-  void processEvents() override {}
-  bool said = false;
-
-private:
-  void say(const QString& text) {
-    said = true;
-    err_ << "tessaly-cli: " << text << Qt::endl;
-  }
-  QTextStream& err_;
-};
 
 int usage(QTextStream& err, const QString& text) {
   err << "tessaly-cli: convert: " << text << Qt::endl;

@@ -1,5 +1,6 @@
 #include "PinsCategoryLinksCommands.h"
 
+#include "PinsCommand.h"
 #include "StderrPort.h"
 #include "collectors/CategorySearch.h"
 #include "collectors/PinDetails.h"
@@ -68,30 +69,7 @@ struct PinSession {
   // Waits for the detail run, then writes the table under the name given (no extension forcing,
   // as a script expects).
   int finish(const QString& target, QTextStream& out, QTextStream& err) {
-    if (engine.isActive()) {
-      QEventLoop loop;
-      QObject::connect(&engine, &RunEngine::runFinished, &loop, &QEventLoop::quit);
-      loop.exec();
-    }
-    const RunSummary summary = engine.lastSummary();
-    if (summary.filled == 0) {
-      err << summary.text() << Qt::endl;
-      return 1;
-    }
-    const bool asProject = QFileInfo(target).suffix().toLower() == QLatin1String("qzdf");
-    QSaveFile file(target);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) ok = asProject ? ProjectFiles::writeProject(*grid, &file) : CsvExport::saveTable(*grid, &file);
-    if (ok) ok = file.commit();
-    else file.cancelWriting();
-    if (!ok) {
-      err << "tessaly-cli: could not write " << target << Qt::endl;
-      err << summary.text() << Qt::endl;
-      return 1;
-    }
-    out << summary.filled << " rows written to " << target << Qt::endl;
-    err << summary.text() << Qt::endl;
-    return 0;
+    return finishPinRun(engine, *grid, target, out, err);
   }
 };
 

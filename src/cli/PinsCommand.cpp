@@ -81,6 +81,11 @@ int runPins(const QStringList& args, const HostOverrides& overrides, int threads
   PinSearch search(run, fetcher, engine, port, root);
 
   if (search.SearchBtnClickThreads(grid, options) != PinSearch::Outcome::RunStarted) return 1;
+  return finishPinRun(engine, grid, target, out, err);
+}
+
+int finishPinRun(RunEngine& engine, ResultsTable& grid, const QString& target, QTextStream& out,
+                 QTextStream& err) {
   if (engine.isActive()) {
     QEventLoop loop;
     QObject::connect(&engine, &RunEngine::runFinished, &loop, &QEventLoop::quit);
@@ -93,6 +98,7 @@ int runPins(const QStringList& args, const HostOverrides& overrides, int threads
   }
 
   // Written exactly under the name given, as a script expects.
+  const bool asProject = QFileInfo(target).suffix().toLower() == QLatin1String("qzdf");
   QSaveFile file(target);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok) ok = asProject ? ProjectFiles::writeProject(grid, &file) : CsvExport::saveTable(grid, &file);
