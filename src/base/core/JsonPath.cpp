@@ -1,16 +1,9 @@
 #include "core/JsonPath.h"
+#include "core/TextHelpers.h"
 
 namespace tessaly {
 
 namespace {
-
-QString trimBlanks(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return s.mid(begin, end - begin);
-}
 
 bool isPinChar(QChar c) {
   const char16_t u = c.unicode();
@@ -25,7 +18,7 @@ QString GetJSONPathValue(const QString& path, const QString& json) {
 }
 
 bool IsNumberText(const QString& text) {
-  const QString t = trimBlanks(text);
+  const QString t = TrimBlanks(text);
   if (t.isEmpty()) return false;
   for (QChar c : t)
     if (c.unicode() < u'0' || c.unicode() > u'9') return false;
@@ -33,7 +26,7 @@ bool IsNumberText(const QString& text) {
 }
 
 bool IsPin(const QString& text) {
-  const QString t = trimBlanks(text);
+  const QString t = TrimBlanks(text);
   if (t.size() <= 10) return false;
   for (QChar c : t)
     if (!isPinChar(c)) return false;

@@ -1,4 +1,5 @@
 #include "core/PinterestDates.h"
+#include "core/TextHelpers.h"
 
 #include "core/Texts.h"
 
@@ -8,14 +9,6 @@
 namespace tessaly {
 
 namespace {
-
-QString trimBlanks(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return s.mid(begin, end - begin);
-}
 
 bool isPlaceholder(const QString& st) {
   return st == notExtractedText || st == notFoundText || st == notGivenText ||
@@ -59,7 +52,7 @@ bool readNumber(const QString& s, int maxDigits, int* out) {
 // date serial; false when the text is not such a date.
 bool dateTimeToSerial(const QString& text, double* serial) {
   const FormatSettings& fs = MyFormatSettings;
-  const QStringList words = trimBlanks(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList words = TrimBlanks(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.isEmpty()) return false;
 
   const QStringList dateParts = words.at(0).split(fs.dateSeparator);
@@ -125,15 +118,15 @@ QString convertJoined(const QString& joined) {
 
 QString PinterestDateToNumberString(const QString& st) {
   if (isPlaceholder(st)) return QStringLiteral("0");
-  QString s = trimBlanks(st.toLower());
+  QString s = TrimBlanks(st.toLower());
   if (s.isEmpty()) return st;
   dropThrough(s, QLatin1Char(' '));  // the weekday
-  const QString day = trimBlanks(takeBefore(s, QLatin1Char(' ')));
-  const QString month = monthNumber(trimBlanks(takeBefore(s, QLatin1Char(' '))));
-  const QString year = trimBlanks(takeBefore(s, QLatin1Char(' ')));
-  const QString hour = trimBlanks(takeBefore(s, QLatin1Char(':')));
-  const QString minute = trimBlanks(takeBefore(s, QLatin1Char(':')));
-  const QString second = trimBlanks(s);
+  const QString day = TrimBlanks(takeBefore(s, QLatin1Char(' ')));
+  const QString month = monthNumber(TrimBlanks(takeBefore(s, QLatin1Char(' '))));
+  const QString year = TrimBlanks(takeBefore(s, QLatin1Char(' ')));
+  const QString hour = TrimBlanks(takeBefore(s, QLatin1Char(':')));
+  const QString minute = TrimBlanks(takeBefore(s, QLatin1Char(':')));
+  const QString second = TrimBlanks(s);
   const QChar ds = MyFormatSettings.dateSeparator;
   const QChar ts = MyFormatSettings.timeSeparator;
   return convertJoined(day + ds + month + ds + year + QLatin1Char(' ') + hour + ts + minute + ts +
@@ -142,17 +135,17 @@ QString PinterestDateToNumberString(const QString& st) {
 
 QString MyDateToNumberString(const QString& st) {
   if (isPlaceholder(st)) return QStringLiteral("0");
-  QString s = trimBlanks(st.toLower());
+  QString s = TrimBlanks(st.toLower());
   if (s.isEmpty()) return st;
   dropThrough(s, QLatin1Char(' '));  // the weekday
-  const QString month = monthNumber(trimBlanks(takeBefore(s, QLatin1Char(','))));
+  const QString month = monthNumber(TrimBlanks(takeBefore(s, QLatin1Char(','))));
   dropThrough(s, QLatin1Char(' '));
   const QString day = takeBefore(s, QLatin1Char(' '));
   const QString year = takeBefore(s, QLatin1Char(' '));
   const QString hour = takeBefore(s, QLatin1Char(':'));
   const QString minute = takeBefore(s, QLatin1Char(':'));
   const QString second = takeBefore(s, QLatin1Char(' '));
-  const QString ampm = trimBlanks(s).toUpper();
+  const QString ampm = TrimBlanks(s).toUpper();
   const QChar ds = MyFormatSettings.dateSeparator;
   const QChar ts = MyFormatSettings.timeSeparator;
   return convertJoined(day + ds + month + ds + year + QLatin1Char(' ') + hour + ts + minute + ts +

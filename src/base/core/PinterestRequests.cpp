@@ -1,4 +1,5 @@
 #include "core/PinterestRequests.h"
+#include "core/TextHelpers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,14 +12,6 @@ QString siteRoot(const QString& root) {
   QString r = root;
   while (r.endsWith(QLatin1Char('/'))) r.chop(1);
   return r;
-}
-
-QString trimBlanks(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return s.mid(begin, end - begin);
 }
 
 bool keptAsWritten(char c) {
@@ -88,7 +81,7 @@ QString EncodeDataValue(const QString& value) { return EncodeRequestValue(JsonEs
 
 QString PinSearchUrl(const QString& root, const QString& phrase, const QString& scope,
                      const QString& bookmark, qint64 timeStamp, int pageSize) {
-  const QString trimmed = trimBlanks(phrase);
+  const QString trimmed = TrimBlanks(phrase);
   const QString inAddress = EncodeRequestValue(trimmed);
   const QString data = QStringLiteral("{\"options\":{\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
                        QStringLiteral("\"],\"page_size\":") + QString::number(pageSize) +

@@ -8,12 +8,10 @@
 
 namespace tessaly {
 
-namespace {
-
 // Pinterest text and pasted lists carry control characters at their ends as often as blanks, and
 // a non-breaking space there is content the callers decide about (MyTrim does), so "trim" here
 // drops exactly the characters up to the blank.
-QString trimText(const QString& text) {
+QString TrimBlanks(const QString& text) {
   qsizetype begin = 0;
   qsizetype end = text.size();
   while (begin < end && text.at(begin).unicode() <= 0x20) ++begin;
@@ -21,6 +19,8 @@ QString trimText(const QString& text) {
   if (begin == 0 && end == text.size()) return text;
   return text.mid(begin, end - begin);
 }
+
+namespace {
 
 bool hasLetter(const QString& s) {
   return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.isLetter(); });
@@ -105,7 +105,7 @@ QString RemoveNewLines(const QString& text) {
   for (QChar c : text) {
     if (c != u'\n' && c != u'\r') result.append(c);
   }
-  return trimText(result);
+  return TrimBlanks(result);
 }
 
 QString StripHTML(const QString& text) {
@@ -138,7 +138,7 @@ QString MyTrim(const QString& text) {
     ++begin;
   }
   while (end > begin && text.at(end - 1) == u' ') --end;
-  return trimText(text.mid(begin, end - begin));
+  return TrimBlanks(text.mid(begin, end - begin));
 }
 
 QString ParseOutData(const QString& text) {
@@ -157,7 +157,7 @@ QString ParseOutData(const QString& text) {
 }
 
 QString GetWordCountStr(const QString& text) {
-  const QString s = trimText(text) + u' ';
+  const QString s = TrimBlanks(text) + u' ';
   return QString::number(s.count(u' '));
 }
 
@@ -294,9 +294,9 @@ QString ParseITags(const QString& text, const QString& tag) {
   const qsizetype close = findBalancedClose(text, open, opener, closer);
   const qsizetype gt = text.indexOf(u'>', open);
   if (gt < 0) return {};  // the opening tag itself is cut off
-  if (close < 0) return trimText(text.mid(gt + 1));  // unclosed: the element runs to the end
+  if (close < 0) return TrimBlanks(text.mid(gt + 1));  // unclosed: the element runs to the end
   if (gt >= close) return {};
-  return trimText(text.mid(gt + 1, close - gt - 1));
+  return TrimBlanks(text.mid(gt + 1, close - gt - 1));
 }
 
 QString ParseCustom(const QString& text, const QString& startMarker, const QString& endMarker) {
@@ -310,9 +310,9 @@ QString ParseCustom(const QString& text, const QString& startMarker, const QStri
 }
 
 QString InsertNumberCommas(const QString& text) {
-  QString s = trimText(text);
+  QString s = TrimBlanks(text);
   s.remove(u',');
-  s = trimText(s);
+  s = TrimBlanks(s);
   if (!isPlainNumber(s)) return s;
   const qsizetype dot = s.indexOf(u'.');
   const QStringView whole = dot < 0 ? QStringView(s) : QStringView(s).left(dot);
@@ -363,7 +363,7 @@ void RemoveDuplicatesTS(QStringList& lines) {
     if (unique.isEmpty() || QString::compare(unique.last(), line, Qt::CaseInsensitive) != 0)
       unique.append(line);
   }
-  const QString joined = trimText(unique.join(u'\n'));
+  const QString joined = TrimBlanks(unique.join(u'\n'));
   lines = joined.isEmpty() ? QStringList() : joined.split(u'\n');
 }
 
@@ -380,7 +380,7 @@ void CleanMemo(QStringList& lines) {
                            (u >= 91 && u <= 96) || (u >= 123 && u <= 255);
       if (!dropped) out.append(QChar(u));
     }
-    out = trimText(out);
+    out = TrimBlanks(out);
     if (!out.isEmpty()) cleaned.append(out);
   }
   lines = cleaned;
@@ -402,7 +402,7 @@ QString ForceExtension(const QString& fileName, const QString& extension) {
 }
 
 bool CheckFileExtention(UserPort& port, const QString& fileName, const QString& extension) {
-  const QString name = trimText(fileName);
+  const QString name = TrimBlanks(fileName);
   const qsizetype dot = name.lastIndexOf(u'.');
   const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
   if (QString::compare(ext, extension, Qt::CaseInsensitive) == 0) return true;

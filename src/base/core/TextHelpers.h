@@ -29,6 +29,9 @@ int LastPos(const QString& sub, const QString& text);        // 1-based, 0 when 
 QString RemoveNewLines(const QString& text);
 QString StripHTML(const QString& text);
 QString MyTrim(const QString& text);
+// Trims characters up to U+0020 (blanks and control characters) at both ends; a non-breaking
+// space is content, not a blank.
+QString TrimBlanks(const QString& text);
 QString ParseOutData(const QString& text);
 QString GetWordCountStr(const QString& text);
 // The name of the first "name=value" entry whose value equals `value` exactly; empty when none.
