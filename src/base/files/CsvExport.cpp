@@ -83,7 +83,9 @@ QString quoted(const QString& text) {
 
 QString CsvExport::field(const QString& text) {
   if (text.contains(QLatin1Char('"'))) return quoted(text);
-  if (text.contains(QLatin1Char(','))) return QLatin1Char('"') + text + QLatin1Char('"');
+  // A line break inside an unquoted field would split the row in every spreadsheet program.
+  if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+    return QLatin1Char('"') + text + QLatin1Char('"');
   return text;
 }
 

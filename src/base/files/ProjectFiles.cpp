@@ -13,15 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace tessaly {
 namespace {
@@ -32,8 +26,9 @@ const QString kNoData = QStringLiteral("File contains no data or corrupt file ")
 // A row's picture fields, taken out of its hidden data while the file is read.
 struct LiftedPicture {
   QString name;
-  QByteArray hex;
+  QByteArray bytes;       // the picture, out of its hex
   bool complete = false;  // the hex field was closed by its "|"
+  bool hexOk = false;     // and held nothing but pairs of hex digits
 };
 
 // Value of each hex digit, -1 for anything else.
@@ -49,10 +44,10 @@ constexpr std::array<signed char, 256> kHexValue = [] {
 }();
 
 // Strict hex: an odd length or any other character means a damaged picture.
-bool decodeHex(const QByteArray& hex, QByteArray& out) {
+bool decodeHex(QByteArrayView hex, QByteArray& out) {
   if (hex.isEmpty() || hex.size() % 2 != 0) return false;
   out.resize(hex.size() / 2);
-  const auto* in = reinterpret_cast<const unsigned char*>(hex.constData());
+  const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
   char* dst = out.data();
   int bad = 0;
   for (qsizetype i = 0; i < out.size(); ++i) {
@@ -73,89 +68,6 @@ void appendUpperHex(QByteArray& out, const QByteArray& bytes) {
     *dst++ = kDigits[b & 15];
   }
 }
-
-bool loadPicture(const QByteArray& bytes, QImage& image) {
-  // Naming the format spares the probing of every image reader for the common case.
-  const char* format = bytes.startsWith("\x89PNG") ? "PNG" : nullptr;
-  return image.loadFromData(bytes, format) && !image.isNull();
-}
-
-// Pictures of one load, decoded on worker threads in row order while the main thread copies
-// cells (and lends a hand instead of waiting); the main thread alone puts them into the store.
-class PictureDecoder {
-public:
-  struct Task {
-    QString name;
-    std::vector<const QByteArray*> candidates;  // the hex of every row naming it, in row order
-    QImage image;
-    QByteArray png;
-    bool done = false;
-  };
-
-  std::vector<Task> tasks;
-
-  void start() {
-    if (tasks.empty()) return;
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const size_t workers = std::min<size_t>(hw, tasks.size());
-    for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-  }
-
-  // Returns task `i` once decoded (successfully or not). Rather than sit idle, the caller decodes
-  // pending tasks itself meanwhile.
-  Task& wait(size_t i) {
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        if (tasks[i].done) return tasks[i];
-      }
-      if (!runOne()) break;
-    }
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return tasks[i].done; });
-    return tasks[i];
-  }
-
-  ~PictureDecoder() {
-    next_.store(tasks.size());  // nothing new is claimed
-    for (auto& t : threads_) t.join();
-  }
-
-private:
-  void work() {
-    while (runOne()) {
-    }
-  }
-
-  // Claims and decodes the next task; false when none is left to claim.
-  bool runOne() {
-    const size_t i = next_.fetch_add(1);
-    if (i >= tasks.size()) return false;
-    Task& task = tasks[i];
-    QImage image;
-    QByteArray bytes;
-    for (const QByteArray* hex : task.candidates) {
-      if (decodeHex(*hex, bytes) && loadPicture(bytes, image)) break;
-      image = QImage();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (!image.isNull()) {
-        task.image = std::move(image);
-        // Kept as they are only when they already are PNG; anything else is encoded on demand.
-        if (bytes.startsWith("\x89PNG")) task.png = std::move(bytes);
-      }
-      task.done = true;
-    }
-    cv_.notify_all();
-    return true;
-  }
-
-  std::atomic<size_t> next_{0};
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-};
 
 // Inserts the catalogue columns that a file from an older catalogue lacks, at their catalogue
 // position, and fills them as the tools would have.
@@ -204,8 +116,10 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     const char* bytes = utf8.constData();
     LiftedPicture pic;
     pic.name = QString::fromUtf8(bytes + p + 10, bar - p - 10);
-    pic.hex = QByteArray(bytes + hexFrom, (hexEnd < 0 ? utf8.size() : hexEnd) - hexFrom);
     pic.complete = hexEnd >= 0;
+    // Decoded straight from the file's bytes: the hex, twice the picture's size, is never copied.
+    if (pic.complete) pic.hexOk = decodeHex(QByteArrayView(bytes + hexFrom, hexEnd - hexFrom), pic.bytes);
+    if (!pic.hexOk) pic.bytes.clear();
     lifted.insert(row, std::move(pic));
     QByteArray kept(bytes, p);
     if (hexEnd >= 0) kept.append(bytes + hexEnd + 1, utf8.size() - hexEnd - 1);
@@ -225,22 +139,15 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   const bool trendRows = grid.name() == QLatin1String("TrendGrid");
   PictureStore& store = grid.pictures();
 
-  // A picture the store already holds is not decoded again; each missing name is decoded once.
-  PictureDecoder decoder;
-  QHash<QString, size_t> taskOf;
+  // A picture the store already holds is kept. Otherwise the first row (in row order) whose copy
+  // passes the store's header check gives the picture; nothing is decoded until it is shown.
   if (picCol > 0) {
     for (int q = 1; q < scratch.rowCount(); ++q) {
-      auto it = lifted.constFind(q);
-      if (it == lifted.cend() || !it->complete || store.contains(it->name)) continue;
-      auto t = taskOf.constFind(it->name);
-      if (t == taskOf.cend()) {
-        t = taskOf.insert(it->name, decoder.tasks.size());
-        decoder.tasks.push_back({});
-        decoder.tasks.back().name = it->name;
-      }
-      decoder.tasks[*t].candidates.push_back(&it->hex);
+      auto it = lifted.find(q);
+      if (it == lifted.end()) continue;
+      if (it->hexOk && !store.contains(it->name)) store.addEncoded(it->name, it->bytes);
+      it->bytes = QByteArray();  // the store shares what it keeps
     }
-    decoder.start();
   }
 
   grid.beginUpdate();
@@ -260,16 +167,7 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     for (int c = 1; c < scratch.colCount(); ++c) {
       if (c == picCol) {
         auto it = lifted.constFind(q);
-        if (it != lifted.cend() && it->complete) {
-          if (!store.contains(it->name)) {
-            auto t = taskOf.constFind(it->name);
-            if (t != taskOf.cend()) {
-              PictureDecoder::Task& task = decoder.wait(*t);
-              if (!task.image.isNull()) store.addDecoded(task.name, task.image, task.png);
-            }
-          }
-          if (store.contains(it->name)) grid.setCellPicture(c, row, it->name);
-        }
+        if (it != lifted.cend() && it->complete && store.contains(it->name)) grid.setCellPicture(c, row, it->name);
         if (it != lifted.cend() || scratch.cell(0, q).contains(QStringLiteral("ImageName:")))
           grid.setCell(0, row, scratch.cell(0, q));
         if (copyChartText && !scratch.cell(c, q).isEmpty()) grid.setCell(c, row, scratch.cell(c, q));

@@ -1,32 +1,127 @@
 #include "PictureStore.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <cstring>
 
 namespace tessaly {
+namespace {
 
-void PictureStore::add(const QString& name, const QImage& image) { pictures_.insert(name, Entry{image, {}}); }
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
+constexpr qsizetype kPngSignatureSize = 8;
+
+quint32 readBigEndian32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+bool isPng(const QByteArray& bytes) {
+  return bytes.size() >= kPngSignatureSize && std::memcmp(bytes.constData(), kPngSignature, kPngSignatureSize) == 0;
+}
+
+// The PNG header and chunk layout: IHDR first with a legal size and pixel format, every chunk
+// within the bytes, at least one IDAT, and an IEND. A file cut short fails here; a damaged body
+// (the compressed pixels) is only found by decoding.
+bool pngLayoutIsSound(const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  const qsizetype size = bytes.size();
+  constexpr qsizetype kIhdrEnd = kPngSignatureSize + 8 + 13 + 4;
+  if (size < kIhdrEnd) return false;
+  const char* ihdr = data + kPngSignatureSize;
+  if (readBigEndian32(ihdr) != 13 || std::memcmp(ihdr + 4, "IHDR", 4) != 0) return false;
+  const quint32 width = readBigEndian32(ihdr + 8), height = readBigEndian32(ihdr + 12);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) return false;
+  const int depth = static_cast<unsigned char>(ihdr[16]), colour = static_cast<unsigned char>(ihdr[17]);
+  bool depthOk = false;
+  switch (colour) {
+    case 0: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16; break;
+    case 3: depthOk = depth == 1 || depth == 2 || depth == 4 || depth == 8; break;
+    case 2:
+    case 4:
+    case 6: depthOk = depth == 8 || depth == 16; break;
+    default: break;
+  }
+  if (!depthOk || ihdr[18] != 0 || ihdr[19] != 0 || (ihdr[20] != 0 && ihdr[20] != 1)) return false;
+
+  bool sawData = false;
+  for (qsizetype at = kPngSignatureSize; at + 12 <= size;) {
+    const quint32 length = readBigEndian32(data + at);
+    if (length > 0x7FFFFFFFu || qsizetype(length) > size - at - 12) return false;
+    const char* type = data + at + 4;
+    for (int i = 0; i < 4; ++i) {
+      const char c = type[i];
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0) sawData = true;
+    if (std::memcmp(type, "IEND", 4) == 0) return sawData;
+    at += 12 + qsizetype(length);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PictureStore::looksLikePicture(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return false;
+  const bool png = isPng(bytes);
+  if (png && !pngLayoutIsSound(bytes)) return false;
+  QBuffer buffer;
+  buffer.setData(bytes);  // shared, not copied
+  buffer.open(QIODevice::ReadOnly);
+  // Naming the format spares the probing of every image reader for the common case.
+  QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
+  if (!reader.canRead()) return false;
+  if (!reader.supportsOption(QImageIOHandler::Size)) return !reader.read().isNull();  // rare formats
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return false;
+  // A size the decoder would refuse to allocate can never be shown.
+  const qint64 limitMb = QImageReader::allocationLimit();
+  return limitMb <= 0 || qint64(size.width()) * size.height() * 4 <= limitMb * 1024 * 1024;
+}
+
+void PictureStore::add(const QString& name, const QImage& image) {
+  Entry e;
+  e.decoded = true;
+  e.image = image;
+  pictures_.insert(name, std::move(e));
+}
 
 bool PictureStore::addEncoded(const QString& name, const QByteArray& bytes) {
-  QImage img;
-  if (bytes.isEmpty() || !img.loadFromData(bytes) || img.isNull()) return false;
-  // Keep the bytes only when they already are PNG; anything else is re-encoded on demand.
-  const bool isPng = bytes.startsWith("\x89PNG");
-  pictures_.insert(name, Entry{img, isPng ? bytes : QByteArray()});
+  if (!looksLikePicture(bytes)) return false;
+  Entry e;
+  e.encoded = bytes;
+  e.encodedIsPng = isPng(bytes);
+  pictures_.insert(name, std::move(e));
   return true;
 }
 
-QImage PictureStore::image(const QString& name) const {
+const PictureStore::Entry* PictureStore::decodedEntry(const QString& name) const {
   auto it = pictures_.constFind(name);
-  return it == pictures_.cend() ? QImage() : it->image;
+  if (it == pictures_.cend()) return nullptr;
+  const Entry& e = *it;
+  if (!e.decoded) {
+    e.decoded = true;  // a body that fails to decode is not tried again
+    ++decodes_;
+    if (!e.image.loadFromData(e.encoded, e.encodedIsPng ? "PNG" : nullptr)) e.image = QImage();
+  }
+  return &e;
 }
 
-QByteArray PictureStore::png(const QString& name) {
-  auto it = pictures_.find(name);
-  if (it == pictures_.end()) return {};
-  if (it->png.isEmpty() && !it->image.isNull()) {
-    QBuffer buf(&it->png);
+QImage PictureStore::image(const QString& name) const {
+  const Entry* e = decodedEntry(name);
+  return e ? e->image : QImage();
+}
+
+QByteArray PictureStore::png(const QString& name) const {
+  auto it = pictures_.constFind(name);
+  if (it == pictures_.cend()) return {};
+  if (it->encodedIsPng) return it->encoded;
+  if (it->png.isEmpty()) {
+    const Entry* e = decodedEntry(name);
+    if (e->image.isNull()) return {};
+    QBuffer buf(&e->png);
     buf.open(QIODevice::WriteOnly);
-    it->image.save(&buf, "PNG");
+    e->image.save(&buf, "PNG");
   }
   return it->png;
 }

@@ -4,6 +4,7 @@
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
+#include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"
 #include "core/UserAgents.h"
 #include "core/Texts.h"
@@ -95,6 +96,7 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
 
   settingsForm_ = new SettingsForm(settings_, *secrets_, this);
   grids_ = new ResultsGrids(*this);
+  new PinsTab(*this, *grids_);
   startUserAgentsFetch();
 
   auto* quit = new QAction(QStringLiteral("Quit"), this);

@@ -35,6 +35,8 @@ TEST(CsvExport, FieldQuoting) {
       {QStringLiteral("a,b"), QStringLiteral("\"a,b\"")},
       {QStringLiteral("say \"hi\""), QStringLiteral("\"say \"\"hi\"\"\"")},
       {QStringLiteral("5\" nails, box"), QStringLiteral("\"5\"\" nails, box\"")},
+      {QStringLiteral("Cherry\r\npie"), QStringLiteral("\"Cherry\r\npie\"")},
+      {QStringLiteral("two\nlines"), QStringLiteral("\"two\nlines\"")},
       {QString(), QString()},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CsvExport::field(in), out) << in.toStdString();

@@ -83,6 +83,9 @@ TEST_F(ProjectFilesTest, PinsRoundTripGivesTheSameBytesAndLeavesTheTableAlone) {
   EXPECT_TRUE(fresh.hasCheckBox(1));
   EXPECT_FALSE(fresh.isChecked(1));  // check states are not kept
   EXPECT_EQ(saveBytes(fresh, QStringLiteral("b.qzdf")), first);
+  EXPECT_EQ(fresh.pictures().decodes(), 0) << "loading and saving again decode no picture";
+  EXPECT_EQ(fresh.pictures().image(QStringLiteral("pic2")), g.pictures().image(QStringLiteral("pic2")));
+  EXPECT_EQ(fresh.pictures().decodes(), 1);
 }
 
 TEST_F(ProjectFilesTest, RowsWithoutPictureComeBackWithEmptyHiddenData) {
@@ -229,6 +232,8 @@ TEST_F(ProjectFilesTest, DamagedFilesLoadWhatTheyHoldOrRefuseWithTheMessage) {
   QByteArray notPng = good;
   notPng.replace("ImageHex:" + hex0, "ImageHex:00112233");
   const qsizetype cut = good.indexOf("ImageHex:") + 30;
+  QByteArray pngCutShort = good;  // the hex field is whole, the picture in it is not
+  pngCutShort.replace("ImageHex:" + hex0 + "|", "ImageHex:" + hex0.left(hex0.size() - 40) + "|");
 
   struct Case {
     const char* name;
@@ -245,6 +250,7 @@ TEST_F(ProjectFilesTest, DamagedFilesLoadWhatTheyHoldOrRefuseWithTheMessage) {
       {"damaged hex", badHex, true, 2, false},
       {"odd hex", oddHex, true, 2, false},
       {"hex of no picture", notPng, true, 2, false},
+      {"hex of a picture cut short", pngCutShort, true, 2, false},
       {"cut inside the first picture", good.left(cut), true, 1, false},
       {"no byte-order mark", good.mid(3), true, 2, true},
       {"a cell beyond the size", good + "3,7,out\r\n57,1,out\r\n", true, 2, true},

@@ -1,0 +1,358 @@
+#include "collectors/PinsTab.h"
+
+#include "app/MainForm.h"
+#include "app/ResultsGrids.h"
+#include "collectors/AnalyzePinsForm.h"
+#include "collectors/CategoryList.h"
+#include "collectors/ExtractInputForm.h"
+#include "table/ResultsTable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace tessaly::gui {
+namespace {
+
+const QStringList& totalChoices() {
+  static const QStringList items = {QStringLiteral("10"),   QStringLiteral("20"),   QStringLiteral("50"),
+                                    QStringLiteral("100"),  QStringLiteral("120"),  QStringLiteral("150"),
+                                    QStringLiteral("200"),  QStringLiteral("250"),  QStringLiteral("500"),
+                                    QStringLiteral("750"),  QStringLiteral("1000"), QStringLiteral("1500"),
+                                    QStringLiteral("2000")};
+  return items;
+}
+
+QComboBox* totalsBox(const char* name, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->addItems(totalChoices());
+  box->setCurrentText(QStringLiteral("50"));
+  return box;
+}
+
+QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+  return b;
+}
+
+QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  return l;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+// A tool frame's layout, created when the frame came without one.
+QBoxLayout* frameLayout(QWidget* frame) {
+  if (auto* box = qobject_cast<QBoxLayout*>(frame->layout())) return box;
+  auto* box = new QHBoxLayout(frame);
+  box->setContentsMargins(0, 0, 0, 0);
+  return box;
+}
+
+// What a run locks: the tool bar buttons, every tool's input frame and every table's command bar.
+// "Stop" sits in ProgressLayout, outside all of them.
+const char* const kLockedControls[] = {
+    "CloseBtn",         "InfoBtn",          "HelpBtn",           "SettingsBtn",          "MessagesBtn",
+    "KeywordToolFrame", "KeywordGridCommandBar", "TrendToolFrame", "TrendGridCommandBar",
+    "TabControl2",      "PinGridCommandBar", "BoardToolFrame",   "BoardGridCommandBar",  "UserToolFrame",
+    "UserGridCommandBar", "AnnotationsTabControl", "AnnotationGridCommandBar",
+};
+
+}  // namespace
+
+PinsTab::PinsTab(MainForm& main, ResultsGrids& grids)
+    : QObject(&main),
+      main_(main),
+      grids_(grids),
+      fetcher_(main.settings().hosts(), main.runState()),
+      details_(main.settings().hosts().pinterest),
+      engine_(main.runState(), fetcher_, main.port()),
+      pinSearch_(main.runState(), fetcher_, engine_, main.port(), main.settings().hosts().pinterest),
+      categorySearch_(main.runState(), fetcher_, engine_, main.port(), pinSearch_, main.settings().hosts().pinterest),
+      pinLinks_(main.runState(), engine_, main.port(), pinSearch_, main.settings().hosts().pinterest,
+                main.settings().hosts().shortlinkPrefix) {
+  setObjectName(QStringLiteral("PinsTool"));
+  engine_.registerKind(details_.runKind());
+  engine_.setControlsState([this](const QString& cstate) { ControlsState(cstate); });
+  connect(&engine_, &RunEngine::runFinished, this, &PinsTab::showRunSummary);
+
+  extractInputForm_ = new ExtractInputForm(main.port(), main.settings().hosts().pinterest, &main);
+  analyzePinsForm_ = new AnalyzePinsForm(main, fetcher_, &main);
+
+  buildSearchFrame();
+  buildCategoryFrame();
+  buildBrowseFrame();
+  LoadCatTree();
+}
+
+PinsTab::~PinsTab() = default;
+
+void PinsTab::buildSearchFrame() {
+  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinSearchFrame"));
+  if (!frame) return;
+  QBoxLayout* row = frameLayout(frame);
+  PinsSearchEdit = new QLineEdit(frame);
+  PinsSearchEdit->setObjectName(QStringLiteral("PinsSearchEdit"));
+  PinsSearchEdit->setPlaceholderText(QStringLiteral("Search phrase"));
+  PinsSearchEdit->setClearButtonEnabled(true);
+  SearchInCBX = new QComboBox(frame);
+  SearchInCBX->setObjectName(QStringLiteral("SearchInCBX"));
+  SearchInCBX->addItems({QStringLiteral("All Pins"), QStringLiteral("Videos")});
+  TotalPinsCBX = totalsBox("TotalPinsCBX", frame);
+  auto* search = namedButton("SearchBtn", QStringLiteral("   Search"), "edit-find", frame);
+  row->addWidget(PinsSearchEdit, 1);
+  row->addWidget(SearchInCBX);
+  row->addWidget(TotalPinsCBX);
+  row->addWidget(search);
+  connect(search, &QPushButton::clicked, this, &PinsTab::SearchBtnClickThreads);
+  connect(PinsSearchEdit, &QLineEdit::returnPressed, this, &PinsTab::SearchBtnClickThreads);
+}
+
+void PinsTab::buildCategoryFrame() {
+  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinCategoryFrame"));
+  if (!frame) return;
+  QBoxLayout* row = frameLayout(frame);
+  CatsTV = new QTreeWidget(frame);
+  CatsTV->setObjectName(QStringLiteral("CatsTV"));
+  CatsTV->setHeaderHidden(true);
+  CatsTV->setRootIsDecorated(false);
+  CatsTV->setMinimumHeight(120);
+  CatsTV->setMaximumHeight(180);
+  CatsTV->setContextMenuPolicy(Qt::CustomContextMenu);
+  CatsPopup = new QMenu(CatsTV);
+  CatsPopup->setObjectName(QStringLiteral("CatsPopup"));
+  QAction* checkAll = menuItem(CatsPopup, "CheckAllMI", QStringLiteral("Check all"));
+  QAction* uncheckAll = menuItem(CatsPopup, "UncheckAllMI", QStringLiteral("Uncheck all"));
+  connect(checkAll, &QAction::triggered, this, &PinsTab::CheckAllMIClick);
+  connect(uncheckAll, &QAction::triggered, this, &PinsTab::UncheckAllMIClick);
+  connect(CatsTV, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { CatsPopup->popup(CatsTV->viewport()->mapToGlobal(pos)); });
+  connect(CatsTV, &QTreeWidget::itemChanged, this, &PinsTab::ShowSelectedCategories);
+
+  auto* side = new QVBoxLayout;
+  TotalLabel = namedLabel("TotalLabel", QStringLiteral("Total: 0"), frame);
+  SelectedLabel = namedLabel("SelectedLabel", QStringLiteral("Selected: 0"), frame);
+  auto* perCategory = namedLabel("CategoryTotalPinsLabel", QStringLiteral("Pins per Category:"), frame);
+  CategoryTotalPinsCBX = totalsBox("CategoryTotalPinsCBX", frame);
+  perCategory->setBuddy(CategoryTotalPinsCBX);
+  auto* search = namedButton("CategorySearchBtn", QStringLiteral("   Search"), "edit-find", frame);
+  side->addWidget(TotalLabel);
+  side->addWidget(SelectedLabel);
+  side->addWidget(perCategory);
+  side->addWidget(CategoryTotalPinsCBX);
+  side->addWidget(search);
+  side->addStretch(1);
+  row->addWidget(CatsTV, 1);
+  row->addLayout(side);
+  connect(search, &QPushButton::clicked, this, &PinsTab::CategorySearchBtnClickThreads);
+}
+
+void PinsTab::buildBrowseFrame() {
+  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinBrowseFrame"));
+  if (!frame) return;
+  QBoxLayout* row = frameLayout(frame);
+
+  auto* by = new QVBoxLayout;
+  by->addWidget(namedLabel("ExtractByLabel", QStringLiteral("Extract pin links by:"), frame));
+  auto* browser = namedButton("BrowserBtn", QStringLiteral("Browser"), "internet-web-browser", frame);
+  // The search browser is a tool of its own that is not part of this window yet.
+  browser->setEnabled(false);
+  auto* content = namedButton("ContentBtn", QStringLiteral("Content"), "edit-paste", frame);
+  by->addWidget(browser);
+  by->addWidget(content);
+  by->addStretch(1);
+
+  auto* list = new QVBoxLayout;
+  list->addWidget(namedLabel("PinLinksLabel", QStringLiteral("Pin links: ( one per line )"), frame));
+  PinsMemo = new QPlainTextEdit(frame);
+  PinsMemo->setObjectName(QStringLiteral("PinsMemo"));
+  PinsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  PinsMemo->setMinimumHeight(120);
+  PinsMemo->setMaximumHeight(180);
+  PinsMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  list->addWidget(PinsMemo);
+  ManualTotalLabel = namedLabel("ManualTotalLabel", QStringLiteral("Total: 0"), frame);
+  list->addWidget(ManualTotalLabel);
+
+  auto* actions = new QVBoxLayout;
+  auto* analyze = namedButton("ManualAnalyzeBtn", QStringLiteral("   Analyze"), "system-run", frame);
+  auto* file = namedButton("FilePinsMemoBtn", QStringLiteral("File"), "document-open", frame);
+  auto* clear = namedButton("ClearPinsMemoBtn", QStringLiteral("Clear"), "edit-clear", frame);
+  actions->addWidget(analyze);
+  actions->addWidget(file);
+  actions->addWidget(clear);
+  actions->addStretch(1);
+
+  row->addLayout(by);
+  row->addLayout(list, 1);
+  row->addLayout(actions);
+
+  ManualFilePopup = new QMenu(PinsMemo);
+  ManualFilePopup->setObjectName(QStringLiteral("ManualFilePopup"));
+  QAction* copy = menuItem(ManualFilePopup, "MenuItem32", QStringLiteral("Copy"));
+  QAction* paste = menuItem(ManualFilePopup, "MenuItem71", QStringLiteral("Paste"));
+  ManualFilePopup->addSeparator();
+  // The link-list files come with the file tools; shown so the menu keeps its shape.
+  menuItem(ManualFilePopup, "SaveLinksToTXTMI", QStringLiteral("Save pin links to TXT file"))->setEnabled(false);
+  menuItem(ManualFilePopup, "ImportLinksFromTXTMI", QStringLiteral("Import pin links from TXT file"))->setEnabled(false);
+  menuItem(ManualFilePopup, "ImportLinksFromProjectFileMI", QStringLiteral("Import pin links from project file"))
+      ->setEnabled(false);
+  ManualFilePopup->addSeparator();
+  QAction* working = menuItem(ManualFilePopup, "MenuItem63", QStringLiteral("Open last working folder"));
+  QAction* install = menuItem(ManualFilePopup, "MenuItem64", QStringLiteral("Open install folder"));
+  QAction* data = menuItem(ManualFilePopup, "MenuItem96", QStringLiteral("Open data folder"));
+  connect(copy, &QAction::triggered, this, &PinsTab::MenuItem32Click);
+  connect(paste, &QAction::triggered, this, &PinsTab::MenuItem71Click);
+  connect(working, &QAction::triggered, &main_, &MainForm::OpenWorkingDir);
+  connect(install, &QAction::triggered, &main_, &MainForm::OpenInstallFolder);
+  connect(data, &QAction::triggered, &main_, &MainForm::OpenDataFolder);
+
+  connect(PinsMemo, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ManualFilePopup->popup(PinsMemo->viewport()->mapToGlobal(pos)); });
+  connect(PinsMemo, &QPlainTextEdit::textChanged, this, &PinsTab::ShowTotalPinLinks);
+  connect(file, &QPushButton::clicked, this,
+          [this, file] { ManualFilePopup->popup(file->mapToGlobal(QPoint(0, file->height()))); });
+  connect(clear, &QPushButton::clicked, PinsMemo, &QPlainTextEdit::clear);
+  connect(analyze, &QPushButton::clicked, this, &PinsTab::ManualAnalyzeBtnClickThreads);
+  connect(content, &QPushButton::clicked, this, &PinsTab::ContentBtnClick);
+}
+
+void PinsTab::LoadCatTree() {
+  if (!CatsTV) return;
+  const QSignalBlocker quiet(CatsTV);
+  CatsTV->clear();
+  for (const QString& line : pinCategories()) {
+    auto* node = new QTreeWidgetItem(CatsTV, QStringList{line.section(QLatin1Char('='), 0, 0)});
+    node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
+    node->setCheckState(0, Qt::Unchecked);
+  }
+  TotalLabel->setText(QStringLiteral("Total: ") + QString::number(GetNodeCount(categoryChecks())));
+  ShowSelectedCategories();
+}
+
+QList<bool> PinsTab::categoryChecks() const {
+  QList<bool> checks;
+  if (!CatsTV) return checks;
+  for (QTreeWidgetItemIterator it(CatsTV); *it; ++it) checks << ((*it)->checkState(0) == Qt::Checked);
+  return checks;
+}
+
+void PinsTab::ShowSelectedCategories() {
+  if (SelectedLabel)
+    SelectedLabel->setText(QStringLiteral("Selected: ") + QString::number(GetNumChecked(categoryChecks())));
+}
+
+void PinsTab::setAllCategories(bool checked) {
+  {
+    // One label update for the whole tree instead of one per node.
+    const QSignalBlocker quiet(CatsTV);
+    for (QTreeWidgetItemIterator it(CatsTV); *it; ++it) (*it)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
+  CatsTV->viewport()->update();
+  ShowSelectedCategories();
+}
+
+void PinsTab::CheckAllMIClick() { setAllCategories(true); }
+
+void PinsTab::UncheckAllMIClick() { setAllCategories(false); }
+
+ResultsTable& PinsTab::pinGrid() { return *grids_.table(QStringLiteral("PinGrid")); }
+
+int PinsTab::rowHeight() const {
+  const auto* slider = main_.findChild<QSlider*>(QStringLiteral("ImageSizeTB"));
+  return slider ? slider->value() : 25;
+}
+
+void PinsTab::SearchBtnClickThreads() {
+  if (engine_.isActive() || main_.runState().isRunning) return;
+  PinSearch::Options options;
+  options.phrase = PinsSearchEdit->text();
+  options.scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos");
+  options.total = TotalPinsCBX->currentText().toInt();
+  options.rowHeight = rowHeight();
+  options.numThreads = main_.GetNumThreads();
+  pinSearch_.SearchBtnClickThreads(pinGrid(), options);
+}
+
+void PinsTab::CategorySearchBtnClickThreads() {
+  if (engine_.isActive() || main_.runState().isRunning) return;
+  CategorySearch::Options options;
+  for (QTreeWidgetItemIterator it(CatsTV); *it; ++it)
+    if ((*it)->checkState(0) == Qt::Checked) options.categories << (*it)->text(0);
+  options.total = CategoryTotalPinsCBX->currentText().toInt();
+  options.rowHeight = rowHeight();
+  options.numThreads = main_.GetNumThreads();
+  categorySearch_.CategorySearchBtnClickThreads(pinGrid(), options);
+}
+
+void PinsTab::ManualAnalyzeBtnClickThreads() {
+  if (engine_.isActive() || main_.runState().isRunning) return;
+  pinLinks_.ManualAnalyzeBtnClickThreads(pinGrid(), PinsMemo->toPlainText(), rowHeight(), main_.GetNumThreads());
+}
+
+void PinsTab::ContentBtnClick() {
+  extractInputForm_->setLinkType(QStringLiteral("pins"), PinsMemo);
+  extractInputForm_->exec();
+}
+
+void PinsTab::analyzeFor(const QString& gridName, const QString& boardIdOrUser, int totalPins) {
+  analyzePinsForm_->setWindowTitle(gridName == QLatin1String("UserGrid") ? QStringLiteral("Extract Pins for Given User")
+                                                                          : QStringLiteral("Extract Pins for Given Board"));
+  analyzePinsForm_->setSource(gridName, boardIdOrUser, totalPins);
+  analyzePinsForm_->exec();
+  if (analyzePinsForm_->extractFlag()) ManualAnalyzeBtnClickThreads();
+}
+
+void PinsTab::ShowTotalPinLinks() { ManualTotalLabel->setText(ManualTotalText(PinsMemo->toPlainText())); }
+
+void PinsTab::MenuItem32Click() {
+  QApplication::clipboard()->setText(PinsMemo->toPlainText());
+  main_.showHint(QStringLiteral("Content has been copied to clipboard"));
+}
+
+void PinsTab::MenuItem71Click() {
+  PinsMemo->setPlainText(PinsMemo->toPlainText().trimmed() + QLatin1Char('\n') + QApplication::clipboard()->text());
+}
+
+void PinsTab::ControlsState(const QString& cstate) {
+  const bool enable = cstate == QLatin1String("enable");
+  for (const char* name : kLockedControls)
+    if (auto* w = main_.findChild<QWidget*>(QLatin1String(name))) w->setEnabled(enable);
+  if (auto* progress = main_.findChild<QWidget*>(QStringLiteral("ProgressLayout"))) progress->setVisible(!enable);
+  if (!enable) {
+    // The previous run's summary stays until a new run begins.
+    if (auto* hint = main_.findChild<QTimer*>(QStringLiteral("HintTimer"))) hint->stop();
+    main_.port().status(3, QString());
+  }
+}
+
+void PinsTab::showRunSummary(const RunSummary& summary) {
+  // A notice shown during the run must not wipe the summary three seconds later.
+  if (auto* hint = main_.findChild<QTimer*>(QStringLiteral("HintTimer"))) hint->stop();
+  main_.port().status(3, summary.text());
+}
+
+}  // namespace tessaly::gui
