@@ -85,6 +85,8 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   buildStatusBar();
   port_ = std::make_unique<MessageBoxPort>(this, StatusLabel1, StatusLabel2, StatusLabel3, ProgressLayout,
                                            ProgressBar1);
+  fetcher_ = std::make_unique<HttpFetcher>(settings_.hosts(), run_);
+  engine_ = std::make_unique<RunEngine>(run_, *fetcher_, *port_);
 
   SearchExt << QString();
   for (char c = 'a'; c <= 'z'; ++c) SearchExt << QString(QLatin1Char(c));
@@ -96,7 +98,7 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
 
   settingsForm_ = new SettingsForm(settings_, *secrets_, this);
   grids_ = new ResultsGrids(*this);
-  new PinsTab(*this, *grids_);
+  pinsTool_ = new PinsTab(*this, *grids_);
   startUserAgentsFetch();
 
   auto* quit = new QAction(QStringLiteral("Quit"), this);
@@ -116,7 +118,13 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() {
+  // The tools and dialogs hold references to the settings, run state, port and engine below;
+  // they must go before those members do, not afterwards with the widget's children.
+  delete pinsTool_;
+  delete centralWidget();  // the views, before the tables they show
+  delete grids_;
+}
 
 void MainForm::buildTabs() {
   MainTabControl = new QTabWidget(this);

@@ -5,6 +5,8 @@
 #include "core/RunState.h"
 #include "core/SecretStore.h"
 #include "app/MessageBoxPort.h"
+#include "core/HttpFetcher.h"
+#include "engine/RunEngine.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -33,6 +35,9 @@ public:
   AppSettings& settings() { return settings_; }
   RunState& runState() { return run_; }
   MessageBoxPort& port() { return *port_; }
+  // The one fetcher and the one run engine every collector shares: only one run at a time.
+  const HttpFetcher& fetcher() const { return *fetcher_; }
+  RunEngine& engine() { return *engine_; }
   SecretStore& secretStore() { return *secrets_; }
   SettingsForm* settingsForm() const { return settingsForm_; }
   // The six results tables with their views and commands.
@@ -101,8 +106,11 @@ private:
   RunState run_;
   std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<MessageBoxPort> port_;
+  std::unique_ptr<HttpFetcher> fetcher_;
+  std::unique_ptr<RunEngine> engine_;
   SettingsForm* settingsForm_ = nullptr;
   ResultsGrids* grids_ = nullptr;
+  QObject* pinsTool_ = nullptr;
 
   QTabWidget* MainTabControl = nullptr;
   QTabWidget* TabControl2 = nullptr;

@@ -74,9 +74,9 @@ private:
 
   MainForm& main_;
   ResultsGrids& grids_;
-  HttpFetcher fetcher_;
+  const HttpFetcher& fetcher_;
   PinDetails details_;
-  RunEngine engine_;
+  RunEngine& engine_;
   PinSearch pinSearch_;
   CategorySearch categorySearch_;
   PinLinks pinLinks_;
