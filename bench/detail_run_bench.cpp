@@ -27,9 +27,11 @@ void BM_DetailRun(benchmark::State& state) {
   for (auto _ : state) {
     PinRunRig rig;
     rig.fake.setDetailDelay(kAnswerDelayMs);
-    for (int i = 0; i < kPins; ++i)
-      tessaly::PinSearch::addPinRow(rig.grid(), rig.fake.root(),
-                                    QStringLiteral("9100000000%1").arg(i, 5, 10, QLatin1Char('0')), 25);
+    for (int i = 0; i < kPins; ++i) {
+      const QString id = QStringLiteral("9100000000%1").arg(i, 5, 10, QLatin1Char('0'));
+      tessaly::PinSearch::addPinRow(rig.grid(), rig.fake.root(), id, 25);
+      rig.fake.pinAnswer(id);  // rendered before the clock starts: the fake shares our two cores
+    }
     QElapsedTimer clock;
     clock.start();
     if (!rig.search.PinSearchMoreData(rig.grid(), QStringLiteral("NOT-EXTRACTED"), threads)) {
@@ -59,7 +61,7 @@ void BM_DetailRun(benchmark::State& state) {
   state.counters["main_us_median"] = medianMainUs;
   state.counters["main_us_p95"] = p95MainUs;
 }
-BENCHMARK(BM_DetailRun)->Arg(5)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_DetailRun)->Arg(5)->Arg(10)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

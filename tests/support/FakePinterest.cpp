@@ -215,6 +215,7 @@ QJsonObject FakePinterest::fixtureData() {
 void FakePinterest::addPin(const FakePin& pin) {
   QMutexLocker lock(&mutex_);
   pins_.insert(pin.id, pin);
+  answerCache_.remove(pin.id);
   const QString thumb = pin.thumbName.isEmpty() ? pin.id + QStringLiteral(".png") : pin.thumbName;
   if (pin.fault == PinFault::ThumbNotImage || pin.fault == PinFault::ThumbMissing) thumbFaults_.insert(thumb, pin.fault);
 }
@@ -262,6 +263,10 @@ FakePin FakePinterest::pinFor(const QString& id) const {
 
 QByteArray FakePinterest::pinAnswer(const QString& id) const {
   const FakePin pin = pinFor(id);
+  {
+    QMutexLocker lock(&mutex_);
+    if (auto it = answerCache_.constFind(id); it != answerCache_.cend()) return *it;
+  }
   QJsonObject data = fixtureData();
   data.insert(QStringLiteral("id"), id);
   data.insert(QStringLiteral("node_id"), QStringLiteral("UGluOj") + id);
@@ -281,7 +286,12 @@ QByteArray FakePinterest::pinAnswer(const QString& id) const {
                                                                                 QStringLiteral(".png")}});
   data.insert(QStringLiteral("images"), images);
   if (pin.edit) pin.edit(data);
-  return QByteArray::fromStdString(json(envelope(data, QStringLiteral("v3_get_pin"))));
+  QByteArray answer = QByteArray::fromStdString(json(envelope(data, QStringLiteral("v3_get_pin"))));
+  if (!pin.edit) {
+    QMutexLocker lock(&mutex_);
+    answerCache_.insert(id, answer);
+  }
+  return answer;
 }
 
 FakeResponse FakePinterest::detail(const FakeRequest& request) {

@@ -89,6 +89,9 @@ private:
   struct FrontDoor;
   std::unique_ptr<FrontDoor> door_;
   mutable QMutex mutex_;
+  // Rendered detail answers by pin id, so a long benchmark run measures the client, not the
+  // fake's own JSON building on the same two cores.
+  mutable QHash<QString, QByteArray> answerCache_;
   QHash<QString, FakePin> pins_;
   QHash<QString, QList<QStringList>> pages_;
   QHash<QString, bool> endOnLast_;

@@ -9,9 +9,35 @@
 #include <mutex>
 #include <thread>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <cstdlib>
+
 namespace tessaly::test {
 
 namespace {
+
+// The packaged server library listens with a backlog of 5: a burst of fifteen workers plus their
+// thumbnails overflows it and the kernel drops SYNs, which costs a whole second of retransmission
+// per dropped connection. Find our listening socket and give it a real backlog.
+void widenListenBacklog(int port) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    const int fd = std::atoi(e->d_name);
+    if (fd <= 2) continue;
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_in addr{};
+    socklen_t alen = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0 && addr.sin_family == AF_INET &&
+        ntohs(addr.sin_port) == port)
+      ::listen(fd, 256);
+  }
+  ::closedir(dir);
+}
 
 bool equalsNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -134,6 +160,7 @@ FakeServer::FakeServer() : d(std::make_unique<Impl>()) {
   d->port = d->server.bind_to_any_port("127.0.0.1");
   d->thread = std::thread([this] { d->server.listen_after_bind(); });
   while (d->port > 0 && !d->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (d->port > 0) widenListenBacklog(d->port);
 }
 
 FakeServer::~FakeServer() {
