@@ -66,9 +66,13 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
 
 // A tool frame's layout, created when the frame came without one.
 QBoxLayout* frameLayout(QWidget* frame) {
-  if (auto* box = qobject_cast<QBoxLayout*>(frame->layout())) return box;
-  auto* box = new QHBoxLayout(frame);
-  box->setContentsMargins(0, 0, 0, 0);
+  auto* box = qobject_cast<QBoxLayout*>(frame->layout());
+  if (!box) {
+    box = new QHBoxLayout(frame);
+    box->setContentsMargins(0, 0, 0, 0);
+  }
+  // The inner tabs share the height of the tallest page; short pages keep their controls on top.
+  box->setAlignment(Qt::AlignTop);
   return box;
 }
 
@@ -140,7 +144,7 @@ void PinsTab::buildCategoryFrame() {
   CatsTV->setHeaderHidden(true);
   CatsTV->setRootIsDecorated(false);
   CatsTV->setMinimumHeight(120);
-  CatsTV->setMaximumHeight(180);
+  CatsTV->setMaximumHeight(150);
   CatsTV->setContextMenuPolicy(Qt::CustomContextMenu);
   CatsPopup = new QMenu(CatsTV);
   CatsPopup->setObjectName(QStringLiteral("CatsPopup"));
@@ -191,7 +195,7 @@ void PinsTab::buildBrowseFrame() {
   PinsMemo->setObjectName(QStringLiteral("PinsMemo"));
   PinsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   PinsMemo->setMinimumHeight(120);
-  PinsMemo->setMaximumHeight(180);
+  PinsMemo->setMaximumHeight(150);
   PinsMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   list->addWidget(PinsMemo);
   ManualTotalLabel = namedLabel("ManualTotalLabel", QStringLiteral("Total: 0"), frame);
