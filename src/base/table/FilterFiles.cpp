@@ -185,11 +185,11 @@ QStringList FilterFileSpecs() {
   };
 }
 
-bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& spec) {
+bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& fileKind) {
   for (const QString& line : FilterFileSpecs()) {
     const QStringList parts = line.split(u':');
     if (parts.size() < 4 || parts[0] != gridName) continue;
-    spec = {parts[0], parts[1], parts[2], parts.mid(3).join(u':')};
+    fileKind = {parts[0], parts[1], parts[2], parts.mid(3).join(u':')};
     return true;
   }
   return false;

@@ -57,7 +57,7 @@ struct FilterFileSpec {
   QString grid, defaultName, extension, dialogFilter;
 };
 QStringList FilterFileSpecs();                            // the six lines, in order
-bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& spec);  // false: no kind (annotations)
+bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& fileKind);  // false: no kind (annotations)
 
 // Writes the rule rows as a filter file. False when a write fails.
 bool WriteFilterFile(QIODevice* device, const QList<FilterRule>& rules);

@@ -36,12 +36,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 // The kind's dialog filter names its files "*QKFF", which would also take "fooqkff"; the dialog
 // is given the dotted pattern in both cases instead.
-QString dialogFilterOf(const FilterFileSpec& spec) {
-  QString description = spec.dialogFilter.section(u'|', 0, 0);
+QString dialogFilterOf(const FilterFileSpec& fileKind) {
+  QString description = fileKind.dialogFilter.section(u'|', 0, 0);
   const qsizetype paren = description.indexOf(u'(');
   if (paren > 0) description = description.left(paren).trimmed();
-  return description + QStringLiteral(" (*.") + spec.extension.toLower() + QStringLiteral(" *.") +
-         spec.extension.toUpper() + u')';
+  return description + QStringLiteral(" (*.") + fileKind.extension.toLower() + QStringLiteral(" *.") +
+         fileKind.extension.toUpper() + u')';
 }
 
 }  // namespace
@@ -289,16 +289,16 @@ void FilterForm::RemoveAllFiltersMIClick() {
 
 // --- filter files -----------------------------------------------------------------------------
 
-QString FilterForm::chooseFile(bool save, const FilterFileSpec& spec) {
+QString FilterForm::chooseFile(bool save, const FilterFileSpec& fileKind) {
   if (nextFileName_) {
     const QString name = *nextFileName_;
     nextFileName_.reset();
     return name;
   }
-  const QString filter = dialogFilterOf(spec);
+  const QString filter = dialogFilterOf(fileKind);
   if (save)
     return QFileDialog::getSaveFileName(this, QString(),
-                                        settings_.WorkingDir + spec.defaultName + u'.' + spec.extension, filter);
+                                        settings_.WorkingDir + fileKind.defaultName + u'.' + fileKind.extension, filter);
   return QFileDialog::getOpenFileName(this, QString(), settings_.WorkingDir, filter);
 }
 
@@ -308,11 +308,11 @@ void FilterForm::FilterSaveBtnClick() {
     port_.warning(NoFiltersToSaveWarning());
     return;
   }
-  FilterFileSpec spec;
-  if (!TheGrid || !FilterFileSpecFor(TheGrid->name(), spec)) return;
-  QString name = chooseFile(true, spec);
+  FilterFileSpec fileKind;
+  if (!TheGrid || !FilterFileSpecFor(TheGrid->name(), fileKind)) return;
+  QString name = chooseFile(true, fileKind);
   if (name.trimmed().isEmpty()) return;
-  name = ForceExtension(name, spec.extension);
+  name = ForceExtension(name, fileKind.extension);
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteFilterFile(&file, list)) {
     port_.error(QStringLiteral("The file could not be written: ") + name);
@@ -324,11 +324,11 @@ void FilterForm::FilterSaveBtnClick() {
 }
 
 bool FilterForm::FilterOpenBtnClick() {
-  FilterFileSpec spec;
-  if (!TheGrid || !FilterFileSpecFor(TheGrid->name(), spec)) return false;
-  const QString name = chooseFile(false, spec);
+  FilterFileSpec fileKind;
+  if (!TheGrid || !FilterFileSpecFor(TheGrid->name(), fileKind)) return false;
+  const QString name = chooseFile(false, fileKind);
   if (name.trimmed().isEmpty()) return false;
-  if (!CheckFileExtention(port_, name, spec.extension)) return false;
+  if (!CheckFileExtention(port_, name, fileKind.extension)) return false;
   QFile file(name);
   QList<FilterRule> list;
   if (!file.open(QIODevice::ReadOnly) || !ReadFilterFile(&file, list)) {

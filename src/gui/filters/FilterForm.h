@@ -73,7 +73,7 @@ private:
   void applyRules();
   void handleCellChanged(int row, int col);
   void updateStatus();
-  QString chooseFile(bool save, const FilterFileSpec& spec);
+  QString chooseFile(bool save, const FilterFileSpec& fileKind);
   QString cellText(int row, int col) const;
   void setCellText(int row, int col, const QString& text);
 

@@ -275,11 +275,11 @@ TEST(FilterFiles, WriteUtf16AndReadAnyByteOrderMark) {
   ASSERT_TRUE(readBack(QByteArray("3,2000000000\r\n0,1,Title\r\n5,1,x\r\n1,999999999,y\r\n"), back));
   EXPECT_EQ(back, (QList<FilterRule>{FilterRule{QStringLiteral("Title"), {}, {}}, FilterRule{{}, QStringLiteral("y"), {}}}));
 
-  FilterFileSpec spec;
-  ASSERT_TRUE(FilterFileSpecFor(QStringLiteral("PinGrid"), spec));
-  EXPECT_EQ(spec.defaultName, QStringLiteral("pins-filters"));
-  EXPECT_EQ(spec.extension, QStringLiteral("qpff"));
-  EXPECT_EQ(spec.dialogFilter, QStringLiteral("Tessaly Pins Filter File (*QPFF)|*QPFF"));
-  EXPECT_FALSE(FilterFileSpecFor(QStringLiteral("AnnotationGrid"), spec));
+  FilterFileSpec fileKind;
+  ASSERT_TRUE(FilterFileSpecFor(QStringLiteral("PinGrid"), fileKind));
+  EXPECT_EQ(fileKind.defaultName, QStringLiteral("pins-filters"));
+  EXPECT_EQ(fileKind.extension, QStringLiteral("qpff"));
+  EXPECT_EQ(fileKind.dialogFilter, QStringLiteral("Tessaly Pins Filter File (*QPFF)|*QPFF"));
+  EXPECT_FALSE(FilterFileSpecFor(QStringLiteral("AnnotationGrid"), fileKind));
   EXPECT_EQ(FilterFileSpecs().size(), 6);
 }
