@@ -1,5 +1,7 @@
 #include "filters/FilterNumberForm.h"
 
+#include "filters/DragHandle.h"
+
 #include "core/UserPort.h"
 #include "table/QuickFilters.h"
 #include "table/ResultsTable.h"
@@ -24,11 +26,7 @@ FilterNumberForm::FilterNumberForm(UserPort& port, QWidget* parent)
   resize(200, 300);
 
   // The icon is the handle the borderless window is dragged by.
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-  Image1->setCursor(Qt::SizeAllCursor);
-  Image1->installEventFilter(this);
+  Image1 = new DragHandle(this);
 
   TextColumnLabel = new QLabel(this);
   TextColumnLabel->setObjectName(QStringLiteral("TextColumnLabel"));
@@ -106,21 +104,6 @@ void FilterNumberForm::ClearFiltersBtnClick() {
 void FilterNumberForm::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow() && !stayOpen()) hide();
-}
-
-bool FilterNumberForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - frameGeometry().topLeft();
-      return true;
-    }
-    if (event->type() == QEvent::MouseMove) {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (me->buttons() & Qt::LeftButton) move(me->globalPosition().toPoint() - dragOffset_);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tessaly::gui

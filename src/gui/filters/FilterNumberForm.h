@@ -41,14 +41,12 @@ Q_SIGNALS:
 
 protected:
   void changeEvent(QEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   UserPort& port_;
   ResultsTable* FilterNumberGrid = nullptr;
-  QPoint dragOffset_;
 
-  QLabel* Image1 = nullptr;
+  QLabel* Image1 = nullptr;  // the drag handle
   QLabel* TextColumnLabel = nullptr;
   QLineEdit* FilterEdit = nullptr;
   QPushButton* Button1 = nullptr;

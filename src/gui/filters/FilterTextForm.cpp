@@ -1,5 +1,7 @@
 #include "filters/FilterTextForm.h"
 
+#include "filters/DragHandle.h"
+
 #include "table/FilterEngine.h"
 #include "table/QuickFilters.h"
 #include "table/ResultsTable.h"
@@ -20,11 +22,7 @@ FilterTextForm::FilterTextForm(QWidget* parent)
   setObjectName(QStringLiteral("FilterTextForm"));
   resize(263, 60);
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
-  Image1->setCursor(Qt::SizeAllCursor);
-  Image1->installEventFilter(this);
+  Image1 = new DragHandle(this);
 
   TextColumnLabel = new QLabel(this);
   TextColumnLabel->setObjectName(QStringLiteral("TextColumnLabel"));
@@ -76,21 +74,6 @@ void FilterTextForm::TextSearchEditChangeTracking(const QString& text) {
 void FilterTextForm::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) hide();
-}
-
-bool FilterTextForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Image1) {
-    if (event->type() == QEvent::MouseButtonPress) {
-      dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - frameGeometry().topLeft();
-      return true;
-    }
-    if (event->type() == QEvent::MouseMove) {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (me->buttons() & Qt::LeftButton) move(me->globalPosition().toPoint() - dragOffset_);
-      return true;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tessaly::gui

@@ -29,16 +29,14 @@ Q_SIGNALS:
 protected:
   void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void TextSearchEditChangeTracking(const QString& text);
 
   ResultsTable* FilterTextGrid = nullptr;
   int theCol = -1;
-  QPoint dragOffset_;
 
-  QLabel* Image1 = nullptr;
+  QLabel* Image1 = nullptr;  // the drag handle
   QLabel* TextColumnLabel = nullptr;
   QLineEdit* TextSearchEdit = nullptr;
 };
