@@ -14,6 +14,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <cmath>
+
 namespace tessaly {
 
 struct PinDetails::KnownPictures {
@@ -337,7 +339,8 @@ void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, 
     if (value == notGivenText) value = QStringLiteral("0");
     bool ok = false;
     const double n = value.toDouble(&ok);
-    if (ok) total += n;
+    // toDouble takes "nan" and "inf" as numbers; they are not counts.
+    if (ok && std::isfinite(n)) total += n;
     put(r[0], InsertNumberCommas(value));
   }
   put("Total Reactions", InsertNumberCommas(QString::number(total, 'f', 0)));

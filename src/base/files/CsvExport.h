@@ -21,8 +21,7 @@ public:
   static bool saveTable(const ResultsTable& grid, QIODevice* device);
 
   // One field as written: enclosed in double quotes when it holds a comma, a double quote or a
-  // line break,
-  // inner double quotes doubled, so spreadsheet programs read every row whole.
+  // line break, inner double quotes doubled, so spreadsheet programs read every row whole.
   static QString field(const QString& text);
 };
 

@@ -279,8 +279,16 @@ Atom compileAtom(QStringView raw) {
   QString literal;
   literal.reserve(s.size());
   bool quoted = false;
-  for (QChar c : s) {
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const QChar c = s.at(i);
     if (c == u'"') {
+      // A doubled quote inside a quoted operand stands for one literal quote.
+      if (quoted && i + 1 < s.size() && s.at(i + 1) == u'"') {
+        ++i;
+        literal.append(c);
+        a.pattern.push_back({PTok::Lit, c});
+        continue;
+      }
       quoted = !quoted;
       continue;
     }
@@ -500,6 +508,35 @@ bool FilterEngine::hasColumnItems(int col) const {
 bool FilterEngine::hasColumnCondition(int col, const QString& text) const {
   for (const auto& it : items_)
     if (it.column == col && it.condition.contains(text, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+QString FilterEngine::quoteText(const QString& text) {
+  QString doubled = text;
+  doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QString FilterEngine::unquoteText(const QString& quoted) {
+  QString t = quoted;
+  if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"'))) t = t.mid(1, t.size() - 2);
+  t.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return t;
+}
+
+bool FilterEngine::hasPlaceholderCondition(int col, const QString& placeholder) const {
+  static const QString* const placeholders[] = {&notGivenText, &notFoundText, &notExtractedText, &pageNotFoundText,
+                                                &nothingText};
+  for (const auto& it : items_) {
+    if (it.column != col || !it.condition.contains(placeholder, Qt::CaseInsensitive)) continue;
+    const QStringView cond = trimView(it.condition);
+    bool otherExclusion = false;
+    for (const QString* p : placeholders)
+      otherExclusion = otherExclusion || (cond.size() == p->size() + 1 && cond.startsWith(u'!') &&
+                                          cond.mid(1).compare(*p, Qt::CaseInsensitive) == 0 &&
+                                          p->compare(placeholder, Qt::CaseInsensitive) != 0);
+    if (!otherExclusion) return true;
+  }
   return false;
 }
 

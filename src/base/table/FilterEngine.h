@@ -59,6 +59,10 @@ public:
   bool hasColumnItems(int col) const;
   // Whether an item of `col` has a condition containing `text` (case ignored).
   bool hasColumnCondition(int col, const QString& text) const;
+  // The "unless present" test of the placeholder exclusions: hasColumnCondition(col, placeholder),
+  // except that the exclusion of another placeholder does not count ("!not-given" holds "-", yet
+  // "-" still needs its own exclusion).
+  bool hasPlaceholderCondition(int col, const QString& placeholder) const;
   // Empties the list; rows and flags stay until apply() or removeFilter().
   void clear() { items_.clear(); }
 
@@ -74,6 +78,11 @@ public:
   // every condition that holds no "*". Never throws, never hangs: nesting deeper than
   // maxNesting, unbalanced parentheses and stray operators make a condition that matches nothing.
   static bool evaluate(const QString& condition, const QString& cellText);
+  // A typed text as one quoted operand: a double quote inside it is doubled, as in CSV, so a
+  // search for 24" frame matches that text instead of breaking the condition.
+  static QString quoteText(const QString& text);
+  // The reverse: one pair of outer quotes removed and doubled quotes made single again.
+  static QString unquoteText(const QString& quoted);
   // Whether `condition` is well formed for the engine (what evaluate() would not reject outright).
   static bool isWellFormed(const QString& condition);
   static constexpr int maxNesting = 32;

@@ -101,9 +101,9 @@ QList<FilterRule> LoadFiltersToGrid(const ResultsTable& grid, const FilterColumn
     rule.compareType = CompareTypeOfCondition(cond);
     if (rule.compareType == kContains || rule.compareType == kNotContains) {
       const qsizetype a = cond.indexOf(u'*');
-      const qsizetype b = cond.indexOf(u'*', a + 1);
-      rule.value = b < 0 ? cond.mid(a + 1) : cond.mid(a + 1, b - a - 1);
-      rule.value.remove(u'"');  // the quotes are the engine's, not the user's
+      const qsizetype b = cond.lastIndexOf(u'*');
+      const QString inner = b > a ? cond.mid(a + 1, b - a - 1) : cond.mid(a + 1);
+      rule.value = FilterEngine::unquoteText(inner.trimmed());  // the quotes are the engine's, not the user's
     } else {
       for (QChar c : cond)
         if (c.isDigit() || c == u'.') rule.value.append(c);
@@ -145,8 +145,8 @@ int SetGridFilters(ResultsTable& grid, QList<FilterRule>& rules, const FilterCol
     it.operation = r == 0 ? FilterOperation::None : FilterOperation::And;
     it.source = FilterSource::Stripped;
     if (cols.isText(rule.column)) {
-      it.condition = (rule.compareType == kContains ? QStringLiteral("*\"") : QStringLiteral("!*\"")) + v +
-                     QStringLiteral("\"*");
+      it.condition = (rule.compareType == kContains ? QStringLiteral("*") : QStringLiteral("!*")) +
+                     FilterEngine::quoteText(v) + QLatin1Char('*');
     } else {
       QString op;
       if (rule.compareType == kEqual) op = QStringLiteral("=");
@@ -166,7 +166,7 @@ int SetGridFilters(ResultsTable& grid, QList<FilterRule>& rules, const FilterCol
 
     for (int i = 0; i < 5; ++i) {
       const QString& text = exclusionTexts(i);
-      if (engine.hasColumnCondition(col, text)) continue;
+      if (engine.hasPlaceholderCondition(col, text)) continue;
       engine.append(FilterItem{col, QStringLiteral("!") + text, FilterOperation::And, FilterSource::Raw, false, {}, {}});
     }
     engine.append(FilterItem{col, QStringLiteral("!"), FilterOperation::And, FilterSource::Raw, false, {}, {}});

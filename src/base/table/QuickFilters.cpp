@@ -124,7 +124,7 @@ QString removeBlanks(QString s) {
 // The placeholders a number filter leaves out of its column, unless an item there names them.
 void addExclusions(FilterEngine& engine, int col) {
   for (const QString& text : {notExtractedText, notFoundText, notGivenText, nothingText}) {
-    if (engine.hasColumnCondition(col, text)) continue;
+    if (engine.hasPlaceholderCondition(col, text)) continue;
     FilterItem ex;
     ex.column = col;
     ex.condition = QStringLiteral("!") + text;
@@ -262,10 +262,10 @@ void FilterNumberClearColumn(ResultsTable& grid, int col) {
 QString FilterTextInitialText(const ResultsTable& grid, int col) {
   for (const FilterItem& it : FilterEngine::itemsOf(grid)) {
     if (it.column != col || !it.condition.contains(u'*')) continue;
-    QString t = it.condition;
-    t.remove(u'*');
-    t.remove(u'"');
-    return t.trimmed();
+    const qsizetype a = it.condition.indexOf(u'*');
+    const qsizetype b = it.condition.lastIndexOf(u'*');
+    const QString inner = b > a ? it.condition.mid(a + 1, b - a - 1) : it.condition.mid(a + 1);
+    return FilterEngine::unquoteText(inner.trimmed()).trimmed();
   }
   return {};
 }
@@ -276,7 +276,7 @@ void FilterTextChanged(ResultsTable& grid, int col, const QString& text) {
   if (!text.trimmed().isEmpty()) {
     FilterItem it;
     it.column = col;
-    it.condition = QStringLiteral("*\"") + text + QStringLiteral("\"*");
+    it.condition = QLatin1Char('*') + FilterEngine::quoteText(text) + QLatin1Char('*');
     it.operation = FilterOperation::And;
     it.source = FilterSource::Stripped;
     engine.append(it);

@@ -60,6 +60,93 @@ TEST(PinRecord, ReadsTheSixtyEntriesOnceFromTheAnswer) {
   EXPECT_FALSE(rec.value(u"description"_s).contains(QLatin1Char('\n')));
 }
 
+// The record's key paths, each after "resource_response|data|", written out independently of the
+// reader's own table so a mistyped or swapped path shows up as the entry that reads wrongly.
+const QList<QPair<QString, QString>> kRecordPaths = {
+    {u"domain"_s, u"domain"_s},
+    {u"pin id"_s, u"id"_s},
+    {u"is repin"_s, u"is_repin"_s},
+    {u"created"_s, u"created_at"_s},
+    {u"title"_s, u"grid_title"_s},
+    {u"is native"_s, u"is_native"_s},
+    {u"link"_s, u"link"_s},
+    {u"repins"_s, u"repin_count"_s},
+    {u"category"_s, u"category"_s},
+    {u"description"_s, u"description"_s},
+    {u"type"_s, u"type"_s},
+    {u"site name"_s, u"rich_summary|site_name"_s},
+    {u"Comments"_s, u"aggregated_pin_data|comment_count"_s},
+    {u"Saves"_s, u"aggregated_pin_data|aggregated_stats|saves"_s},
+    {u"Shares"_s, u"share_count"_s},
+    {u"Removes"_s, u"aggregated_pin_data|aggregated_stats|done"_s},
+    {u"pinner id"_s, u"pinner|id"_s},
+    {u"pinner location"_s, u"pinner|location"_s},
+    {u"pinner username"_s, u"pinner|username"_s},
+    {u"pinner image"_s, u"pinner|image_medium_url"_s},
+    {u"pinner name"_s, u"pinner|full_name"_s},
+    {u"pinner followers"_s, u"pinner|follower_count"_s},
+    {u"board id"_s, u"board|id"_s},
+    {u"board image"_s, u"board|image_cover_url"_s},
+    {u"board link"_s, u"board|url"_s},
+    {u"board category"_s, u"board|category"_s},
+    {u"board name"_s, u"board|name"_s},
+    {u"reaction good idea"_s, u"reaction_counts|7"_s},
+    {u"reaction love"_s, u"reaction_counts|1"_s},
+    {u"reaction thanks"_s, u"reaction_counts|13"_s},
+    {u"reaction wow"_s, u"reaction_counts|11"_s},
+    {u"reaction laughing"_s, u"reaction_counts|5"_s},
+    {u"creator image"_s, u"native_creator|image_medium_url"_s},
+    {u"creator username"_s, u"native_creator|username"_s},
+    {u"creator location"_s, u"native_creator|location"_s},
+    {u"creator fullname"_s, u"native_creator|full_name"_s},
+    {u"creator id"_s, u"native_creator|id"_s},
+    {u"creator link"_s, u"native_creator|domain_url"_s},
+    {u"creator followers"_s, u"native_creator|follower_count"_s},
+    {u"promoter image"_s, u"promoter|image_medium_url"_s},
+    {u"promoter username"_s, u"promoter|username"_s},
+    {u"promoter location"_s, u"promoter|location"_s},
+    {u"promoter fullname"_s, u"promoter|full_name"_s},
+    {u"promoter id"_s, u"promoter|id"_s},
+    {u"promoter link"_s, u"promoter|domain_url"_s},
+    {u"promoter followers"_s, u"promoter|follower_count"_s},
+    {u"pin image square"_s, u"images|136x136|url"_s},
+    {u"pin image"_s, u"images|orig|url"_s},
+    {u"video link"_s, u"videos|video_list|V_720P|url"_s},
+    {u"video duration"_s, u"videos|video_list|V_720P|duration"_s},
+    {u"video thumbnail"_s, u"videos|video_list|V_720P|thumbnail"_s},
+    {u"method"_s, u"method"_s},
+    {u"story id"_s, u"story_pin_data_id"_s},
+    {u"board type"_s, u"board_activity|type"_s},
+    {u"dominant color"_s, u"dominant_color"_s},
+    {u"image signature"_s, u"image_signature"_s},
+};
+
+void setAtPath(QJsonObject& obj, QStringList keys, const QJsonValue& v) {
+  const QString key = keys.takeFirst();
+  if (keys.isEmpty()) {
+    obj.insert(key, v);
+    return;
+  }
+  QJsonObject child = obj.value(key).toObject();
+  setAtPath(child, keys, v);
+  obj.insert(key, child);
+}
+
+// An answer whose every key path holds its own text ("v:" + record name).
+QString answerWithDistinctValues() {
+  QJsonObject data;
+  for (const auto& [name, path] : kRecordPaths) setAtPath(data, path.split(u'|'), u"v:"_s + name);
+  const QJsonObject rr{{u"data"_s, data}};
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{u"resource_response"_s, rr}}).toJson(QJsonDocument::Compact));
+}
+
+TEST(PinRecord, EveryEntryReadsItsOwnKeyPath) {
+  const PinRecord rec = PinDetails::GetPinData(answerWithDistinctValues());
+  ASSERT_EQ(rec.entries.size(), 60);
+  for (const auto& [name, path] : kRecordPaths) EXPECT_EQ(rec.value(name), u"v:"_s + name) << path.toStdString();
+  EXPECT_EQ(rec.value(u"ai modified"_s), u"NO"_s);  // digital_media_source_type absent
+}
+
 TEST(PinRecord, AnswerThatIsNoPinGivesNotGivenEverywhere) {
   for (const QString& body : {QString(), u"<html><body>Log in</body></html>"_s, u"{\"resource_response\":{\"da"_s}) {
     const PinRecord rec = PinDetails::GetPinData(body);
@@ -130,6 +217,10 @@ TEST_F(PinColumnMap, ValuesAsTheTableShowsThem) {
       {"no reaction counts at all",
        drop(u"reaction_counts"_s),
        {{u"Good Idea"_s, u"0"_s}, {u"Love"_s, u"0"_s}, {u"Laughing"_s, u"0"_s}, {u"Total Reactions"_s, u"0"_s}}},
+      {"reactions that are no numbers count 0",
+       set(u"reaction_counts"_s, QJsonObject{{u"7"_s, u"nan"_s}, {u"1"_s, u"inf"_s}, {u"13"_s, u"lots"_s}, {u"5"_s, 1500}}),
+       {{u"Good Idea"_s, u"nan"_s}, {u"Love"_s, u"inf"_s}, {u"Thanks"_s, u"lots"_s}, {u"Wow"_s, u"0"_s},
+        {u"Laughing"_s, u"1,500"_s}, {u"Total Reactions"_s, u"1,500"_s}}},
       {"counts with thousands commas",
        none,
        {{u"Repins"_s, u"1,287"_s}, {u"Shares"_s, u"342"_s}, {u"Comments"_s, u"27"_s}}},
@@ -172,6 +263,72 @@ TEST_F(PinColumnMap, ValuesAsTheTableShowsThem) {
     const QString answer = answerWith(c.edit);
     for (const auto& [title, text] : c.expected) EXPECT_EQ(written(answer, title), text) << c.name << " / " << title.toStdString();
   }
+}
+
+TEST_F(PinColumnMap, EveryColumnShowsItsOwnRecordEntry) {
+  const QString answer = answerWithDistinctValues();
+  written(answer, u"Title"_s);
+  const QList<QPair<QString, QString>> expected = {
+      {u"Title"_s, u"v:title"_s},
+      {u"Saves"_s, u"v:Saves"_s},
+      {u"Shares"_s, u"v:Shares"_s},
+      {u"Repins"_s, u"v:repins"_s},
+      {u"Comments"_s, u"v:Comments"_s},
+      {u"Removes"_s, u"v:Removes"_s},
+      {u"Good Idea"_s, u"v:reaction good idea"_s},
+      {u"Love"_s, u"v:reaction love"_s},
+      {u"Thanks"_s, u"v:reaction thanks"_s},
+      {u"Wow"_s, u"v:reaction wow"_s},
+      {u"Laughing"_s, u"v:reaction laughing"_s},
+      {u"Total Reactions"_s, u"0"_s},
+      {u"Description"_s, u"v:description"_s},
+      {u"Category"_s, u"v:category"_s},
+      {u"Hashtags"_s, notGivenText},
+      {u"Created"_s, u"v:created"_s},
+      {u"Method"_s, u"v:method"_s},
+      {u"Domain"_s, u"v:domain"_s},
+      {u"Site Name"_s, u"v:site name"_s},
+      {u"Link"_s, u"v:link"_s},
+      {u"Image Signature"_s, u"v:image signature"_s},
+      {u"Is Repin"_s, u"NO"_s},
+      {u"Is Promoted"_s, u"YES"_s},
+      {u"Is Video"_s, u"YES"_s},
+      {u"Is Story"_s, u"YES"_s},
+      {u"Is Group Board"_s, u"YES"_s},
+      {u"Is AI Modified"_s, u"NO"_s},
+      {u"Video link"_s, u"v:video link"_s},
+      {u"Video Length"_s, u"v:video duration"_s},
+      {u"Video Thumbnail"_s, u"v:video thumbnail"_s},
+      {u"Pinner Image"_s, u"v:pinner image"_s},
+      {u"Pinner Username"_s, u"v:pinner username"_s},
+      {u"Pinner Name"_s, u"v:pinner name"_s},
+      {u"Pinner Location"_s, u"v:pinner location"_s},
+      {u"Pinner Followers"_s, u"v:pinner followers"_s},
+      {u"Board Name"_s, u"v:board name"_s},
+      {u"Board Link"_s, u"<a href=\"https://pin.examplev:board link\">https://pin.examplev:board link</a>"_s},
+      {u"Board Category"_s, u"v:board category"_s},
+      {u"Board Image"_s, u"v:board image"_s},
+      {u"Creator Image"_s, u"v:creator image"_s},
+      {u"Creator Username"_s, u"v:creator username"_s},
+      {u"Creator Name"_s, u"v:creator fullname"_s},
+      {u"Creator Location"_s, u"v:creator location"_s},
+      {u"Creator Link"_s, u"v:creator link"_s},
+      {u"Creator Followers"_s, u"v:creator followers"_s},
+      {u"Promoter Image"_s, u"v:promoter image"_s},
+      {u"Promoter Username"_s, u"v:promoter username"_s},
+      {u"Promoter Name"_s, u"v:promoter fullname"_s},
+      {u"Promoter Location"_s, u"v:promoter location"_s},
+      {u"Promoter Link"_s, u"v:promoter link"_s},
+      {u"Promoter Followers"_s, u"v:promoter followers"_s},
+      {u"Annotations"_s, notGivenText},
+      {u"Image"_s, notGivenText},  // "v:pin image square" holds no "http"
+  };
+  for (const auto& [title, text] : expected) {
+    const int c = GetColIndex(grid(), title);
+    ASSERT_GT(c, 0) << title.toStdString();
+    EXPECT_EQ(grid().cell(c, 1), text) << title.toStdString();
+  }
+  EXPECT_TRUE(grid().cell(GetColIndex(grid(), u"Dominant Color"_s), 1).endsWith(u"\"> COLOR </FONT> v:dominant color"_s));
 }
 
 TEST_F(PinColumnMap, HiddenRowDataAndPictureName) {

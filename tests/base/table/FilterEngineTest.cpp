@@ -253,3 +253,19 @@ TEST(FilterEngine, ClearingThePinsTableRebuildsItFromTheCatalogue) {
   EXPECT_TRUE(FilterEngine::of(pins).isEmpty());
   EXPECT_FALSE(pins.isRowHidden(1));
 }
+
+TEST(FilterEngineQuotes, TypedQuotesAreTextNotSyntax) {
+  const struct { const char* typed; const char* cell; bool shown; } cases[] = {
+      {"24\" frame", "Oak 24\" frame, natural", true},
+      {"24\" frame", "Oak 24 frame", false},
+      {"5\" (red)", "a 5\" (red) box", true},
+      {"say \"hi\"", "they say \"hi\" there", true},
+      {"plain", "PLAIN text", true},
+  };
+  for (const auto& c : cases) {
+    const QString typed = QString::fromUtf8(c.typed);
+    const QString condition = QLatin1Char('*') + FilterEngine::quoteText(typed) + QLatin1Char('*');
+    EXPECT_EQ(FilterEngine::evaluate(condition, QString::fromUtf8(c.cell)), c.shown) << c.typed << " / " << c.cell;
+    EXPECT_EQ(FilterEngine::unquoteText(FilterEngine::quoteText(typed)), typed);
+  }
+}

@@ -1,5 +1,6 @@
 // The filter commands as the dialogs drive them: ready-made and typed number filters, the rule
 // table, the text search, the ready-made list and filter files.
+#include "core/Texts.h"
 #include "table/FilterEngine.h"
 #include "table/FilterFiles.h"
 #include "table/QuickFilters.h"
@@ -126,6 +127,20 @@ TEST(FilterRules, BehaveAsTheDialogsPromise) {
          SetGridFilters(t, rules, pinColumns());
        },
        "2 6", 0},
+      // "-" lies inside the other placeholders' exclusions ("!not-given"); it still needs its own.
+      {"Does not contain also hides a \"-\" cell",
+       [](ResultsTable& t, RecordingPort&) {
+         t.setCell(Title, 2, nothingText);
+         QList<FilterRule> rules = rule("Title", "Does not contain", "diy");
+         SetGridFilters(t, rules, pinColumns());
+       },
+       "6", 0},
+      {"a ready-made Less leaves \"-\" out (it sorts below digits as text)",
+       [](ResultsTable& t, RecordingPort&) { FilterNumberListItemClick(t, Shares, QStringLiteral("Less < 5,000")); },
+       "1 2 3 6 8", 0},
+      {"a typed Less leaves \"-\" out",
+       [](ResultsTable& t, RecordingPort& port) { FilterNumberApplyTyped(t, Shares, QStringLiteral("<5000"), port); },
+       "1 2 3 6 8", 0},
       {"two rules are and-ed",
        [](ResultsTable& t, RecordingPort&) {
          QList<FilterRule> rules = rule("Title", "Contains", "diy") + rule("Shares", "Greater or equal to", "1000");
