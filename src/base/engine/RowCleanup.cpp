@@ -25,7 +25,11 @@ int deleteMatching(ResultsTable& grid, const std::function<bool(int)>& matches) 
   int affected = 0;
   if (dataRows == 1) {
     if (matches(1)) {
-      for (int c = 0; c < grid.colCount(); ++c) grid.setCell(c, 1, QString());
+      // Emptied whole, pictures included, so the table reads as empty again.
+      for (int c = 0; c < grid.colCount(); ++c) {
+        grid.setCell(c, 1, QString());
+        grid.setCellPicture(c, 1, QString());
+      }
       affected = 1;
     }
   } else {

@@ -67,10 +67,12 @@ TEST(RowCleanup, DeletingRoutines) {
 
 TEST(RowCleanup, TheEmptiedLoneRowLosesItsHiddenDataToo) {
   ResultsTable g(QStringLiteral("PinGrid"));
-  fill(g, {notGivenText + QStringLiteral("|1|a")});
-  DeletePageNotGiven(g);
+  fill(g, {pageNotFoundText + QStringLiteral("|1|a")});
+  g.setCellPicture(1, 1, QStringLiteral("thumb.jpg"));
+  DeletePageNotFound(g);
   ASSERT_EQ(g.rowCount(), 2);
   for (int c = 0; c < 4; ++c) EXPECT_TRUE(g.cell(c, 1).isEmpty());
+  EXPECT_TRUE(g.cellPicture(1, 1).isEmpty());
 }
 
 TEST(RowCleanup, AGridWithoutImageHasNoNotGivenRows) {
