@@ -93,8 +93,12 @@ QList<FilterRule> LoadFiltersToGrid(const ResultsTable& grid, const FilterColumn
   QList<FilterRule> rules;
   for (const FilterItem& it : FilterEngine::itemsOf(grid)) {
     const QString& cond = it.condition;
-    bool exclusion = cond.trimmed() == QLatin1String("!");
-    for (int i = 0; i < 5 && !exclusion; ++i) exclusion = cond.contains(exclusionTexts(i));
+    // The placeholder exclusions are the program's own items, not the user's rules. Only those
+    // exact items are left out: a rule such as "Contains t-shirt" holds "-" and must survive.
+    const QString trimmed = cond.trimmed();
+    bool exclusion = trimmed == QLatin1String("!");
+    for (int i = 0; i < 5 && !exclusion; ++i)
+      exclusion = trimmed.startsWith(QLatin1Char('!')) && trimmed.mid(1).trimmed() == exclusionTexts(i);
     if (exclusion) continue;
     FilterRule rule;
     rule.column = grid.cell(it.column, 0);

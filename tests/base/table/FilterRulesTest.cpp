@@ -205,6 +205,10 @@ TEST(FilterRules, ValuesAreCheckedAndRulesRoundTrip) {
   SetGridFilters(t, rules, cols);
   EXPECT_EQ(rules.size(), 3);  // the row without compare type is dropped
   EXPECT_EQ(LoadFiltersToGrid(t, cols), rules);  // exclusions never show as rules
+  // A rule that merely holds "-" is the user's and comes back.
+  rules = rule("Title", "Contains", "t-shirt") + rule("Shares", "Greater than", "5");
+  SetGridFilters(t, rules, cols);
+  EXPECT_EQ(LoadFiltersToGrid(t, cols), rules);
 
   // A hidden filtered column is shown at the default width.
   t.setColWidth(Price, 0);
