@@ -303,6 +303,41 @@ TEST_F(GridViewTest, FilteredColumnsAreShadedAndHiddenRowsLeaveTheView) {
   EXPECT_NE(painted.pixel(titleCell.bottomRight() - QPoint(2, 2)), myLightGreen);
 }
 
+TEST_F(GridViewTest, SelectedRowsCountsOnlyTheRowsAFilterShows) {
+  view->toggleCheck(2);
+  view->toggleCheck(3);
+  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 2"));
+  grid->setActiveFilter(true);
+  grid->setRowHidden(2, true);
+  view->toggleCheck(4);
+  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 2"));  // rows 3 and 4; hidden row 2 is not counted
+  view->toggleCheck(3);
+  EXPECT_EQ(labels[3], QStringLiteral("Selected rows: 1"));
+}
+
+TEST_F(GridViewTest, TrendTableTakesChartWidthAndRowHeightWithItsFirstResult) {
+  catalogue.SetGrid(tables, QStringLiteral("TrendGrid"), settings);
+  ResultsTable* trends = tables.GetGridObjectByName(QStringLiteral("TrendGrid"));
+  ASSERT_NE(trends, nullptr);
+  QWidget trendHost;
+  trendHost.resize(900, 300);
+  GridView* trendView = installGridView(&trendHost, trends, hooks);
+  trendHost.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&trendHost));
+  const int chart = GetColIndex(*trends, QStringLiteral("Chart"));
+  ASSERT_GT(chart, 0);
+  EXPECT_NE(trendView->columnWidth(chart), 133);  // the catalogue's width while empty
+  EXPECT_EQ(labels[1], QStringLiteral("Total Items: 0"));
+
+  // The first result goes into the blank row 1: cells change, the structure does not.
+  trends->setCell(0, 1, QStringLiteral("<Z>ImageName:t1</Z>"));
+  InsertToGridFNC(*trends, QStringLiteral("garden ideas"), QStringLiteral("Keyword"), 1);
+  EXPECT_EQ(trends->colWidth(chart), 133);
+  EXPECT_EQ(trendView->columnWidth(chart), 133);
+  EXPECT_EQ(trendView->rowHeight(0), trendsRowHeight);
+  EXPECT_EQ(labels[1], QStringLiteral("Total Items: 1"));
+}
+
 TEST_F(GridViewTest, ColumnWidthsGoBothWays) {
   // The user sizes a column: the width lands in the table and the catalogue is saved, and the
   // selection survives (no model reset under the drag).

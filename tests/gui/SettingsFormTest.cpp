@@ -123,6 +123,10 @@ TEST_F(SettingsFormTest, CloseWritesNothing) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_FALSE(settings.iniExists());
   EXPECT_TRUE(secrets.read(tessaly::kPinterestPasswordAccount).isEmpty());
+
+  // Opened again, it shows the stored count (still none: 5), not the choice that was thrown away.
+  form.show();
+  EXPECT_EQ(child<QComboBox>("NumThreadsCBX")->currentText(), QStringLiteral("5"));
 }
 
 TEST_F(SettingsFormTest, PasswordNoteOnlyWithAKeychainOtherwiseASessionNotice) {

@@ -84,9 +84,11 @@ void SettingsForm::loadValues() {
   if (settings_.iniExists()) {
     const QString user = settings_.readString(kUsernameKey);
     if (!user.isEmpty()) EmailEdit->setText(user);
-    const int index = NumThreadsCBX->findText(QString::number(settings_.GetNumThreads()));
-    if (index >= 0) NumThreadsCBX->setCurrentIndex(index);
   }
+  // GetNumThreads stands for a missing file itself (5), so a choice left by a Close without Apply
+  // never outlives the dialog.
+  const int index = NumThreadsCBX->findText(QString::number(settings_.GetNumThreads()));
+  if (index >= 0) NumThreadsCBX->setCurrentIndex(index);
   // The password does not live in the settings file, so it is looked up whether or not the
   // file exists.
   const QString password = secrets_.read(kPinterestPasswordAccount);

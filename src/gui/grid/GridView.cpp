@@ -7,6 +7,7 @@
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
 #include "table/ResultsTable.h"
+#include "table/RowOperations.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,14 @@ namespace {
 // Rows in a content change beyond which the row heights are laid out afresh as a whole (a
 // uniform height becomes the header's default instead of one section per row).
 constexpr int kPartialHeightRows = 256;
+
+// A filled trend table shows its charts 133 pixels wide; the "Chart" column that still needs
+// that width, or -1.
+int trendChartToSize(const ResultsTable& t, bool filled) {
+  if (!filled || t.name() != QLatin1String("TrendGrid")) return -1;
+  const int chart = ColExists(t, QStringLiteral("Chart"));
+  return chart > 0 && t.colWidth(chart) > 0 && t.colWidth(chart) != 133 ? chart : -1;
+}
 
 }  // namespace
 
@@ -99,13 +108,10 @@ int GridView::defaultRowHeight() const {
 
 void GridView::applyLayout() {
   applying_ = true;
-  if (table_->name() == QLatin1String("TrendGrid") && filled()) {
-    const int chart = ColExists(*table_, QStringLiteral("Chart"));
-    if (chart > 0 && table_->colWidth(chart) > 0 && table_->colWidth(chart) != 133) {
-      model_->setHoldResets(true);
-      table_->setColWidth(chart, 133);
-      model_->setHoldResets(false);
-    }
+  if (const int chart = trendChartToSize(*table_, filled()); chart > 0) {
+    model_->setHoldResets(true);
+    table_->setColWidth(chart, 133);
+    model_->setHoldResets(false);
   }
   applyColumnWidths();
   applyRowHeights();
@@ -171,6 +177,9 @@ void GridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
   if (last - first + 1 > kPartialHeightRows) applyRowHeights();
   else applyRowHeightsIn(first, last);
   applying_ = false;
+  // The first result of a trend tool lands in the blank row 1: no structure change follows, so
+  // the chart width must be taken here.
+  if (trendChartToSize(*table_, filled()) > 0) applyLayout();
   updateTotalItems();
 }
 
@@ -227,10 +236,8 @@ void GridView::toggleCheck(int tableRow) {
   table_->setChecked(tableRow, !table_->isChecked(tableRow));
   ToggleGridRowColor(*table_, tableRow, myLightRed);
   table_->endUpdate();
-  int checked = 0;
-  for (int r = 1; r < table_->rowCount(); ++r)
-    if (table_->isChecked(r)) ++checked;
-  setStatus(3, QStringLiteral("Selected rows: ") + QString::number(checked));
+  // Counted like every other "Selected rows" text: rows a filter hides do not count.
+  setStatus(3, QStringLiteral("Selected rows: ") + QString::number(GetSelectedRows(*table_)));
   Q_EMIT rowCheckToggled(tableRow, table_->isChecked(tableRow));
 }
 
