@@ -10,6 +10,7 @@
 
 #include "FakeServer.h"
 #include "RecordingPort.h"
+#include "PinRunRig.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -49,18 +50,7 @@ public:
   }
 };
 
-bool waitForRun(RunEngine& engine, int timeoutMs = 20000) {
-  if (!engine.isActive()) return true;
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(&engine, &RunEngine::runFinished, &loop, [&] {
-    finished = true;
-    loop.quit();
-  });
-  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-  loop.exec();
-  return finished;
-}
+using test::waitForRun;
 
 class RunEngineTest : public ::testing::Test {
 protected:
