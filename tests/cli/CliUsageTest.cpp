@@ -1,19 +1,6 @@
-#include "CliApp.h"
+#include "CliRunner.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-int runCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
-  QString o, e;
-  QTextStream os(&o), es(&e);
-  const int rc = tessaly::cli::run(args, os, es);
-  os.flush();
-  es.flush();
-  if (out) *out = o;
-  if (err) *err = e;
-  return rc;
-}
-}  // namespace
 
 TEST(CliUsage, VersionAndHelpExitZero) {
   QString out;

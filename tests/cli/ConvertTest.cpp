@@ -1,4 +1,4 @@
-#include "CliApp.h"
+#include "CliRunner.h"
 #include "RecordingPort.h"
 #include "TempDataDir.h"
 #include "core/AppSettings.h"
@@ -16,16 +16,6 @@
 using namespace tessaly;
 
 namespace {
-
-int runCli(const QStringList& args, QString* err = nullptr) {
-  QString o, e;
-  QTextStream os(&o), es(&e);
-  const int rc = cli::run(args, os, es);
-  os.flush();
-  es.flush();
-  if (err) *err = e;
-  return rc;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -67,7 +57,7 @@ protected:
 TEST_F(ConvertTest, ProjectFileRoundTripIsIdentical) {
   const QString out = path(QStringLiteral("copy.qzdf"));
   QString err;
-  EXPECT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), out}, &err), 0) << err.toStdString();
+  EXPECT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), out}, nullptr, &err), 0) << err.toStdString();
   EXPECT_EQ(readAll(out), readAll(in()));
 }
 
@@ -92,12 +82,12 @@ TEST_F(ConvertTest, FailuresAndUsage) {
   bad.write("\xEF\xBB\xBF" "0,0\r\n");
   bad.close();
   QString err;
-  EXPECT_EQ(runCli({QStringLiteral("convert"), bad.fileName(), QStringLiteral("-o"), path(QStringLiteral("x.csv"))}, &err), 1);
+  EXPECT_EQ(runCli({QStringLiteral("convert"), bad.fileName(), QStringLiteral("-o"), path(QStringLiteral("x.csv"))}, nullptr, &err), 1);
   EXPECT_TRUE(err.contains(QStringLiteral("File contains no data or corrupt file "))) << err.toStdString();
   EXPECT_EQ(runCli({QStringLiteral("convert"), path(QStringLiteral("none.qzdf")), QStringLiteral("-o"),
                     path(QStringLiteral("x.csv"))}),
             1);
-  EXPECT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), path(QStringLiteral("no/such/dir/x.csv"))}, &err), 1);
+  EXPECT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), path(QStringLiteral("no/such/dir/x.csv"))}, nullptr, &err), 1);
   EXPECT_TRUE(err.contains(QStringLiteral("could not write")));
 
   const QList<QStringList> usage = {

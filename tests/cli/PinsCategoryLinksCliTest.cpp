@@ -1,6 +1,6 @@
 // `tessaly-cli pins category` and `pins links` run in-process against the fake site: the CSV of
 // the filled rows, exit statuses and usage errors.
-#include "CliApp.h"
+#include "CliRunner.h"
 
 #include "FakePinterest.h"
 #include "TempDataDir.h"
@@ -23,14 +23,6 @@ using tessaly::test::FakePinterest;
 using tessaly::test::FakeServer;
 
 namespace {
-
-int runCli(const QStringList& args, QString* out, QString* err) {
-  QTextStream os(out), es(err);
-  const int rc = tessaly::cli::run(args, os, es);
-  os.flush();
-  es.flush();
-  return rc;
-}
 
 QStringList csvLines(const QString& path) {
   QFile f(path);

@@ -1,6 +1,6 @@
 // `tessaly-cli pins search` run in-process against the fake site: the CSV of the filled rows, the
 // summary as the last line of standard error, exit statuses and usage errors.
-#include "CliApp.h"
+#include "CliRunner.h"
 
 #include "FakePinterest.h"
 #include "TempDataDir.h"
@@ -21,14 +21,6 @@ using tessaly::test::FakePinterest;
 using tessaly::test::PinFault;
 
 namespace {
-
-int runCli(const QStringList& args, QString* out, QString* err) {
-  QTextStream os(out), es(err);
-  const int rc = tessaly::cli::run(args, os, es);
-  os.flush();
-  es.flush();
-  return rc;
-}
 
 QStringList pinIds(int count) {
   QStringList ids;

@@ -8,24 +8,14 @@
 
 #include "TempDataDir.h"
 
+#include "FilterTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
 
 using namespace tessaly;
 
 namespace {
-
-FilterItem item(int col, const QString& cond, FilterOperation op, FilterSource source = FilterSource::Raw,
-               bool = false, const QString& prefix = {}, const QString& suffix = {}) {
-  FilterItem it;
-  it.column = col;
-  it.condition = cond;
-  it.operation = op;
-  it.source = source;
-  it.prefix = prefix;
-  it.suffix = suffix;
-  return it;
-}
 
 // Columns: 0 check box, 1 "Title" (text), 2 "Saves" (number), 3 "Created".
 void fill(ResultsTable& t, const QList<QStringList>& rows) {
@@ -137,7 +127,7 @@ TEST(FilterEngine, AnyConditionTextReturns) {
   }
   ResultsTable t(QStringLiteral("PinGrid"));
   fill(t, {{QStringLiteral("a"), QStringLiteral("1")}});
-  FilterEngine::of(t).append(item(1, QString(10000, u'('), FilterOperation::None));
+  FilterEngine::of(t).append(filterItem(1, QString(10000, u'('), FilterOperation::None));
   EXPECT_EQ(FilterEngine::of(t).apply(), 0);
 }
 
@@ -150,8 +140,8 @@ TEST(FilterEngine, HidesRowsKeepsThemAndMarksColumns) {
            {QStringLiteral("e"), QString()}});
   FilterEngine& f = FilterEngine::of(t);
   EXPECT_EQ(&f, &FilterEngine::of(t));
-  f.append(item(2, QStringLiteral(">1,000"), FilterOperation::None));
-  f.append(item(2, QStringLiteral("!not-found"), FilterOperation::And));
+  f.append(filterItem(2, QStringLiteral(">1,000"), FilterOperation::None));
+  f.append(filterItem(2, QStringLiteral("!not-found"), FilterOperation::And));
   EXPECT_EQ(f.apply(), 2);
   EXPECT_EQ(shownTitles(t), (QStringList{QStringLiteral("b"), QStringLiteral("d")}));
   EXPECT_EQ(t.rowCount(), 6);  // hidden, not deleted
@@ -167,12 +157,12 @@ TEST(FilterEngine, HidesRowsKeepsThemAndMarksColumns) {
   EXPECT_EQ(shownTitles(t), (QStringList{QStringLiteral("d"), QStringLiteral("b")}));
 
   // NONE restarts the result: the last NONE item decides alone when nothing follows.
-  f.append(item(1, QStringLiteral("=a"), FilterOperation::None));
+  f.append(filterItem(1, QStringLiteral("=a"), FilterOperation::None));
   f.apply();
   EXPECT_EQ(shownTitles(t), QStringList{QStringLiteral("a")});
 
   // An item on a column the table lacks is skipped.
-  f.setItems({item(99, QStringLiteral("=zzz"), FilterOperation::None)});
+  f.setItems({filterItem(99, QStringLiteral("=zzz"), FilterOperation::None)});
   EXPECT_EQ(f.apply(), 5);
 
   f.removeFilter();
@@ -188,11 +178,11 @@ TEST(FilterEngine, StrippedSourceAndPrefixSuffix) {
            {QStringLiteral("<a href=\"https://x.test/pin/2/\">Blue hat</a>"), QStringLiteral("$5.00")},
            {QStringLiteral("plain href text"), QStringLiteral("$100.25%")}});
   FilterEngine& f = FilterEngine::of(t);
-  f.append(item(1, QStringLiteral("*\"href\"*"), FilterOperation::None, FilterSource::Stripped));
+  f.append(filterItem(1, QStringLiteral("*\"href\"*"), FilterOperation::None, FilterSource::Stripped));
   f.apply();
   EXPECT_EQ(shownTitles(t), QStringList{QStringLiteral("plain href text")});
 
-  f.setItems({item(2, QStringLiteral(">10"), FilterOperation::None, FilterSource::Raw, false, QStringLiteral("$"),
+  f.setItems({filterItem(2, QStringLiteral(">10"), FilterOperation::None, FilterSource::Raw, false, QStringLiteral("$"),
                QStringLiteral("%"))});
   f.apply();
   EXPECT_EQ(shownTitles(t).size(), 2);
@@ -208,7 +198,7 @@ TEST(FilterEngine, StrippedSourceAndPrefixSuffix) {
 TEST(FilterEngine, ClearFiltersDropsBlankRowsAndRebuildsAnEmptyTable) {
   ResultsTable t(QStringLiteral("PinGrid"));
   fill(t, {{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral(" ")}});
-  FilterEngine::of(t).append(item(1, QStringLiteral("=a"), FilterOperation::None));
+  FilterEngine::of(t).append(filterItem(1, QStringLiteral("=a"), FilterOperation::None));
   FilterEngine::of(t).apply();
   int rebuilt = 0;
   const RebuildGrid rebuild = [&](ResultsTable& g) {
@@ -243,7 +233,7 @@ TEST(FilterEngine, ClearingThePinsTableRebuildsItFromTheCatalogue) {
   ASSERT_EQ(pins.cell(2, 0), QStringLiteral("Pin ID"));
   pins.setCell(2, 1, QStringLiteral(" "));
   pins.setCell(3, 1, QStringLiteral("orphan"));
-  FilterEngine::of(pins).append(item(3, QStringLiteral("=x"), FilterOperation::None));
+  FilterEngine::of(pins).append(filterItem(3, QStringLiteral("=x"), FilterOperation::None));
   FilterEngine::of(pins).apply();
 
   ClearFilters(pins, GridRebuilder{catalogue, tables, settings});

@@ -7,6 +7,8 @@
 
 #include "RecordingPort.h"
 
+#include "FilterTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <QUrl>
 
@@ -14,18 +16,6 @@ using namespace tessaly;
 using tessaly::test::RecordingPort;
 
 namespace {
-
-FilterItem filterItem(int col, const QString& cond, FilterOperation op, FilterSource source = FilterSource::Raw,
-                     bool = false, const QString& prefix = {}, const QString& suffix = {}) {
-  FilterItem it;
-  it.column = col;
-  it.condition = cond;
-  it.operation = op;
-  it.source = source;
-  it.prefix = prefix;
-  it.suffix = suffix;
-  return it;
-}
 
 // A table named `name` with the titles given and one row per list (columns 1..).
 void fill(ResultsTable& t, const QStringList& titles, const QList<QStringList>& rows) {
