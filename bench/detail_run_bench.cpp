@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QtBenchmarkMain.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -65,11 +67,4 @@ BENCHMARK(BM_DetailRun)->Arg(5)->Arg(10)->Arg(15)->Iterations(1)->UseManualTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qtBenchmarkMain(argc, argv); }

@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "QtBenchmarkMain.h"
 #include <memory>
 
 using namespace tessaly;
@@ -125,11 +127,4 @@ BENCHMARK(BM_LoadPinsProject)->Unit(benchmark::kMillisecond)->Iterations(3)->Mea
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qtBenchmarkMain(argc, argv); }
