@@ -2,7 +2,7 @@
 # Installs every Debian package Tessaly needs to build, run and test. Quick when all is there.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qtkeychain-qt6-dev libgl-dev
   libcurl4-openssl-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
