@@ -138,13 +138,13 @@ TEST_F(PinsTabTest, EnterInTheSearchBoxFillsPinGridWithControlsLockedUntilDone) 
   QTest::keyClicks(edit, u"tulips"_s);
   QTest::keyClick(edit, Qt::Key_Return);
 
-  ASSERT_TRUE(tab->engine().isActive());
+  ASSERT_TRUE(form->engine().isActive());
   EXPECT_EQ(lockedStates(), QList<bool>(16, false));
   EXPECT_TRUE(child<QWidget>("AbortBtn")->isEnabled());
   EXPECT_TRUE(child<QWidget>("ProgressLayout")->isVisible());
   EXPECT_EQ(form->statusText(3), QString());
 
-  ASSERT_TRUE(test::waitForRun(tab->engine()));
+  ASSERT_TRUE(test::waitForRun(form->engine()));
   EXPECT_EQ(rowIds(), ids);
   EXPECT_EQ(grid().rowHeight(1), 60);
   EXPECT_EQ(form->statusText(2), u"Done"_s);
@@ -163,9 +163,9 @@ TEST_F(PinsTabTest, StopStaysUsableDuringARun) {
   fake.setDetailDelay(400);
   child<QLineEdit>("PinsSearchEdit")->setText(u"tulips"_s);
   click("SearchBtn");
-  ASSERT_TRUE(tab->engine().isActive());
+  ASSERT_TRUE(form->engine().isActive());
   click("AbortBtn");
-  ASSERT_TRUE(test::waitForRun(tab->engine()));
+  ASSERT_TRUE(test::waitForRun(form->engine()));
   EXPECT_TRUE(form->statusText(3).startsWith(u"Stopped: "_s)) << form->statusText(3).toStdString();
   EXPECT_LT(fake.detailRequests(), 4);
   EXPECT_TRUE(child<QWidget>("SearchBtn")->isEnabled());
@@ -176,7 +176,7 @@ TEST_F(PinsTabTest, EmptyPhraseWarnsAndFetchesNothing) {
   click("SearchBtn");
   EXPECT_EQ(warnings(), QStringList{u"Enter a search phrase"_s});
   EXPECT_EQ(fake.searchRequests(), 0);
-  EXPECT_FALSE(tab->engine().isActive());
+  EXPECT_FALSE(form->engine().isActive());
   EXPECT_TRUE(child<QWidget>("SearchBtn")->isEnabled());
 }
 
@@ -246,7 +246,7 @@ TEST_F(PinsTabTest, TickedCategoriesAreSearchedInTreeOrderAndListEachPinOnce) {
   child<QComboBox>("CategoryTotalPinsCBX")->setCurrentText(u"10"_s);
   click("CategorySearchBtn");
 
-  ASSERT_TRUE(test::waitForRun(tab->engine()));
+  ASSERT_TRUE(test::waitForRun(form->engine()));
   feeds.removeDuplicates();
   EXPECT_EQ(feeds, (QStringList{u"animals"_s, u"home_decor"_s}));
   EXPECT_EQ(rowIds(), (QStringList{makeIds(80, 1).first(), shared, makeIds(81, 1).first()}));
@@ -261,7 +261,7 @@ TEST_F(PinsTabTest, PinListCountsLinesAndAnalyzeAddsOneRowPerPin) {
   EXPECT_EQ(label("ManualTotalLabel"), u"Total: 2"_s);
 
   click("ManualAnalyzeBtn");
-  ASSERT_TRUE(test::waitForRun(tab->engine()));
+  ASSERT_TRUE(test::waitForRun(form->engine()));
   EXPECT_EQ(rowIds(), QStringList{id});
   EXPECT_EQ(fake.detailRequests(), 1);
   EXPECT_EQ(form->statusText(2), u"Done"_s);

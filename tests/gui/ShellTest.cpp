@@ -152,14 +152,14 @@ TEST_F(ShellTest, FirstStartUsesDocumentsFolderFiveThreadsAndNoNetworkLists) {
   EXPECT_EQ(form->GetNumThreads(), 5);
   EXPECT_TRUE(form->BrowserUserAgents.isEmpty());
   EXPECT_FALSE(form->runState().isRunning);
-  EXPECT_FALSE(form->isPinterestLogin);
-  EXPECT_EQ(form->trendsCounter, 0);
-  ASSERT_EQ(form->SearchExt.size(), 37);
-  EXPECT_EQ(form->SearchExt.first(), QString());
-  EXPECT_EQ(form->SearchExt.at(1), QStringLiteral("a"));
-  EXPECT_EQ(form->SearchExt.at(26), QStringLiteral("z"));
-  EXPECT_EQ(form->SearchExt.at(27), QStringLiteral("0"));
-  EXPECT_EQ(form->SearchExt.last(), QStringLiteral("9"));
+  EXPECT_FALSE(form->toolState().isPinterestLogin);
+  EXPECT_EQ(form->toolState().trendsCounter, 0);
+  ASSERT_EQ(form->toolState().SearchExt.size(), 37);
+  EXPECT_EQ(form->toolState().SearchExt.first(), QString());
+  EXPECT_EQ(form->toolState().SearchExt.at(1), QStringLiteral("a"));
+  EXPECT_EQ(form->toolState().SearchExt.at(26), QStringLiteral("z"));
+  EXPECT_EQ(form->toolState().SearchExt.at(27), QStringLiteral("0"));
+  EXPECT_EQ(form->toolState().SearchExt.last(), QStringLiteral("9"));
 }
 
 TEST_F(ShellTest, StoredWorkingFolderIsReadAtStartUp) {

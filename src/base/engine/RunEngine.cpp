@@ -10,22 +10,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QThread>
 
 #include <memory>
 
 namespace tessaly {
 namespace {
-
-// "cType:PINS|" -> "PINS": the text after "cType" and its ":" up to the next "|".
-QString tagKind(const QString& pData) {
-  const qsizetype start = pData.indexOf(QLatin1String("cType"));
-  if (start < 0) return {};
-  const qsizetype colon = pData.indexOf(QLatin1Char(':'), start);
-  if (colon < 0) return {};
-  const qsizetype bar = pData.indexOf(QLatin1Char('|'), colon + 1);
-  return bar < 0 ? pData.mid(colon + 1) : pData.mid(colon + 1, bar - colon - 1);
-}
 
 QString tagFor(const QString& kind) { return QStringLiteral("cType:") + kind + QLatin1Char('|'); }
 
@@ -50,9 +41,35 @@ private:
 
 }  // namespace
 
-RunEngine::RunEngine(RunState& run, const HttpFetcher& fetcher, UserPort& port, QObject* parent)
+// What one request's worker and its hand-back share. The queued call that carries the hand-back
+// orders the worker's writes before the main thread's reads.
+struct RunEngine::Request {
+  std::shared_ptr<PreparedAnswer> prepared;
+  // The picture address another worker of this run claimed first; this answer waits for it.
+  QString sharedExtra;
+};
+
+// The picture addresses the run's workers have claimed: rows that share a thumbnail fetch it once.
+struct RunEngine::ExtraClaims {
+  QMutex mutex;
+  QSet<QString> claimed;
+  bool claim(const QString& url) {
+    QMutexLocker lock(&mutex);
+    if (claimed.contains(url)) return false;
+    claimed.insert(url);
+    return true;
+  }
+};
+
+struct RunEngine::Waiting {
+  QString kind;
+  ThreadAnswer answer;
+  std::shared_ptr<Request> request;
+};
+
+RunEngine::RunEngine(RunState& run, const HttpFetcher& fetcher, UserPort& port, QObject* parent, int tickMs)
     : QObject(parent), run_(run), fetcher_(fetcher), port_(port) {
-  timer_.setInterval(tickIntervalMs);
+  timer_.setInterval(tickMs > 0 ? tickMs : tickIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &RunEngine::CurlTimerTimer);
 }
 
@@ -123,6 +140,9 @@ bool RunEngine::startRun(ResultsTable& grid, const QString& kind, const QStringL
 
   activeKind_ = kind;
   mediaCol_ = it->mediaColumn.isEmpty() ? -1 : ColExists(grid, it->mediaColumn);
+  claims_ = std::make_shared<ExtraClaims>();
+  extrasDone_.clear();
+  waiting_.clear();
   queuedRows_.clear();
   outcomes_.clear();
   handBackNanos_.clear();
@@ -158,15 +178,15 @@ void RunEngine::CurlTimerTimer() {
     while (free > 0 && !run_.curls.isEmpty()) {
       QString url;
       int row = 0;
-      const bool valid = parseQueueEntry(run_.curls.first(), &url, &row) && row >= 1 &&
-                         row < run_.WorkingGrid->rowCount();
+      const bool valid = parseQueueEntry(run_.curls.first(), &url, &row) &&
+                         (!kind.touchesRows || (row >= 1 && row < run_.WorkingGrid->rowCount()));
       run_.curls.removeFirst();
       if (!valid) {
         // Nothing to fetch for it, but it was part of the run's total.
         ++run_.numThreadsProcessed;
         continue;
       }
-      MarkRowExtracting(*run_.WorkingGrid, row, mediaCol_);
+      if (kind.touchesRows) MarkRowExtracting(*run_.WorkingGrid, row, mediaCol_);
       dispatch(kind, url, row);
       ++run_.numActiveThreads;
       --free;
@@ -180,55 +200,106 @@ void RunEngine::CurlTimerTimer() {
 }
 
 void RunEngine::dispatch(const RunKind& kind, const QString& url, int row) {
-  // The worker's preparation and the hand-back of the same request share this slot; the queued
-  // call that carries the hand-back orders the worker's write before the main thread's read.
-  auto slot = std::make_shared<std::shared_ptr<PreparedAnswer>>();
+  auto request = std::make_shared<Request>();
   ExtraUrlPicker picker;
   if (kind.prepare) {
-    picker = [slot, prepare = kind.prepare](const QString& body) {
-      *slot = prepare(body);
-      return *slot ? (*slot)->extraUrl : QString();
+    picker = [request, claims = claims_, prepare = kind.prepare](const QString& body) {
+      request->prepared = prepare(body);
+      const QString extra = request->prepared ? request->prepared->extraUrl : QString();
+      if (extra.isEmpty() || claims->claim(extra)) return extra;
+      // Another row of this run is fetching the same picture: wait for it instead.
+      request->sharedExtra = extra;
+      return QString();
     };
   }
+  // The kind travels with the callback; the tag stays on the answer for the insert routines.
+  const QString name = kind.kind;
   fetcher_.ThreadScrape(
-      this, url, tagFor(kind.kind), row, [this](ThreadAnswer& a) { handBackFailure(a); },
-      [this, slot](ThreadAnswer& a) {
+      this, url, tagFor(name), row,
+      [this, name](ThreadAnswer& a) { handBackFailure(kinds_.contains(name) ? &kinds_[name] : nullptr, a); },
+      [this, name, request](ThreadAnswer& a) {
         QElapsedTimer clock;
         clock.start();
-        handBackCompletion(a, slot->get());
+        handBackCompletion(kinds_.contains(name) ? &kinds_[name] : nullptr, a, *request);
         handBackNanos_.push_back(clock.nsecsElapsed());
       },
       picker);
 }
 
 void RunEngine::handBackFailure(ThreadAnswer& answer) {
-  Q_ASSERT(QThread::currentThread() == qApp->thread());
-  const auto it = kinds_.constFind(tagKind(answer.pData));
-  if (it != kinds_.cend() && it->insertHandlesFailure) return;
-  answer.success = false;
-  AnswerCounted counted(run_);
-  outcomes_.insert(answer.row, answer.httpStatus == 404 ? RowOutcome::PageNotFound : RowOutcome::RequestFailed);
-  if (run_.WorkingGrid) DeletePageExtracting(*run_.WorkingGrid, answer.row);
+  handBackFailure(kinds_.contains(activeKind_) ? &kinds_[activeKind_] : nullptr, answer);
 }
 
 void RunEngine::handBackCompletion(ThreadAnswer& answer, const PreparedAnswer* prepared) {
+  Request request;
+  request.prepared = std::shared_ptr<PreparedAnswer>(const_cast<PreparedAnswer*>(prepared), [](PreparedAnswer*) {});
+  handBackCompletion(kinds_.contains(activeKind_) ? &kinds_[activeKind_] : nullptr, answer, request);
+}
+
+void RunEngine::handBackFailure(const RunKind* kind, ThreadAnswer& answer) {
+  Q_ASSERT(QThread::currentThread() == qApp->thread());
+  if (kind && kind->insertHandlesFailure) return;
+  answer.success = false;
+  AnswerCounted counted(run_);
+  outcomes_.insert(answer.row, answer.httpStatus == 404 ? RowOutcome::PageNotFound : RowOutcome::RequestFailed);
+  if (run_.WorkingGrid && (!kind || kind->touchesRows)) DeletePageExtracting(*run_.WorkingGrid, answer.row);
+}
+
+void RunEngine::handBackCompletion(const RunKind* kind, ThreadAnswer& answer, const Request& request) {
   // Tables and run counters belong to the main thread; a hand-back anywhere else is a bug.
   Q_ASSERT(QThread::currentThread() == qApp->thread());
   if (!answer.success) return;  // the failure procedure has taken care of this row
-  AnswerCounted counted(run_);
-  const auto it = kinds_.constFind(tagKind(answer.pData));
-  if (it == kinds_.cend() || !it->insert || !run_.WorkingGrid) return;
-  ResultsTable& grid = *run_.WorkingGrid;
-  if (answer.row < 1 || answer.row >= grid.rowCount()) return;
-  RowOutcome outcome = RowOutcome::BadAnswer;
-  try {
-    outcome = it->insert(grid, answer.row, answer, prepared);
-  } catch (...) {
-    // An insert routine must never take the event loop down; the row goes back to its
-    // placeholders and is removed at the end like any unfilled row.
-    DeletePageExtracting(grid, answer.row);
+  if (!request.sharedExtra.isEmpty() && !extrasDone_.contains(request.sharedExtra)) {
+    // The row that claimed the picture has not come back yet; this one is written after it, so
+    // it finds the picture in the store. It still counts as out until then.
+    auto w = std::make_shared<Waiting>();
+    w->kind = kind ? kind->kind : QString();
+    w->answer = answer;
+    w->request = std::make_shared<Request>(request);
+    waiting_[request.sharedExtra].append(w);
+    return;
   }
-  outcomes_.insert(answer.row, outcome);
+  {
+    AnswerCounted counted(run_);
+    if (kind && kind->insert && run_.WorkingGrid &&
+        (!kind->touchesRows || (answer.row >= 1 && answer.row < run_.WorkingGrid->rowCount()))) {
+      ResultsTable& grid = *run_.WorkingGrid;
+      RowOutcome outcome = RowOutcome::BadAnswer;
+      try {
+        outcome = kind->insert(grid, answer.row, answer, request.prepared.get());
+      } catch (...) {
+        // An insert routine must never take the event loop down; the row goes back to its
+        // placeholders and is removed at the end like any unfilled row.
+        if (kind->touchesRows) DeletePageExtracting(grid, answer.row);
+      }
+      outcomes_.insert(answer.row, outcome);
+    }
+  }
+  if (!answer.extraUrl.isEmpty()) releaseWaiting(answer.extraUrl);
+}
+
+void RunEngine::releaseWaiting(const QString& extraUrl) {
+  extrasDone_.insert(extraUrl);
+  const QList<std::shared_ptr<Waiting>> list = waiting_.take(extraUrl);
+  for (const auto& w : list)
+    handBackCompletion(kinds_.contains(w->kind) ? &kinds_[w->kind] : nullptr, w->answer, *w->request);
+}
+
+RunSummary RunEngine::summariseOutcomes(const RunKind& kind) const {
+  // Without rows of its own, a kind's summary is what its routine said of each request.
+  RunSummary s;
+  s.noun = kind.noun;
+  s.queued = int(queuedRows_.size());
+  s.stopped = run_.myabort == 1 && !run_.curls.isEmpty();
+  for (int r : queuedRows_) {
+    const RowOutcome why = outcomes_.value(r, RowOutcome::NotReached);
+    if (why == RowOutcome::Filled) ++s.filled;
+    else {
+      ++s.removed;
+      s.count(why);
+    }
+  }
+  return s;
 }
 
 RunSummary RunEngine::summarise(const ResultsTable& grid, const RunKind& kind) const {
@@ -272,11 +343,14 @@ void RunEngine::finishRun() {
 
   const RunKind kind = kinds_.value(activeKind_);
   ResultsTable& grid = *run_.WorkingGrid;
-  DeletePageExtracting(grid, 0);
-  summary_ = summarise(grid, kind);
-  DeletePageNotFound(grid);
-  DeletePageNotExtracted(grid);
-  if (kind.deleteNotGivenAtEnd) DeletePageNotGiven(grid);
+  if (!kind.touchesRows) summary_ = summariseOutcomes(kind);
+  else {
+    DeletePageExtracting(grid, 0);
+    summary_ = summarise(grid, kind);
+    DeletePageNotFound(grid);
+    DeletePageNotExtracted(grid);
+    if (kind.deleteNotGivenAtEnd) DeletePageNotGiven(grid);
+  }
 
   port_.status(3, summary_.text());
   Q_EMIT runFinished(summary_);

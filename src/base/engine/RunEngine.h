@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tessaly {
@@ -28,10 +29,12 @@ struct RunState;
 class RunEngine : public QObject {
   Q_OBJECT
 public:
+  // The product's dispatch tick; tests may pass a shorter one.
   static constexpr int tickIntervalMs = 200;
 
   // All three must outlive the engine.
-  RunEngine(RunState& run, const HttpFetcher& fetcher, UserPort& port, QObject* parent = nullptr);
+  RunEngine(RunState& run, const HttpFetcher& fetcher, UserPort& port, QObject* parent = nullptr,
+            int tickMs = tickIntervalMs);
   // Waits for workers still out, so no answer is handed to a destroyed engine.
   ~RunEngine() override;
 
@@ -68,9 +71,10 @@ public:
   void CurlTimerTimer();
 
   // The two hand-back procedures, run on the main thread by the worker's queued call, failure
-  // first. Public so the thread rule can be tested.
+  // first, for an answer of the running kind. Public so the thread rule can be tested.
   void handBackFailure(ThreadAnswer& answer);
   void handBackCompletion(ThreadAnswer& answer, const PreparedAnswer* prepared);
+  int tickMs() const { return timer_.interval(); }
 
   bool isActive() const { return timer_.isActive(); }
   const RunSummary& lastSummary() const { return summary_; }
@@ -82,9 +86,16 @@ Q_SIGNALS:
   void runFinished(const tessaly::RunSummary& summary);
 
 private:
+  struct Request;
+  struct ExtraClaims;
   void dispatch(const RunKind& kind, const QString& url, int row);
+  void handBackFailure(const RunKind* kind, ThreadAnswer& answer);
+  void handBackCompletion(const RunKind* kind, ThreadAnswer& answer, const Request& request);
+  // Answers that waited for a picture another worker of this run was fetching.
+  void releaseWaiting(const QString& extraUrl);
   void finishRun();
   RunSummary summarise(const ResultsTable& grid, const RunKind& kind) const;
+  RunSummary summariseOutcomes(const RunKind& kind) const;
 
   RunState& run_;
   const HttpFetcher& fetcher_;
@@ -95,6 +106,10 @@ private:
   int mediaCol_ = -1;
   std::function<void(const QString&)> controlsState_;
   QSet<int> queuedRows_;
+  std::shared_ptr<ExtraClaims> claims_;
+  QSet<QString> extrasDone_;
+  struct Waiting;
+  QHash<QString, QList<std::shared_ptr<Waiting>>> waiting_;
   QHash<int, RowOutcome> outcomes_;
   RunSummary summary_;
   std::vector<qint64> handBackNanos_;

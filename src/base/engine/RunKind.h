@@ -41,6 +41,9 @@ struct RunKind {
   bool insertHandlesFailure = false;
   // The run's end removes rows whose "Image" is "not-given" (pins, boards, people).
   bool deleteNotGivenAtEnd = true;
+  // False for work that only reads the table (media download): the engine then neither marks
+  // rows as being fetched nor removes any at the end; the queue's row numbers are the kind's own.
+  bool touchesRows = true;
   // Called when a run of this kind starts, with its grid (e.g. to note the pictures it holds).
   std::function<void(const ResultsTable& grid)> beforeRun;
   // Called after the run has ended and been cleaned up; may start the next run.

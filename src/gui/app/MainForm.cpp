@@ -4,6 +4,7 @@
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
+#include "app/RunControls.h"
 #include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"
 #include "core/UserAgents.h"
@@ -33,35 +34,39 @@
 namespace tessaly::gui {
 namespace {
 
-QWidget* makeToolFrame(const QString& name, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(name);
-  auto* layout = new QHBoxLayout(frame);
-  layout->setContentsMargins(0, 0, 0, 0);
-  return frame;
-}
-
-QWidget* makeGridHost(const QString& gridName, QWidget* parent) {
-  auto* host = new QWidget(parent);
-  host->setObjectName(gridName + QStringLiteral("Host"));
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(0, 0, 0, 0);
-  return host;
-}
-
-// A tool tab: its controls on top, its results grid filling the rest.
-QWidget* makeToolPage(QWidget* top, const QString& gridName, QWidget* page) {
-  auto* layout = new QVBoxLayout(page);
-  top->setParent(page);
-  layout->addWidget(top);
-  layout->addWidget(makeGridHost(gridName, page), 1);
-  return page;
-}
-
 QWidget* namedPage(const QString& name, QWidget* parent) {
   auto* page = new QWidget(parent);
   page->setObjectName(name);
   return page;
+}
+
+// The window's tool tabs in tab order: caption, page, table, and how the tab's tool is made.
+// A new tool tab joins here, in one line.
+struct ToolTabEntry {
+  const char* caption;
+  const char* pageName;
+  const char* gridName;
+  std::function<ToolTab*(ToolContext&, QObject*)> make;
+};
+
+std::function<ToolTab*(ToolContext&, QObject*)> placeholder(const char* frame,
+                                                            QList<QPair<QString, QString>> inner = {}) {
+  return [frame, inner](ToolContext&, QObject* parent) { return new PlaceholderTab(QLatin1String(frame), inner, parent); };
+}
+
+const std::vector<ToolTabEntry>& toolTabs() {
+  static const std::vector<ToolTabEntry> tabs = {
+      {"Keywords", "KeywordsTab", "KeywordGrid", placeholder("KeywordToolFrame")},
+      {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
+      {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
+      {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
+      {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
+      {"Annotations", "AnnotationsTab", "AnnotationGrid",
+       placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
+                                             {QStringLiteral("AnnotationPinsLinksFrame"), QStringLiteral("Pins Links")},
+                                             {QStringLiteral("AnnotationKeywordsFrame"), QStringLiteral("Keywords")}})},
+  };
+  return tabs;
 }
 
 }  // namespace
@@ -76,29 +81,27 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(mainCaption());
 
-  // The settings constructor has laid out the folders; the stored working folder wins over the
-  // documents folder when a settings file exists.
-  settings_.loadWorkingDir();
-
-  buildTabs();
-  buildToolBar();
   buildStatusBar();
   port_ = std::make_unique<MessageBoxPort>(this, StatusLabel1, StatusLabel2, StatusLabel3, ProgressLayout,
                                            ProgressBar1);
-  fetcher_ = std::make_unique<HttpFetcher>(settings_.hosts(), run_);
-  engine_ = std::make_unique<RunEngine>(run_, *fetcher_, *port_);
+  // The settings constructor lays out the folders; the stored working folder wins over the
+  // documents folder when a settings file exists.
+  bench_ = std::make_unique<Workbench>(*port_);
+  settings().loadWorkingDir();
+  runControls_ = new RunControls(engine(), *port_, ProgressLayout, HintTimer, this);
+  if (auto* abortBtn = ProgressLayout->findChild<QPushButton*>(QStringLiteral("AbortBtn")))
+    connect(abortBtn, &QPushButton::clicked, runControls_, &RunControls::AbortBtnClick);
 
-  SearchExt << QString();
-  for (char c = 'a'; c <= 'z'; ++c) SearchExt << QString(QLatin1Char(c));
-  for (char c = '0'; c <= '9'; ++c) SearchExt << QString(QLatin1Char(c));
+  buildTabs();
+  buildToolBar();
 
   gridsNotEmpty_ = [] { return false; };
   saveGridCols_ = [] {};
   urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
-  settingsForm_ = new SettingsForm(settings_, *secrets_, this);
+  settingsForm_ = new SettingsForm(settings(), *secrets_, this);
   grids_ = new ResultsGrids(*this);
-  pinsTool_ = new PinsTab(*this, *grids_);
+  buildTools();
   startUserAgentsFetch();
 
   auto* quit = new QAction(QStringLiteral("Quit"), this);
@@ -121,7 +124,8 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
 MainForm::~MainForm() {
   // The tools and dialogs hold references to the settings, run state, port and engine below;
   // they must go before those members do, not afterwards with the widget's children.
-  delete pinsTool_;
+  qDeleteAll(tools_);
+  tools_.clear();
   delete centralWidget();  // the views, before the tables they show
   delete grids_;
 }
@@ -135,49 +139,46 @@ void MainForm::buildTabs() {
   homeLayout->addWidget(namedPage(QStringLiteral("HomeContent"), home), 1);
   MainTabControl->addTab(home, QStringLiteral("Home  "));
 
-  MainTabControl->addTab(makeToolPage(makeToolFrame(QStringLiteral("KeywordToolFrame"), nullptr),
-                                      QStringLiteral("KeywordGrid"),
-                                      namedPage(QStringLiteral("KeywordsTab"), MainTabControl)),
-                         QStringLiteral("Keywords"));
-  MainTabControl->addTab(makeToolPage(makeToolFrame(QStringLiteral("TrendToolFrame"), nullptr),
-                                      QStringLiteral("TrendGrid"), namedPage(QStringLiteral("TrendsTab"), MainTabControl)),
-                         QStringLiteral("Trends"));
-
-  TabControl2 = new QTabWidget;
-  TabControl2->setObjectName(QStringLiteral("TabControl2"));
-  TabControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  TabControl2->addTab(makeToolFrame(QStringLiteral("PinSearchFrame"), TabControl2), QStringLiteral("Search"));
-  TabControl2->addTab(makeToolFrame(QStringLiteral("PinCategoryFrame"), TabControl2), QStringLiteral("Category"));
-  TabControl2->addTab(makeToolFrame(QStringLiteral("PinBrowseFrame"), TabControl2), QStringLiteral("Browse && Scrape"));
-  MainTabControl->addTab(
-      makeToolPage(TabControl2, QStringLiteral("PinGrid"), namedPage(QStringLiteral("PinsTab"), MainTabControl)),
-      QStringLiteral("Pins"));
-
-  MainTabControl->addTab(makeToolPage(makeToolFrame(QStringLiteral("BoardToolFrame"), nullptr),
-                                      QStringLiteral("BoardGrid"), namedPage(QStringLiteral("BoardsTab"), MainTabControl)),
-                         QStringLiteral("Boards"));
-  MainTabControl->addTab(makeToolPage(makeToolFrame(QStringLiteral("UserToolFrame"), nullptr),
-                                      QStringLiteral("UserGrid"), namedPage(QStringLiteral("PeopleTab"), MainTabControl)),
-                         QStringLiteral("People"));
-
-  AnnotationsTabControl = new QTabWidget;
-  AnnotationsTabControl->setObjectName(QStringLiteral("AnnotationsTabControl"));
-  AnnotationsTabControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  AnnotationsTabControl->addTab(makeToolFrame(QStringLiteral("AnnotationSearchFrame"), AnnotationsTabControl),
-                                QStringLiteral("Search"));
-  AnnotationsTabControl->addTab(makeToolFrame(QStringLiteral("AnnotationPinsLinksFrame"), AnnotationsTabControl),
-                                QStringLiteral("Pins Links"));
-  AnnotationsTabControl->addTab(makeToolFrame(QStringLiteral("AnnotationKeywordsFrame"), AnnotationsTabControl),
-                                QStringLiteral("Keywords"));
-  MainTabControl->addTab(makeToolPage(AnnotationsTabControl, QStringLiteral("AnnotationGrid"),
-                                      namedPage(QStringLiteral("AnnotationsTab"), MainTabControl)),
-                         QStringLiteral("Annotations"));
+  // Each tool page: the tool's controls on top (added by buildTools), its table filling the rest.
+  for (const ToolTabEntry& t : toolTabs()) {
+    QWidget* page = namedPage(QLatin1String(t.pageName), MainTabControl);
+    auto* layout = new QVBoxLayout(page);
+    auto* host = namedPage(QLatin1String(t.gridName) + QStringLiteral("Host"), page);
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host, 1);
+    MainTabControl->addTab(page, QLatin1String(t.caption));
+    pages_ << page;
+  }
 
   MainTabControl->setCurrentIndex(0);
-  TabControl2->setCurrentIndex(0);
-  AnnotationsTabControl->setCurrentIndex(0);
   connect(MainTabControl, &QTabWidget::currentChanged, this, &MainForm::MainTabControlChange);
   setCentralWidget(MainTabControl);
+}
+
+void MainForm::buildTools() {
+  context_ = std::make_unique<ToolContext>(ToolContext{
+      *bench_, *grids_, *port_, *runControls_, this, [this](const QString& text) { showHint(text); },
+      [this] { OpenWorkingDir(); }, [this] { OpenInstallFolder(); }, [this] { OpenDataFolder(); },
+      [this](const QString& caption) {
+        for (int i = 0; i < MainTabControl->count(); ++i)
+          if (MainTabControl->tabText(i) == caption) MainTabControl->setCurrentIndex(i);
+      }});
+  // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
+  // sits in ProgressLayout, outside all of them.
+  for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
+  const auto& tabs = toolTabs();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    ToolTab* tool = tabs[i].make(*context_, nullptr);
+    QWidget* controls = tool->controls();
+    auto* layout = static_cast<QVBoxLayout*>(pages_.at(int(i))->layout());
+    controls->setParent(pages_.at(int(i)));
+    layout->insertWidget(0, controls);
+    runControls_->lockDuringRuns(controls);
+    runControls_->lockDuringRuns(
+        pages_.at(int(i))->findChild<QWidget*>(QLatin1String(tabs[i].gridName) + QStringLiteral("CommandBar")));
+    tools_ << tool;
+  }
 }
 
 void MainForm::buildToolBar() {
@@ -193,6 +194,7 @@ void MainForm::buildToolBar() {
     b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(b);
+    toolBarButtons_ << b;
     return b;
   };
   auto* settingsBtn = button("SettingsBtn", QStringLiteral("Settings"), "preferences-system");
@@ -227,7 +229,6 @@ void MainForm::buildStatusBar() {
   auto* abortBtn = new QPushButton(QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Stop"),
                                    ProgressLayout);
   abortBtn->setObjectName(QStringLiteral("AbortBtn"));
-  connect(abortBtn, &QPushButton::clicked, this, [this] { run_.myabort = 1; });
   progressRow->addWidget(ProgressBar1, 1);
   progressRow->addWidget(abortBtn);
   ProgressLayout->hide();
@@ -246,8 +247,9 @@ void MainForm::buildStatusBar() {
 }
 
 QStringList MainForm::gridNames() {
-  return {QStringLiteral("KeywordGrid"), QStringLiteral("TrendGrid"), QStringLiteral("PinGrid"),
-          QStringLiteral("BoardGrid"),   QStringLiteral("UserGrid"),  QStringLiteral("AnnotationGrid")};
+  QStringList names;
+  for (const ToolTabEntry& t : toolTabs()) names << QLatin1String(t.gridName);
+  return names;
 }
 
 QString MainForm::gridNameForTab(int tabIndex) {
@@ -260,7 +262,7 @@ QWidget* MainForm::gridHost(const QString& gridName) const {
   return findChild<QWidget*>(gridName + QStringLiteral("Host"));
 }
 
-int MainForm::GetNumThreads() const { return settings_.GetNumThreads(); }
+int MainForm::GetNumThreads() const { return settings().GetNumThreads(); }
 
 void MainForm::setGridsNotEmpty(std::function<bool()> test) {
   gridsNotEmpty_ = test ? std::move(test) : [] { return false; };
@@ -274,15 +276,15 @@ void MainForm::setUrlOpener(std::function<bool(const QUrl&)> opener) {
   urlOpener_ = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
-void MainForm::SaveWorkingDir() { settings_.SaveWorkingDir(); }
+void MainForm::SaveWorkingDir() { settings().SaveWorkingDir(); }
 
 void MainForm::openFolder(const QString& folder) { urlOpener_(QUrl::fromLocalFile(folder)); }
 
-void MainForm::OpenWorkingDir() { openFolder(settings_.lastWorkingFolder()); }
+void MainForm::OpenWorkingDir() { openFolder(settings().lastWorkingFolder()); }
 
-void MainForm::OpenInstallFolder() { openFolder(settings_.CurDir); }
+void MainForm::OpenInstallFolder() { openFolder(settings().CurDir); }
 
-void MainForm::OpenDataFolder() { openFolder(settings_.DataDir); }
+void MainForm::OpenDataFolder() { openFolder(settings().DataDir); }
 
 void MainForm::SettingsBtnClick() { settingsForm_->exec(); }
 
@@ -309,7 +311,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   // A run still going would keep writing into grids that are about to go.
-  run_.myabort = 1;
+  runState().myabort = 1;
   SaveWorkingDir();
   saveGridCols_();
   event->accept();
@@ -325,7 +327,7 @@ QString MainForm::statusText(int label) const {
 }
 
 void MainForm::startUserAgentsFetch() {
-  const QString url = settings_.hosts().userAgents;
+  const QString url = settings().hosts().userAgents;
   QPointer<MainForm> self(this);
   QThreadPool::globalInstance()->start([self, url] {
     QStringList agents;

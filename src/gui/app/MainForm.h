@@ -1,12 +1,10 @@
 #pragma once
 // The main window: seven tool tabs, the tool bar, the progress area and the status bar, and the
 // start and end of the program (folders, settings file, the shared lists, the save question).
-#include "core/AppSettings.h"
-#include "core/RunState.h"
-#include "core/SecretStore.h"
 #include "app/MessageBoxPort.h"
-#include "core/HttpFetcher.h"
-#include "engine/RunEngine.h"
+#include "app/ToolContext.h"
+#include "core/SecretStore.h"
+#include "tools/Workbench.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +22,7 @@ namespace tessaly::gui {
 
 class SettingsForm;
 class ResultsGrids;
+class RunControls;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
@@ -32,12 +31,17 @@ public:
   explicit MainForm(std::unique_ptr<SecretStore> secrets = nullptr, QWidget* parent = nullptr);
   ~MainForm() override;
 
-  AppSettings& settings() { return settings_; }
-  RunState& runState() { return run_; }
+  // The tools' session: settings, tables, run state, fetcher, run engine and the tools.
+  Workbench& workbench() { return *bench_; }
+  AppSettings& settings() { return bench_->settings(); }
+  RunState& runState() { return bench_->run(); }
   MessageBoxPort& port() { return *port_; }
   // The one fetcher and the one run engine every collector shares: only one run at a time.
-  const HttpFetcher& fetcher() const { return *fetcher_; }
-  RunEngine& engine() { return *engine_; }
+  const HttpFetcher& fetcher() const { return bench_->fetcher(); }
+  RunEngine& engine() { return bench_->engine(); }
+  RunControls& runControls() { return *runControls_; }
+  // What tool tabs are given of the window.
+  ToolContext& toolContext() { return *context_; }
   SecretStore& secretStore() { return *secrets_; }
   SettingsForm* settingsForm() const { return settingsForm_; }
   // The six results tables with their views and commands.
@@ -64,13 +68,10 @@ public:
   // How folders are handed to the desktop; tests replace it so nothing is launched.
   void setUrlOpener(std::function<bool(const QUrl&)> opener);
 
-  // The browser user agents (filled in the background later; start-up never waits on the network)
-  // and the 37 keyword generator suffixes: "", "a".."z", "0".."9".
+  // The browser user agents (filled in the background later; start-up never waits on the network).
   QStringList BrowserUserAgents;
-  QStringList SearchExt;
-  int trendsCounter = 0;
-  bool isPinterestLogin = false;
-  bool doExtraAnnotationExtract = false;
+  // The tool state tessaly-cli shares (keyword suffixes, trends counter, sign-in flag).
+  ToolState& toolState() { return bench_->state(); }
 
   static const QString saveQuestion;
 
@@ -94,6 +95,7 @@ protected:
 
 private:
   void buildTabs();
+  void buildTools();
   void buildToolBar();
   void buildStatusBar();
   void HintTimerTimer();
@@ -102,19 +104,19 @@ private:
   // Fills BrowserUserAgents off the main thread: start-up never waits on the network.
   void startUserAgentsFetch();
 
-  AppSettings settings_;
-  RunState run_;
   std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<MessageBoxPort> port_;
-  std::unique_ptr<HttpFetcher> fetcher_;
-  std::unique_ptr<RunEngine> engine_;
+  std::unique_ptr<Workbench> bench_;
+  std::unique_ptr<ToolContext> context_;
+  RunControls* runControls_ = nullptr;
   SettingsForm* settingsForm_ = nullptr;
   ResultsGrids* grids_ = nullptr;
-  QObject* pinsTool_ = nullptr;
+  // The tool tabs, in tab order, made from the window's tab list.
+  QList<ToolTab*> tools_;
+  QList<QWidget*> pages_;
+  QList<QWidget*> toolBarButtons_;
 
   QTabWidget* MainTabControl = nullptr;
-  QTabWidget* TabControl2 = nullptr;
-  QTabWidget* AnnotationsTabControl = nullptr;
   QLabel* StatusLabel1 = nullptr;
   QLabel* StatusLabel2 = nullptr;
   QLabel* StatusLabel3 = nullptr;

@@ -23,7 +23,8 @@
 
 namespace tessaly::gui {
 
-ResultsGrids::ResultsGrids(MainForm& main) : QObject(&main), main_(main) {
+ResultsGrids::ResultsGrids(MainForm& main)
+    : QObject(&main), main_(main), tables_(main.workbench().tables()), catalogue_(main.workbench().catalogue()) {
   setObjectName(QStringLiteral("ResultsGrids"));
   commands_ = new GridCommands(catalogue_, tables_, main_.settings(), this);
   catalogue_.SetGrid(tables_, QStringLiteral("all"), main_.settings());
@@ -179,6 +180,13 @@ void ResultsGrids::buildBar(const BarNames& names) {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   layout->insertWidget(0, bar);
+}
+
+int ResultsGrids::pictureSize(const QString& gridName) const {
+  // The slider sits in the table's command bar, which this object built.
+  const QWidget* host = main_.gridHost(gridName);
+  const auto* slider = host ? host->findChild<QSlider*>() : nullptr;
+  return slider ? slider->value() : 25;
 }
 
 QAbstractButton* ResultsGrids::button(const QString& objectName) const { return buttons_.value(objectName); }

@@ -45,6 +45,8 @@ public:
   // The buttons of a table's command bar by objectName ("PinsFileBtn", "PinColumnsBtn", ...).
   QAbstractButton* button(const QString& objectName) const;
 
+  // The picture-size slider of a table with pictures (the rows' height); 25 for the others.
+  int pictureSize(const QString& gridName) const;
   // Clears one table (or "all") back to its catalogue columns and the status labels.
   void SetGrid(const QString& name);
   // True when any tool table holds data: the close question is asked.
@@ -76,8 +78,8 @@ private:
   void buildBar(const BarNames& names);
 
   MainForm& main_;
-  TableSet tables_;
-  GridCatalogue catalogue_;
+  TableSet& tables_;          // the workbench's
+  GridCatalogue& catalogue_;
   QuickFilters QuickFilters_;  // the ready-made number filters, built once at start-up
   GridCommands* commands_ = nullptr;
   FilterCommands* filters_ = nullptr;

@@ -1,8 +1,7 @@
 #include "collectors/AnalyzePinsForm.h"
 
-#include "app/MainForm.h"
-#include "collectors/AnalyzePins.h"
-#include "core/HttpFetcher.h"
+#include "app/ToolContext.h"
+#include "tools/Workbench.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,8 +13,7 @@
 
 namespace tessaly::gui {
 
-AnalyzePinsForm::AnalyzePinsForm(MainForm& main, const HttpFetcher& fetcher, QWidget* parent)
-    : QDialog(parent), main_(main), fetcher_(fetcher) {
+AnalyzePinsForm::AnalyzePinsForm(ToolContext& context, QWidget* parent) : QDialog(parent), ctx_(context) {
   setObjectName(QStringLiteral("AnalyzePinsForm"));
   auto* layout = new QVBoxLayout(this);
 
@@ -61,7 +59,10 @@ void AnalyzePinsForm::setSource(const QString& gridName, const QString& boardIdO
 }
 
 void AnalyzePinsForm::GoBtnClick() {
-  AnalyzePins pins(fetcher_, main_.runState(), main_.port(), main_.settings().hosts().pinterest);
+  AnalyzePins& pins = ctx_.bench.pins().analyze;
+  pins.boardId.clear();
+  pins.userName.clear();
+  pins.doExtract = false;
   pins.gridName = gridName_;
   if (gridName_ == QLatin1String("BoardGrid")) pins.boardId = source_;
   else pins.userName = source_;
@@ -71,12 +72,7 @@ void AnalyzePinsForm::GoBtnClick() {
   doExtract_ = pins.doExtract;
   if (!doExtract_) return;
 
-  if (auto* tabs = main_.findChild<QTabWidget*>(QStringLiteral("MainTabControl")))
-    if (QWidget* page = main_.findChild<QWidget*>(QStringLiteral("PinsTab"))) tabs->setCurrentWidget(page);
-  if (auto* inner = main_.findChild<QTabWidget*>(QStringLiteral("TabControl2")))
-    if (QWidget* page = main_.findChild<QWidget*>(QStringLiteral("PinBrowseFrame"))) inner->setCurrentWidget(page);
-  if (auto* memo = main_.findChild<QPlainTextEdit*>(QStringLiteral("PinsMemo")))
-    memo->setPlainText(addresses.join(QLatin1Char('\n')));
+  Q_EMIT pinsFound(addresses);
   accept();
 }
 

@@ -8,19 +8,15 @@
 class QComboBox;
 class QLabel;
 
-namespace tessaly {
-class HttpFetcher;
-}
-
 namespace tessaly::gui {
 
-class MainForm;
+struct ToolContext;
 
 class AnalyzePinsForm : public QDialog {
   Q_OBJECT
 public:
-  // Both must outlive the dialog; its fetches and messages go through the main window's port.
-  AnalyzePinsForm(MainForm& main, const HttpFetcher& fetcher, QWidget* parent = nullptr);
+  // `context` must outlive the dialog; its fetches and messages go through the window's port.
+  AnalyzePinsForm(ToolContext& context, QWidget* parent = nullptr);
 
   // What the caller sets before showing the dialog: "BoardGrid" with a board id, or "UserGrid"
   // with a user name, and the item's pin count (also written into TotalPinsLabel).
@@ -35,9 +31,12 @@ public:
 public Q_SLOTS:
   void GoBtnClick();
 
+Q_SIGNALS:
+  // Pins were found: their addresses, for the pin list the caller then analyzes.
+  void pinsFound(const QStringList& addresses);
+
 private:
-  MainForm& main_;
-  const HttpFetcher& fetcher_;
+  ToolContext& ctx_;
   QString gridName_;
   QString source_;
   int totalPins_ = 0;

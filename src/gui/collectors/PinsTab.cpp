@@ -76,47 +76,42 @@ QBoxLayout* frameLayout(QWidget* frame) {
   return box;
 }
 
-// What a run locks: the tool bar buttons, every tool's input frame and every table's command bar.
-// "Stop" sits in ProgressLayout, outside all of them.
-const char* const kLockedControls[] = {
-    "CloseBtn",         "InfoBtn",          "HelpBtn",           "SettingsBtn",          "MessagesBtn",
-    "KeywordToolFrame", "KeywordGridCommandBar", "TrendToolFrame", "TrendGridCommandBar",
-    "TabControl2",      "PinGridCommandBar", "BoardToolFrame",   "BoardGridCommandBar",  "UserToolFrame",
-    "UserGridCommandBar", "AnnotationsTabControl", "AnnotationGridCommandBar",
-};
-
 }  // namespace
 
-PinsTab::PinsTab(MainForm& main, ResultsGrids& grids)
-    : QObject(&main),
-      main_(main),
-      grids_(grids),
-      fetcher_(main.fetcher()),
-      details_(main.settings().hosts().pinterest),
-      engine_(main.engine()),
-      pinSearch_(main.runState(), fetcher_, engine_, main.port(), main.settings().hosts().pinterest),
-      categorySearch_(main.runState(), fetcher_, engine_, main.port(), pinSearch_, main.settings().hosts().pinterest),
-      pinLinks_(main.runState(), engine_, main.port(), pinSearch_, main.settings().hosts().pinterest,
-                main.settings().hosts().shortlinkPrefix) {
+PinsTab::PinsTab(ToolContext& context, QObject* parent)
+    : ToolTab(parent), ctx_(context), tools_(context.bench.pins()) {
   setObjectName(QStringLiteral("PinsTool"));
-  engine_.registerKind(details_.runKind());
-  engine_.setControlsState([this](const QString& cstate) { ControlsState(cstate); });
-  connect(&engine_, &RunEngine::runFinished, this, &PinsTab::showRunSummary);
-
-  extractInputForm_ = new ExtractInputForm(main.port(), main.settings().hosts().pinterest, &main);
-  analyzePinsForm_ = new AnalyzePinsForm(main, fetcher_, &main);
-
-  buildSearchFrame();
-  buildCategoryFrame();
-  buildBrowseFrame();
-  LoadCatTree();
+  extractInputForm_ = new ExtractInputForm(ctx_.port, ctx_.bench.settings().hosts().pinterest, ctx_.window);
+  analyzePinsForm_ = new AnalyzePinsForm(ctx_, ctx_.window);
+  connect(analyzePinsForm_, &AnalyzePinsForm::pinsFound, this, [this](const QStringList& addresses) {
+    ctx_.showTab(QStringLiteral("Pins"));
+    if (TabControl2) TabControl2->setCurrentIndex(2);
+    if (PinsMemo) PinsMemo->setPlainText(addresses.join(QLatin1Char('\n')));
+  });
 }
 
 PinsTab::~PinsTab() = default;
 
-void PinsTab::buildSearchFrame() {
-  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinSearchFrame"));
-  if (!frame) return;
+QWidget* PinsTab::controls() {
+  if (TabControl2) return TabControl2;
+  TabControl2 = new QTabWidget;
+  TabControl2->setObjectName(QStringLiteral("TabControl2"));
+  TabControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto frame = [this](const char* name, const QString& caption) {
+    auto* f = new QFrame(TabControl2);
+    f->setObjectName(QLatin1String(name));
+    TabControl2->addTab(f, caption);
+    return f;
+  };
+  buildSearchFrame(frame("PinSearchFrame", QStringLiteral("Search")));
+  buildCategoryFrame(frame("PinCategoryFrame", QStringLiteral("Category")));
+  buildBrowseFrame(frame("PinBrowseFrame", QStringLiteral("Browse && Scrape")));
+  TabControl2->setCurrentIndex(0);
+  LoadCatTree();
+  return TabControl2;
+}
+
+void PinsTab::buildSearchFrame(QWidget* frame) {
   QBoxLayout* row = frameLayout(frame);
   PinsSearchEdit = new QLineEdit(frame);
   PinsSearchEdit->setObjectName(QStringLiteral("PinsSearchEdit"));
@@ -135,9 +130,7 @@ void PinsTab::buildSearchFrame() {
   connect(PinsSearchEdit, &QLineEdit::returnPressed, this, &PinsTab::SearchBtnClickThreads);
 }
 
-void PinsTab::buildCategoryFrame() {
-  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinCategoryFrame"));
-  if (!frame) return;
+void PinsTab::buildCategoryFrame(QWidget* frame) {
   QBoxLayout* row = frameLayout(frame);
   CatsTV = new QTreeWidget(frame);
   CatsTV->setObjectName(QStringLiteral("CatsTV"));
@@ -174,9 +167,7 @@ void PinsTab::buildCategoryFrame() {
   connect(search, &QPushButton::clicked, this, &PinsTab::CategorySearchBtnClickThreads);
 }
 
-void PinsTab::buildBrowseFrame() {
-  auto* frame = main_.findChild<QWidget*>(QStringLiteral("PinBrowseFrame"));
-  if (!frame) return;
+void PinsTab::buildBrowseFrame(QWidget* frame) {
   QBoxLayout* row = frameLayout(frame);
 
   auto* by = new QVBoxLayout;
@@ -230,9 +221,9 @@ void PinsTab::buildBrowseFrame() {
   QAction* data = menuItem(ManualFilePopup, "MenuItem96", QStringLiteral("Open data folder"));
   connect(copy, &QAction::triggered, this, &PinsTab::MenuItem32Click);
   connect(paste, &QAction::triggered, this, &PinsTab::MenuItem71Click);
-  connect(working, &QAction::triggered, &main_, &MainForm::OpenWorkingDir);
-  connect(install, &QAction::triggered, &main_, &MainForm::OpenInstallFolder);
-  connect(data, &QAction::triggered, &main_, &MainForm::OpenDataFolder);
+  connect(working, &QAction::triggered, this, [this] { ctx_.openWorkingDir(); });
+  connect(install, &QAction::triggered, this, [this] { ctx_.openInstallFolder(); });
+  connect(data, &QAction::triggered, this, [this] { ctx_.openDataFolder(); });
 
   connect(PinsMemo, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { ManualFilePopup->popup(PinsMemo->viewport()->mapToGlobal(pos)); });
@@ -283,38 +274,37 @@ void PinsTab::CheckAllMIClick() { setAllCategories(true); }
 
 void PinsTab::UncheckAllMIClick() { setAllCategories(false); }
 
-ResultsTable& PinsTab::pinGrid() { return *grids_.table(QStringLiteral("PinGrid")); }
+ResultsTable& PinsTab::pinGrid() { return *ctx_.grids.table(QStringLiteral("PinGrid")); }
 
-int PinsTab::rowHeight() const {
-  const auto* slider = main_.findChild<QSlider*>(QStringLiteral("ImageSizeTB"));
-  return slider ? slider->value() : 25;
-}
+int PinsTab::rowHeight() const { return ctx_.grids.pictureSize(QStringLiteral("PinGrid")); }
+
+bool PinsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
 void PinsTab::SearchBtnClickThreads() {
-  if (engine_.isActive() || main_.runState().isRunning) return;
+  if (runOn()) return;
   PinSearch::Options options;
   options.phrase = PinsSearchEdit->text();
   options.scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos");
   options.total = TotalPinsCBX->currentText().toInt();
   options.rowHeight = rowHeight();
-  options.numThreads = main_.GetNumThreads();
-  pinSearch_.SearchBtnClickThreads(pinGrid(), options);
+  options.numThreads = ctx_.bench.numThreads();
+  tools_.search.SearchBtnClickThreads(pinGrid(), options);
 }
 
 void PinsTab::CategorySearchBtnClickThreads() {
-  if (engine_.isActive() || main_.runState().isRunning) return;
+  if (runOn()) return;
   CategorySearch::Options options;
   for (QTreeWidgetItemIterator it(CatsTV); *it; ++it)
     if ((*it)->checkState(0) == Qt::Checked) options.categories << (*it)->text(0);
   options.total = CategoryTotalPinsCBX->currentText().toInt();
   options.rowHeight = rowHeight();
-  options.numThreads = main_.GetNumThreads();
-  categorySearch_.CategorySearchBtnClickThreads(pinGrid(), options);
+  options.numThreads = ctx_.bench.numThreads();
+  tools_.categories.CategorySearchBtnClickThreads(pinGrid(), options);
 }
 
 void PinsTab::ManualAnalyzeBtnClickThreads() {
-  if (engine_.isActive() || main_.runState().isRunning) return;
-  pinLinks_.ManualAnalyzeBtnClickThreads(pinGrid(), PinsMemo->toPlainText(), rowHeight(), main_.GetNumThreads());
+  if (runOn()) return;
+  tools_.links.ManualAnalyzeBtnClickThreads(pinGrid(), PinsMemo->toPlainText(), rowHeight(), ctx_.bench.numThreads());
 }
 
 void PinsTab::ContentBtnClick() {
@@ -334,29 +324,11 @@ void PinsTab::ShowTotalPinLinks() { ManualTotalLabel->setText(ManualTotalText(Pi
 
 void PinsTab::MenuItem32Click() {
   QApplication::clipboard()->setText(PinsMemo->toPlainText());
-  main_.showHint(QStringLiteral("Content has been copied to clipboard"));
+  ctx_.showHint(QStringLiteral("Content has been copied to clipboard"));
 }
 
 void PinsTab::MenuItem71Click() {
   PinsMemo->setPlainText(PinsMemo->toPlainText().trimmed() + QLatin1Char('\n') + QApplication::clipboard()->text());
-}
-
-void PinsTab::ControlsState(const QString& cstate) {
-  const bool enable = cstate == QLatin1String("enable");
-  for (const char* name : kLockedControls)
-    if (auto* w = main_.findChild<QWidget*>(QLatin1String(name))) w->setEnabled(enable);
-  if (auto* progress = main_.findChild<QWidget*>(QStringLiteral("ProgressLayout"))) progress->setVisible(!enable);
-  if (!enable) {
-    // The previous run's summary stays until a new run begins.
-    if (auto* hint = main_.findChild<QTimer*>(QStringLiteral("HintTimer"))) hint->stop();
-    main_.port().status(3, QString());
-  }
-}
-
-void PinsTab::showRunSummary(const RunSummary& summary) {
-  // A notice shown during the run must not wipe the summary three seconds later.
-  if (auto* hint = main_.findChild<QTimer*>(QStringLiteral("HintTimer"))) hint->stop();
-  main_.port().status(3, summary.text());
 }
 
 }  // namespace tessaly::gui

@@ -1,12 +1,8 @@
 #pragma once
-// The Pins tab of the main window: the search, category and pasted-link tools that fill PinGrid,
-// the detail runs they start, and ControlsState, which locks the window's tools while a run is on.
-#include "collectors/CategorySearch.h"
-#include "collectors/PinDetails.h"
-#include "collectors/PinLinks.h"
-#include "collectors/PinSearch.h"
-#include "core/HttpFetcher.h"
-#include "engine/RunEngine.h"
+// The Pins tab of the main window: the search, category and pasted-link tools that fill PinGrid
+// and the detail runs they start.
+#include "app/ToolContext.h"
+#include "tools/PinTools.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -24,25 +21,18 @@ namespace tessaly::gui {
 
 class AnalyzePinsForm;
 class ExtractInputForm;
-class MainForm;
-class ResultsGrids;
 
-class PinsTab : public QObject {
+class PinsTab : public ToolTab {
   Q_OBJECT
 public:
-  // Fills the Pins tab's three tool frames; both must outlive the tab (it is the main window's child).
-  PinsTab(MainForm& main, ResultsGrids& grids);
+  // `context` must outlive the tab.
+  PinsTab(ToolContext& context, QObject* parent = nullptr);
   ~PinsTab() override;
 
-  // The detail-run engine and fetcher of the window; the other collectors register their kinds here.
-  RunEngine& engine() { return engine_; }
-  const HttpFetcher& fetcher() const { return fetcher_; }
+  // TabControl2 with the search, category and browse frames.
+  QWidget* controls() override;
   ExtractInputForm& extractInputForm() { return *extractInputForm_; }
   AnalyzePinsForm& analyzePinsForm() { return *analyzePinsForm_; }
-
-  // "disable" locks every tool frame, table command bar and tool bar button and shows the progress
-  // area with its "Stop" button; "enable" undoes it.
-  void ControlsState(const QString& cstate);
 
   // The pins dialog of a board (gridName "BoardGrid", a board id) or a user ("UserGrid", a user
   // name): shown modally; when it found pins, the Analyze run of the pin list starts.
@@ -62,24 +52,19 @@ public Q_SLOTS:
   void MenuItem71Click();
 
 private:
-  void buildSearchFrame();
-  void buildCategoryFrame();
-  void buildBrowseFrame();
+  void buildSearchFrame(QWidget* frame);
+  void buildCategoryFrame(QWidget* frame);
+  void buildBrowseFrame(QWidget* frame);
   void LoadCatTree();
   QList<bool> categoryChecks() const;
   ResultsTable& pinGrid();
   int rowHeight() const;
   void setAllCategories(bool checked);
-  void showRunSummary(const RunSummary& summary);
+  bool runOn();
 
-  MainForm& main_;
-  ResultsGrids& grids_;
-  const HttpFetcher& fetcher_;
-  PinDetails details_;
-  RunEngine& engine_;
-  PinSearch pinSearch_;
-  CategorySearch categorySearch_;
-  PinLinks pinLinks_;
+  ToolContext& ctx_;
+  PinTools& tools_;
+  QTabWidget* TabControl2 = nullptr;
 
   QLineEdit* PinsSearchEdit = nullptr;
   QComboBox* SearchInCBX = nullptr;

@@ -1,0 +1,65 @@
+#pragma once
+// One working session of the tools: the settings, the seven tables and their catalogue, the run
+// state, the fetcher, the run engine and every tool assembled on them. The window, tessaly-cli and
+// the tests each make one, so a tool is wired in exactly one place: a member here.
+#include "core/AppSettings.h"
+#include "core/HttpFetcher.h"
+#include "core/RunState.h"
+#include "engine/RunEngine.h"
+#include "table/GridCatalogue.h"
+#include "table/TableSet.h"
+#include "tools/PinTools.h"
+#include "tools/ToolState.h"
+
+#include <memory>
+
+namespace tessaly {
+
+class UserPort;
+
+struct WorkbenchOptions {
+  HostOverrides overrides;
+  int threads = 0;  // workers of detail runs; 0: the "NumThreads" setting
+  int tickIntervalMs = RunEngine::tickIntervalMs;
+};
+
+class Workbench {
+public:
+  // `port` must outlive the workbench.
+  explicit Workbench(UserPort& port, const WorkbenchOptions& options = {});
+  ~Workbench();
+  Workbench(const Workbench&) = delete;
+  Workbench& operator=(const Workbench&) = delete;
+
+  AppSettings& settings() { return settings_; }
+  const AppSettings& settings() const { return settings_; }
+  RunState& run() { return run_; }
+  UserPort& port() { return port_; }
+  const HttpFetcher& fetcher() const { return fetcher_; }
+  RunEngine& engine() { return engine_; }
+  TableSet& tables() { return tables_; }
+  GridCatalogue& catalogue() { return catalogue_; }
+  ToolState& state() { return state_; }
+
+  // Workers of a detail run: the option when given, else the "NumThreads" setting.
+  int numThreads() const;
+  // Builds the table of that name from the catalogue merged with the saved widths, empty.
+  ResultsTable& freshTable(const QString& gridName);
+
+  PinTools& pins() { return pins_; }
+
+private:
+  UserPort& port_;
+  int threads_;
+  AppSettings settings_;
+  RunState run_;
+  TableSet tables_;
+  GridCatalogue catalogue_;
+  ToolState state_;
+  HttpFetcher fetcher_;
+  RunEngine engine_;
+  // The tools, after everything they are built on.
+  PinTools pins_;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,42 @@
+#include "app/RunControls.h"
+
+#include "core/UserPort.h"
+#include "engine/RunEngine.h"
+
+#include <QTimer>
+
+namespace tessaly::gui {
+
+RunControls::RunControls(RunEngine& engine, UserPort& port, QWidget* progressArea, QTimer* hintTimer,
+                         QObject* parent)
+    : QObject(parent), engine_(engine), port_(port), progressArea_(progressArea), hintTimer_(hintTimer) {
+  setObjectName(QStringLiteral("RunControls"));
+  engine_.setControlsState([this](const QString& cstate) { ControlsState(cstate); });
+  connect(&engine_, &RunEngine::runFinished, this, &RunControls::showRunSummary);
+}
+
+void RunControls::lockDuringRuns(QWidget* control) {
+  if (control) locked_ << control;
+}
+
+void RunControls::ControlsState(const QString& cstate) {
+  const bool enable = cstate == QLatin1String("enable");
+  for (const QPointer<QWidget>& w : std::as_const(locked_))
+    if (w) w->setEnabled(enable);
+  if (progressArea_) progressArea_->setVisible(!enable);
+  if (!enable) {
+    // The previous run's summary stays until a new run begins.
+    if (hintTimer_) hintTimer_->stop();
+    port_.status(3, QString());
+  }
+}
+
+void RunControls::AbortBtnClick() { engine_.AbortBtnClick(); }
+
+void RunControls::showRunSummary(const RunSummary& summary) {
+  // A notice shown during the run must not wipe the summary three seconds later.
+  if (hintTimer_) hintTimer_->stop();
+  port_.status(3, summary.text());
+}
+
+}  // namespace tessaly::gui

@@ -1,0 +1,59 @@
+#pragma once
+// What a tool tab may use of the main window, and nothing more: the workbench its tools run on,
+// the tables with their views, the message port, the run controls, the window as the parent of
+// its dialogs, and a few window services. Tabs never search the window's widgets by name.
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tessaly {
+class Workbench;
+}
+
+namespace tessaly::gui {
+
+class MessageBoxPort;
+class ResultsGrids;
+class RunControls;
+
+struct ToolContext {
+  Workbench& bench;
+  ResultsGrids& grids;
+  MessageBoxPort& port;
+  RunControls& runs;
+  QWidget* window;
+  // A short notice in StatusLabel3, cleared three seconds later.
+  std::function<void(const QString&)> showHint;
+  // "Open last working folder", "Open install folder", "Open data folder".
+  std::function<void()> openWorkingDir, openInstallFolder, openDataFolder;
+  // Brings a tool tab to the front by its caption ("Pins").
+  std::function<void(const QString&)> showTab;
+};
+
+// A tool tab: builds the controls above its table and reacts to them. The window owns it.
+class ToolTab : public QObject {
+public:
+  using QObject::QObject;
+  // The controls above the tab's table, made once; the window takes ownership of the widget.
+  virtual QWidget* controls() = 0;
+};
+
+// A tab whose tool is not built yet: its controls frame stays empty (or holds empty inner tabs).
+class PlaceholderTab : public ToolTab {
+public:
+  // `frameName` names the empty frame; with `innerTabs`, the frame is a tab widget of that name
+  // holding one empty frame per (objectName, caption) pair.
+  PlaceholderTab(QString frameName, QList<QPair<QString, QString>> innerTabs, QObject* parent)
+      : ToolTab(parent), frameName_(std::move(frameName)), innerTabs_(std::move(innerTabs)) {}
+  QWidget* controls() override;
+
+private:
+  QString frameName_;
+  QList<QPair<QString, QString>> innerTabs_;
+};
+
+}  // namespace tessaly::gui
