@@ -169,7 +169,7 @@ void MainForm::buildTools() {
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
   const auto& tabs = toolTabs();
   for (size_t i = 0; i < tabs.size(); ++i) {
-    ToolTab* tool = tabs[i].make(*context_, nullptr);
+    ToolTab* tool = tabs[i].make(*context_, this);
     QWidget* controls = tool->controls();
     auto* layout = static_cast<QVBoxLayout*>(pages_.at(int(i))->layout());
     controls->setParent(pages_.at(int(i)));
@@ -187,7 +187,7 @@ void MainForm::buildToolBar() {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  auto button = [bar](const char* name, const QString& text, const char* icon) {
+  auto button = [this, bar](const char* name, const QString& text, const char* icon) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QLatin1String(name));
     b->setText(text);
@@ -262,7 +262,7 @@ QWidget* MainForm::gridHost(const QString& gridName) const {
   return findChild<QWidget*>(gridName + QStringLiteral("Host"));
 }
 
-int MainForm::GetNumThreads() const { return settings().GetNumThreads(); }
+int MainForm::GetNumThreads() const { return bench_->settings().GetNumThreads(); }
 
 void MainForm::setGridsNotEmpty(std::function<bool()> test) {
   gridsNotEmpty_ = test ? std::move(test) : [] { return false; };
