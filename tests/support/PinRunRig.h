@@ -23,6 +23,10 @@
 namespace tessaly::test {
 
 // Waits in an event loop until `engine`'s run has ended; false on time-out.
+// Tests dispatch on a short tick: the engine's behaviour is the same at any tick, and the
+// product's 200 ms would only make them wait.
+inline constexpr int kTestTickMs = 10;
+
 inline bool waitForRun(RunEngine& engine, int timeoutMs = 60000) {
   if (!engine.isActive()) return true;
   QEventLoop loop;
@@ -40,7 +44,7 @@ struct PinRunRig {
   explicit PinRunRig(bool registerPins = true)
       : settings(HostOverrides{fake.root(), {}, {}, {}, {}, {}}),
         fetcher(settings.hosts(), run),
-        engine(run, fetcher, port),
+        engine(run, fetcher, port, nullptr, kTestTickMs),
         details(settings.hosts().pinterest),
         search(run, fetcher, engine, port, settings.hosts().pinterest) {
     catalogue.SetGrid(tables, QStringLiteral("PinGrid"), settings);

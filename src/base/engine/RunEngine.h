@@ -41,6 +41,8 @@ public:
   // One entry per kind; a later registration of the same kind replaces the earlier one.
   void registerKind(RunKind kind);
   bool hasKind(const QString& kind) const { return kinds_.contains(kind); }
+  // The registration of `kind` (an empty one when none).
+  RunKind kindFor(const QString& kind) const { return kinds_.value(kind); }
 
   // The window's ControlsState: "enable" or "disable" its tool controls. The engine calls it at a
   // run's start and end; collectors call ControlsState() around their own loops.

@@ -44,7 +44,7 @@ struct PinToolsHarness {
   RunState run;
   HttpFetcher fetcher{hosts, run};
   LogPort port;
-  RunEngine engine{run, fetcher, port};
+  RunEngine engine{run, fetcher, port, nullptr, kTestTickMs};
   PinDetails details;
   PinSearch pins;
   QStringList controls;

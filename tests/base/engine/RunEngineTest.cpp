@@ -24,6 +24,9 @@
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -50,6 +53,7 @@ public:
   }
 };
 
+using test::kTestTickMs;
 using test::waitForRun;
 
 class RunEngineTest : public ::testing::Test {
@@ -63,7 +67,7 @@ protected:
     });
     hosts.pinterest = server.baseUrl();
     fetcher = std::make_unique<HttpFetcher>(hosts, run);
-    engine = std::make_unique<RunEngine>(run, *fetcher, port);
+    engine = std::make_unique<RunEngine>(run, *fetcher, port, nullptr, kTestTickMs);
     engine->setControlsState([this](const QString& s) { controls << s; });
 
     RunKind kind;
@@ -278,6 +282,76 @@ TEST(QueueEntry, RowIsTheTextAfterTheLastBar) {
   EXPECT_EQ(row, 17);
   EXPECT_FALSE(RunEngine::parseQueueEntry(QStringLiteral("http://h/p"), &url, &row));
   EXPECT_FALSE(RunEngine::parseQueueEntry(QStringLiteral("http://h/p|x"), &url, &row));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows out at the same time whose answers name the same picture: one fetch, and every row is
+// written after the one that fetched it, so each finds it.
+TEST_F(RunEngineTest, RowsSharingAPictureFetchItOnceAndAllAreWrittenAfterIt) {
+  std::atomic<int> pictureFetches{0};
+  server.route("/pic/shared.jpg", [&](const FakeRequest&) {
+    ++pictureFetches;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return FakeResponse::text("JPEGBYTES");
+  });
+  RunKind kind = engine->kindFor(QStringLiteral("PINS"));
+  const QString picture = server.url(QStringLiteral("/pic/shared.jpg"));
+  kind.prepare = [picture](const QString&) {
+    auto p = std::make_shared<PreparedAnswer>();
+    p->extraUrl = picture;
+    return p;
+  };
+  QStringList written;
+  bool pictureSeenFirst = false;
+  kind.insert = [&](ResultsTable& g, int row, const ThreadAnswer& a, const PreparedAnswer*) {
+    if (a.extraOk) pictureSeenFirst = written.isEmpty();
+    written << (a.extraOk ? QStringLiteral("fetched") : QStringLiteral("shared"));
+    g.setCell(3, row, a.body);
+    g.setCell(4, row, QStringLiteral("1"));
+    DeletePageExtracting(g, row);
+    return RowOutcome::Filled;
+  };
+  engine->registerKind(kind);
+
+  ASSERT_TRUE(engine->startRun(grid, QStringLiteral("PINS"), addRows({u"a"_s, u"b"_s, u"c"_s, u"d"_s}), 4));
+  ASSERT_TRUE(waitForRun(*engine));
+  EXPECT_EQ(pictureFetches.load(), 1);
+  EXPECT_TRUE(pictureSeenFirst);
+  EXPECT_EQ(written, (QStringList{u"fetched"_s, u"shared"_s, u"shared"_s, u"shared"_s}));
+  EXPECT_EQ(engine->lastSummary().filled, 4);
+  EXPECT_EQ(run.numActiveThreads, 0);
+}
+
+// A kind that only reads the table (a download): no row is marked or removed, and its queue
+// numbers need not be rows of the table.
+TEST_F(RunEngineTest, AKindThatTouchesNoRowsLeavesTheTableAsItWas) {
+  RunKind kind;
+  kind.kind = QStringLiteral("MEDIA");
+  kind.noun = QStringLiteral("File");
+  kind.touchesRows = false;
+  QList<int> seen;
+  kind.insert = [&](ResultsTable&, int n, const ThreadAnswer& a, const PreparedAnswer*) {
+    seen << n;
+    return a.body.startsWith(QLatin1String("answer")) ? RowOutcome::Filled : RowOutcome::BadAnswer;
+  };
+  engine->registerKind(kind);
+  addRows({u"x"_s});  // one row holding placeholders, which a row-touching kind would remove
+  const QStringList entries{RunEngine::queueEntry(server.url(u"/item/f1"_s), 7),
+                            RunEngine::queueEntry(server.url(u"/item/f2"_s), 8),
+                            RunEngine::queueEntry(server.url(u"/item/e500"_s), 9)};
+  ASSERT_TRUE(engine->startRun(grid, QStringLiteral("MEDIA"), entries, 2));
+  ASSERT_TRUE(waitForRun(*engine));
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (QList<int>{7, 8}));
+  EXPECT_EQ(grid.rowCount(), 2);
+  EXPECT_EQ(grid.cell(3, 1), notExtractedText);
+  const RunSummary& s = engine->lastSummary();
+  EXPECT_EQ(s.queued, 3);
+  EXPECT_EQ(s.filled, 2);
+  EXPECT_EQ(s.removed, 1);
 }
 
 }  // namespace
