@@ -433,6 +433,13 @@ RowOutcome PinDetails::InsertPinThread(ResultsTable& grid, int row, const Thread
   return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
 }
 
+QStringList PinDetails::detailKeyPaths() {
+  QStringList paths;
+  for (const RecordField& f : kFields)
+    if (*f.path) paths << QStringLiteral("resource_response|data|") + QLatin1String(f.path);
+  return paths;
+}
+
 RunKind PinDetails::runKind() {
   RunKind k;
   k.kind = QStringLiteral("PINS");

@@ -57,6 +57,8 @@ public:
 
   // The pins kind for the run engine: its worker step parses the answer and names the thumbnail
   // to fetch unless the picture store already has it. The PinDetails must outlive the engine's use.
+  // Every key path a detail answer is read by, in record order ("resource_response|data|…").
+  static QStringList detailKeyPaths();
   RunKind runKind();
   // Takes the names `grid`'s picture store holds now, so the workers skip downloading them.
   void syncPictureNames(const ResultsTable& grid);

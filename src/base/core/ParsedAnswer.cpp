@@ -1,5 +1,7 @@
 #include "core/ParsedAnswer.h"
 
+#include "core/TextHelpers.h"
+
 #include "core/Texts.h"
 
 #include <rapidjson/document.h>
@@ -19,15 +21,6 @@ struct ParsedAnswer::Document {
 namespace {
 
 using rapidjson::Value;
-
-// Blanks and control characters, as the cell texts have always been trimmed.
-QString trimBlanks(const QString& s) {
-  qsizetype begin = 0;
-  qsizetype end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20) ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20) --end;
-  return (begin == 0 && end == s.size()) ? s : s.mid(begin, end - begin);
-}
 
 const Value* findMember(const Value* v, const char* key, qsizetype len) {
   if (v == nullptr || !v->IsObject()) return nullptr;
@@ -112,7 +105,7 @@ QString ParsedAnswer::value(const QString& path) const {
       if (next == nullptr) break;
       current = next;
     }
-    text = trimBlanks(scalarText(findMember(current, rest, restLen)));
+    text = TrimBlanks(scalarText(findMember(current, rest, restLen)));
   }
   return text.isEmpty() ? notGivenText : text;
 }
@@ -122,10 +115,10 @@ bool ParsedAnswer::hasMember(const QString& key) const {
 }
 
 QString ParsedAnswer::memberText(const QString& key) const {
-  return trimBlanks(scalarText(findMember(value_, key.toUtf8())));
+  return TrimBlanks(scalarText(findMember(value_, key.toUtf8())));
 }
 
-QString ParsedAnswer::text() const { return trimBlanks(scalarText(value_)); }
+QString ParsedAnswer::text() const { return TrimBlanks(scalarText(value_)); }
 
 const rapidjson::Value* ParsedAnswer::walkStrict(const QString& path) const {
   if (value_ == nullptr || path.isEmpty()) return value_;

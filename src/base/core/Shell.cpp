@@ -1,7 +1,5 @@
 #include "core/Shell.h"
 
-#include <QDesktopServices>
-
 namespace tessaly {
 
 namespace {
@@ -11,9 +9,16 @@ UrlOpener& customOpener() {
   return opener;
 }
 
+// Handed in by the window program; the command-line program has none and opens nothing.
+UrlOpener& desktopOpener() {
+  static UrlOpener opener;
+  return opener;
+}
+
 bool openUrl(const QUrl& url) {
   if (const UrlOpener& opener = customOpener()) return opener(url);
-  return QDesktopServices::openUrl(url);
+  if (const UrlOpener& opener = desktopOpener()) return opener(url);
+  return false;
 }
 
 bool isWebUrl(const QUrl& url) {
@@ -34,6 +39,8 @@ bool looksLikeAddress(const QString& text) {
 }
 
 }  // namespace
+
+void setDesktopOpener(UrlOpener opener) { desktopOpener() = std::move(opener); }
 
 UrlOpener setUrlOpener(UrlOpener opener) {
   UrlOpener previous = std::move(customOpener());

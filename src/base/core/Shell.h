@@ -10,6 +10,9 @@ namespace tessaly {
 
 using UrlOpener = std::function<bool(const QUrl&)>;
 
+// The desktop's own opener, handed in by the window program at start (base links no desktop
+// services). Without one nothing is opened.
+void setDesktopOpener(UrlOpener opener);
 // Replaces the desktop opener and returns the one in place before; an empty opener restores the
 // desktop's own. Main thread only.
 UrlOpener setUrlOpener(UrlOpener opener);

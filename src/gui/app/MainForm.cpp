@@ -7,6 +7,7 @@
 #include "app/RunControls.h"
 #include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"
+#include "core/Shell.h"
 #include "core/UserAgents.h"
 #include "core/Texts.h"
 
@@ -81,6 +82,8 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(mainCaption());
 
+  // Base opens addresses and files through whatever the window program hands it.
+  setDesktopOpener([](const QUrl& url) { return QDesktopServices::openUrl(url); });
   buildStatusBar();
   port_ = std::make_unique<MessageBoxPort>(this, StatusLabel1, StatusLabel2, StatusLabel3, ProgressLayout,
                                            ProgressBar1);

@@ -1,3 +1,4 @@
+#include "collectors/PinDetails.h"
 #include "core/JsonPath.h"
 #include "core/PinterestDates.h"
 #include "core/Texts.h"
@@ -189,25 +190,9 @@ TEST(PinterestDates, ConvertToDateSerials) {
 // The key paths the pin tool reads from a detail answer, plus a few that exercise the walk's
 // fall-backs on a realistic answer.
 QStringList pinPaths() {
-  const char* rest[] = {
-      "domain", "id", "is_repin", "created_at", "grid_title", "is_native", "link", "repin_count",
-      "category", "description", "type", "rich_summary|site_name", "aggregated_pin_data|comment_count",
-      "aggregated_pin_data|aggregated_stats|saves", "share_count",
-      "aggregated_pin_data|aggregated_stats|done", "pinner|id", "pinner|location", "pinner|username",
-      "pinner|image_medium_url", "pinner|full_name", "pinner|follower_count", "board|id",
-      "board|image_cover_url", "board|url", "board|category", "board|name", "reaction_counts|7",
-      "reaction_counts|1", "reaction_counts|13", "reaction_counts|11", "reaction_counts|5",
-      "native_creator|image_medium_url", "native_creator|username", "native_creator|location",
-      "native_creator|full_name", "native_creator|id", "native_creator|domain_url",
-      "native_creator|follower_count", "promoter|image_medium_url", "promoter|username",
-      "promoter|location", "promoter|full_name", "promoter|id", "promoter|domain_url",
-      "promoter|follower_count", "images|136x136|url", "images|orig|url",
-      "videos|video_list|V_720P|url", "videos|video_list|V_720P|duration",
-      "videos|video_list|V_720P|thumbnail", "method", "story_pin_data_id", "board_activity|type",
-      "dominant_color", "image_signature", "digital_media_source_type", "origin_pinner|id",
-      "no_such_member|id", "story_pin_data|pages"};
-  QStringList paths;
-  for (const char* r : rest) paths << QStringLiteral("resource_response|data|") + QLatin1String(r);
+  QStringList paths = PinDetails::detailKeyPaths();
+  for (const char* r : {"digital_media_source_type", "origin_pinner|id", "no_such_member|id", "story_pin_data|pages"})
+    paths << QStringLiteral("resource_response|data|") + QLatin1String(r);
   paths << QStringLiteral("resource_response|bookmark") << QStringLiteral("resource_response|status");
   return paths;
 }
