@@ -38,7 +38,7 @@ inline bool waitForRun(RunEngine& engine, int timeoutMs = 60000) {
 
 struct PinRunRig {
   explicit PinRunRig(bool registerPins = true)
-      : settings(HostOverrides{fake.root(), {}, {}, {}, {}, {}}),
+      : settings(HostOverrides{.pinterest = fake.root()}),
         fetcher(settings.hosts(), run),
         engine(run, fetcher, port),
         details(settings.hosts().pinterest),

@@ -95,6 +95,8 @@ struct Sink {
   bool fileFailed = false;
   const std::atomic<int>* abortFlag = nullptr;
   bool abortArmed = false;
+  int abortGraceMs = 0;
+  QElapsedTimer abortSeen;  // started when the callback first saw the flag raised
   QByteArray statusLine;
   QByteArray retryAfter;
 };
@@ -136,8 +138,10 @@ size_t readHeader(char* data, size_t size, size_t count, void* target) {
 }
 
 int onProgress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* sink = static_cast<const Sink*>(target);
-  return sink->abortArmed && sink->abortFlag->load() == 1 ? 1 : 0;
+  auto* sink = static_cast<Sink*>(target);
+  if (!sink->abortArmed || sink->abortFlag->load() != 1) return 0;
+  if (!sink->abortSeen.isValid()) sink->abortSeen.start();
+  return sink->abortSeen.elapsed() >= sink->abortGraceMs ? 1 : 0;
 }
 
 FetchError kindOf(CURLcode code) {
@@ -203,6 +207,7 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
   sink.cap = rq.maxBodyBytes > 0 ? rq.maxBodyBytes : HttpRequest::pageCap;
   sink.abortFlag = rq.abortFlag;
   sink.abortArmed = abortArmed && rq.abortFlag;
+  sink.abortGraceMs = qMax(0, rq.abortGraceMs);
 
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -648,6 +653,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
     HttpRequest request = HttpRequest::get(curl);
     request.headers = workerHeaders(root, UserAgents::random());
     request.abortFlag = abortFlag;
+    request.abortGraceMs = workerAbortGraceMs;
     // Workers cannot reach the status line; their waits show in the run summary instead.
     const RetryPolicy retry;
     const HttpResult r = perform(request, options, &retry);
@@ -665,6 +671,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
           picture.headers << line("User-Agent", UserAgents::random().toUtf8());
           picture.maxBodyBytes = HttpRequest::binaryCap;
           picture.abortFlag = abortFlag;
+          picture.abortGraceMs = workerAbortGraceMs;
           const HttpResult p = perform(picture, options);
           if (p.ok()) answer->extraBytes = p.body;
           answer->extraOk = !answer->extraBytes.isEmpty();

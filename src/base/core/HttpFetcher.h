@@ -61,6 +61,9 @@ struct HttpRequest {
   // Raised to 1 ends the transfer within about a second. A flag already at 1 when the request
   // starts is taken as left over from an earlier run and ignored.
   const std::atomic<int>* abortFlag = nullptr;
+  // After the flag rises, an answer already on its way still has this long to arrive (a detail
+  // worker's row is then still written, as "Stop" promises for answers in flight).
+  int abortGraceMs = 0;
 
   static HttpRequest get(const QString& url);
   // A form body ("a=1&b=2", percent-encoded) with its Content-Type line.
@@ -128,6 +131,8 @@ public:
   static constexpr long maxRedirects = 20;
   // Below this many bytes a second for a whole time-out, an answer counts as stalled.
   static constexpr long lowSpeedBytesPerSecond = 16;
+  // The grace detail workers get after "Stop" before their transfer is cut.
+  static constexpr int workerAbortGraceMs = 500;
 
   // Both must outlive the fetcher; workers take copies of what they need. Every request honours
   // hosts.network as it is when the request starts, and run.myabort.
