@@ -119,6 +119,7 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
   }
   // A 404 on the very last page is noticed here, as at any other check.
   if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
   if (rowsAdded_ == 0) return endSearch(Outcome::NoRows);
   return pins_.PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads)
              ? Outcome::RunStarted

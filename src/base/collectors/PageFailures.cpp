@@ -66,8 +66,15 @@ void PageFailures::succeeded() {
   inRow_ = 0;
 }
 
+bool PageFailures::endedOnFailure() {
+  if (inRow_ == 0) return false;
+  port_.error(lastText_ + QStringLiteral(" (%1 of the last pages failed)").arg(inRow_));
+  return true;
+}
+
 bool PageFailures::giveUpOrNote(const QString& text, bool atOnce) {
   ++inRow_;
+  lastText_ = text;
   if (atOnce) {
     port_.error(text);
     return true;

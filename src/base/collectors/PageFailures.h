@@ -25,6 +25,9 @@ public:
   bool unreadable();
   void succeeded();
   int inRow() const { return inRow_; }
+  // For a loop that ran out of pages while its last ones failed: the search is incomplete, not
+  // empty. Shows the last failure as an error and returns true; false when the last page came.
+  bool endedOnFailure();
 
   // Retries of "slow down" answers with the wait shown on status label 3.
   const RetryPolicy& retryPolicy() const { return retry_; }
@@ -45,6 +48,7 @@ private:
   RetryPolicy retry_;
   int inRow_ = 0;
   bool noted_ = false;  // status label 3 holds a note of ours
+  QString lastText_;
 };
 
 }  // namespace tessaly

@@ -123,6 +123,7 @@ PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const
     if (bookmark.endsWith(QLatin1String("-end-"))) break;
   }
   if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
   return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                           : Outcome::NoRun;
 }

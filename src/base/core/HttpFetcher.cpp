@@ -119,6 +119,10 @@ size_t writeBody(char* data, size_t size, size_t count, void* target) {
       return 0;
     }
   } else {
+    // Grow by doubling but never past the cap, so an answer at the cap costs the cap, not twice it.
+    const qsizetype needed = sink->body->size() + qsizetype(n);
+    if (needed > sink->body->capacity())
+      sink->body->reserve(qsizetype(qMin<qint64>(sink->cap, qMax<qint64>(needed, 2 * sink->body->capacity()))));
     sink->body->append(data, qsizetype(n));
   }
   return n;

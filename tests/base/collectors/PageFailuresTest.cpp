@@ -119,6 +119,16 @@ TEST_F(SearchFailures, ThreeFailedPagesInARowEndTheSearchNamingWhatFailed) {
   }
 }
 
+TEST_F(SearchFailures, RunningOutOfPagesOnAFailureIsAFailureNotAnEmptySearch) {
+  // 50 pins allow two pages, fewer than the three failures that would end the loop.
+  scriptSearch({FakeResponse::text(std::string(1000, 'a'), "application/json")});
+  EXPECT_EQ(search(), PinSearch::Outcome::Failed);
+  EXPECT_EQ(searchCalls.load(), 2);
+  EXPECT_EQ(rig.port.errors,
+            QStringList{u"Could not read Pinterest's answer: it did not hold the expected data (2 of the last pages failed)"_s});
+  EXPECT_TRUE(rig.port.warnings.isEmpty());
+}
+
 TEST_F(SearchFailures, OneFailedPageIsNotedAndTheSearchGoesOn) {
   NotingPort port;
   PinSearch search(rig.run, rig.fetcher, rig.engine, port, rig.fake.root());
