@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 using tessaly::AppSettings;
@@ -191,3 +193,31 @@ TEST(KeychainSecretStoreTest, WithoutASessionBusKeepsTheSecretForTheSessionOnly)
 }
 
 }  // namespace
+
+TEST_F(SettingsFormTest, NetworkSettingsApplyAtOnceAndTheProxyPasswordStaysOutOfTheFile) {
+  form.show();
+  EXPECT_EQ(child<QSpinBox>("TimeoutSpin")->value(), 30);
+  EXPECT_EQ(child<QLineEdit>("ProxyPasswordEdit")->echoMode(), QLineEdit::Password);
+  child<QSpinBox>("TimeoutSpin")->setValue(7);
+  child<QLineEdit>("ProxyEdit")->setText(QStringLiteral(" socks5://127.0.0.1:1080 "));
+  child<QLineEdit>("ProxyUserEdit")->setText(QStringLiteral("ann"));
+  child<QLineEdit>("ProxyPasswordEdit")->setText(QStringLiteral("Pr0xyPass"));
+  child<QPushButton>("ApplyBtn")->click();
+
+  EXPECT_EQ(settings.readString(QStringLiteral("RequestTimeout")), QStringLiteral("7"));
+  EXPECT_EQ(settings.readString(QStringLiteral("Proxy")), QStringLiteral("socks5://127.0.0.1:1080"));
+  EXPECT_EQ(settings.readString(QStringLiteral("ProxyUsername")), QStringLiteral("ann"));
+  EXPECT_EQ(secrets.read(tessaly::kProxyPasswordAccount), QStringLiteral("Pr0xyPass"));
+  EXPECT_FALSE(iniText().contains(QStringLiteral("Pr0xyPass")));
+  // Requests made from now on use them.
+  const tessaly::NetworkOptions& net = settings.hosts().network;
+  EXPECT_EQ(net.timeoutSeconds, 7);
+  EXPECT_EQ(net.proxy, QStringLiteral("socks5://127.0.0.1:1080"));
+  EXPECT_EQ(net.proxyUser, QStringLiteral("ann"));
+  EXPECT_EQ(net.proxyPassword, QStringLiteral("Pr0xyPass"));
+
+  // A later start picks the password up from the store before the dialog is ever shown.
+  AppSettings later;
+  SettingsForm again(later, secrets);
+  EXPECT_EQ(later.hosts().network.proxyPassword, QStringLiteral("Pr0xyPass"));
+}

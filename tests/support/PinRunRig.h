@@ -42,7 +42,11 @@ inline bool waitForRun(RunEngine& engine, int timeoutMs = 60000) {
 
 struct PinRunRig {
   explicit PinRunRig(bool registerPins = true)
-      : settings(HostOverrides{fake.root(), {}, {}, {}, {}, {}}),
+      : settings([this] {
+          HostOverrides o;
+          o.pinterest = fake.root();
+          return o;
+        }()),
         fetcher(settings.hosts(), run),
         engine(run, fetcher, port, nullptr, kTestTickMs),
         details(settings.hosts().pinterest),

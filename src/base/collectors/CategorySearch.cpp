@@ -1,6 +1,7 @@
 #include "collectors/CategorySearch.h"
 
 #include "collectors/CategoryList.h"
+#include "collectors/PageFailures.h"
 #include "collectors/PinSearch.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
@@ -65,6 +66,7 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
   const int categoryCount = int(options.categories.size());
   // Shared by all categories, so a pin in two of them is listed under the first only.
   QSet<QString> seen;
+  PageFailures failures(port_);
 
   for (int c = 0; c < categoryCount; ++c) {
     const QString given = options.categories.at(c);
@@ -79,7 +81,23 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
       port_.processEvents();
       if (run_.myabort == 1) return endSearch(Outcome::Stopped);
       // A page without a cursor sends "not-given" as the next one, as the service expects of us.
-      const ParsedAnswer answer(fetcher_.MyScraper(CategoryFeedUrl(root_, key, bookmark, timeStamp, pageSize)));
+      const HttpResult fetched =
+          fetcher_.fetchPage(CategoryFeedUrl(root_, key, bookmark, timeStamp, pageSize), &failures.retryPolicy());
+      if (fetched.error == FetchError::Http && fetched.status == 404) {
+        run_.myabort = 1;  // a category that is not there ends the search quietly, as before
+        break;
+      }
+      if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
+      if (!fetched.ok()) {
+        if (failures.failed(fetched)) return endSearch(Outcome::Failed);
+        continue;
+      }
+      const ParsedAnswer answer(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
+      if (!answer.node(QStringLiteral("resource_response")).isObject()) {
+        if (failures.unreadable()) return endSearch(Outcome::Failed);
+        continue;
+      }
+      failures.succeeded();
       bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
       for (const ParsedAnswer& item : answer.items(QStringLiteral("resource_response|data"))) {
         if (run_.myabort == 1) return endSearch(Outcome::Stopped);
@@ -101,6 +119,7 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
   }
   // A 404 on the very last page is noticed here, as at any other check.
   if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
   if (rowsAdded_ == 0) return endSearch(Outcome::NoRows);
   return pins_.PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads)
              ? Outcome::RunStarted

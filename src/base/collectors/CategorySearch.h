@@ -34,6 +34,7 @@ public:
     NoRows,      // no new pin: ends quietly
     NoRun,       // rows were added but the detail run did not start
     RunStarted,  // the detail run is on; the engine's runFinished signal ends it
+    Failed,      // pages could not be fetched or read; the port was told what failed
   };
 
   // All must outlive the search. Rows are made and the detail run started by `pins`.

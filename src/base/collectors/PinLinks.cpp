@@ -9,17 +9,14 @@
 #include "engine/RunEngine.h"
 #include "table/ResultsTable.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include <curl/curl.h>
+#include "collectors/PageFailures.h"
+#include "core/CookieJar.h"
+#include "core/HttpFetcher.h"
 
 #include <QSet>
 
 #include <algorithm>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace tessaly {
 
@@ -202,107 +199,41 @@ bool IsShortLink(const QString& line, const QString& shortlinkPrefix) {
 namespace {
 
 // One cookie jar for every short link the program follows, as a browser session would keep it.
-struct CookieShare {
-  CURLSH* share = nullptr;
-  std::mutex locks[CURL_LOCK_DATA_LAST];
-
-  CookieShare() {
-    share = curl_share_init();
-    if (!share) return;
-    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
-    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
-    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  }
-  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
-    static_cast<CookieShare*>(self)->locks[data].lock();
-  }
-  static void unlock(CURL*, curl_lock_data data, void* self) {
-    static_cast<CookieShare*>(self)->locks[data].unlock();
-  }
-};
-
-CookieShare& cookieShare() {
-  // Created after curl_global_init and never freed: it lives as long as the program.
-  static CookieShare* instance = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return new CookieShare;
-  }();
-  return *instance;
+const std::shared_ptr<CookieJar>& shortLinkCookies() {
+  static const std::shared_ptr<CookieJar> jar = std::make_shared<CookieJar>();
+  return jar;
 }
 
-size_t discardBody(char*, size_t size, size_t count, void*) { return size * count; }
-
-// Keeps the last status line, so a refused link reports e.g. "HTTP/1.1 404 Not Found".
-size_t keepStatusLine(char* data, size_t size, size_t count, void* target) {
-  const QByteArray header(data, qsizetype(size * count));
-  if (header.startsWith("HTTP/")) *static_cast<QString*>(target) = QString::fromLatin1(header.trimmed());
-  return size * count;
+HttpRequest shortLinkRequest(const QString& url) {
+  HttpRequest request = HttpRequest::get(MyTrim(url));
+  request.headers << "User-Agent: Mozilla/5.0 (compatible; Tessaly)"
+                  << "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+  request.cookies = shortLinkCookies();
+  return request;
 }
 
-ShortLinkAnswer followRedirects(const QByteArray& url) {
+ShortLinkAnswer answerFrom(const HttpResult& r) {
   ShortLinkAnswer answer;
-  CookieShare& cookies = cookieShare();
-  CURL* h = curl_easy_init();
-  if (!h) {
-    answer.error = QStringLiteral("could not create an HTTP client");
-    return answer;
-  }
-  char errorText[CURL_ERROR_SIZE] = {};
-  QString statusLine;
-  curl_slist* headers = curl_slist_append(
-      nullptr, "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
-  curl_easy_setopt(h, CURLOPT_URL, url.constData());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(h, CURLOPT_USERAGENT, "Mozilla/5.0 (compatible; Tessaly)");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 20L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-  if (cookies.share) curl_easy_setopt(h, CURLOPT_SHARE, cookies.share);
-  curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, 120L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discardBody);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &keepStatusLine);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &statusLine);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-
-  const CURLcode code = curl_easy_perform(h);
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  char* effective = nullptr;
-  if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
-    answer.finalUrl = QString::fromUtf8(effective);
-  if (code != CURLE_OK) {
-    answer.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
-  } else if (status >= 400) {
-    answer.error = statusLine.isEmpty() ? QStringLiteral("HTTP error %1").arg(status) : statusLine;
-  } else {
-    answer.ok = true;
-  }
-  curl_easy_cleanup(h);
-  curl_slist_free_all(headers);
+  answer.ok = r.ok();
+  answer.finalUrl = r.finalUrl;
+  answer.result = r;
+  if (!r.ok()) answer.error = r.message;
   return answer;
 }
 
 }  // namespace
 
 ShortLinkAnswer ResolveShortLink(const QString& url) {
-  const QByteArray wire = MyTrim(url).toUtf8();
-  if (!QCoreApplication::instance()) return followRedirects(wire);
-  // The window stays live while the link is followed, as during every other blocking fetch.
-  ShortLinkAnswer answer;
-  QEventLoop loop;
-  std::thread worker([&] {
-    answer = followRedirects(wire);
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-  });
-  loop.exec();
-  worker.join();
-  return answer;
+  // No fetcher: the default time-outs and TESSALY_PROXY. The window stays live meanwhile.
+  NetworkOptions options;
+  options.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
+  HttpResult r;
+  HttpFetcher::waitInLocalLoop([&] { r = HttpFetcher::perform(shortLinkRequest(url), options); });
+  return answerFrom(r);
+}
+
+ShortLinkAnswer ResolveShortLink(const QString& url, const HttpFetcher& fetcher) {
+  return answerFrom(fetcher.sendWaiting(shortLinkRequest(url)));
 }
 
 QStringList MemoLines(const QString& memoText) {
@@ -349,11 +280,15 @@ PinLinks::Outcome PinLinks::ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, 
                         QString::number(n));
     QString line = MyTrim(lines.at(i));
     if (IsShortLink(line, shortlinkPrefix_)) {
-      const ShortLinkAnswer followed = ResolveShortLink(line);
+      const ShortLinkAnswer followed = ResolveShortLink(line, pins_.fetcher());
       if (!followed.ok) {
         PinGrid.endUpdate();
         engine_.endWithoutRun();
-        port_.error(followed.error);
+        if (followed.result.error == FetchError::Aborted) {
+          port_.status(2, QStringLiteral("Done"));
+          return Outcome::Stopped;
+        }
+        port_.error(PageFailures::describe(followed.result, line));
         return Outcome::ShortLinkFailed;
       }
       line = followed.finalUrl;

@@ -2,6 +2,8 @@
 // Pin links in any text: finding pin, board and user links in pasted pages, reading a pin id out
 // of a typed line or address, following short pin links to the address they stand for, and the
 // "Analyze" run that turns a list of such lines into pin rows and starts their detail run.
+#include "core/HttpFetcher.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,11 +40,15 @@ struct ShortLinkAnswer {
   bool ok = false;
   QString finalUrl;  // where the redirects ended
   QString error;     // the HTTP client's message when !ok
+  HttpResult result;  // the whole outcome, for a message that says what failed
 };
 
 // Follows a short link's redirects and reports the address it ended on. Cookies are kept for the
 // program's life, like a browser session. Blocks the caller while keeping its event loop live.
+// Without a fetcher: default time-outs and the TESSALY_PROXY proxy; with one: its settings and
+// its stop flag.
 ShortLinkAnswer ResolveShortLink(const QString& url);
+ShortLinkAnswer ResolveShortLink(const QString& url, const HttpFetcher& fetcher);
 
 // The lines of the pin list as the memo holds them (a closing line break adds no line).
 QStringList MemoLines(const QString& memoText);

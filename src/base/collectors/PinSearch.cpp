@@ -1,5 +1,6 @@
 #include "collectors/PinSearch.h"
 
+#include "collectors/PageFailures.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
 #include "core/ParsedAnswer.h"
@@ -77,17 +78,31 @@ PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const
   QSet<QString> seen;
   port_.progress(total, 0);
 
+  PageFailures failures(port_);
   for (int page = 0; page < pages && count < total; ++page) {
     if (run_.myabort == 1) return endSearch(Outcome::Stopped);
     port_.processEvents();
     if (run_.myabort == 1) return endSearch(Outcome::Stopped);
     if (bookmark == notGivenText) bookmark.clear();
-    const QString answer = fetcher_.MyScraper(PinSearchUrl(root_, phrase, scope, bookmark, timeStamp));
-    if (answer == QLatin1String("NOTFOUND")) {
+    const HttpResult fetched =
+        fetcher_.fetchPage(PinSearchUrl(root_, phrase, scope, bookmark, timeStamp), &failures.retryPolicy());
+    if (fetched.error == FetchError::Http && fetched.status == 404) {
+      run_.myabort = 1;  // as the blocking fetcher does: the loop is over
       port_.warning(QStringLiteral("No results were found"));
       return endSearch(Outcome::NotFound);
     }
-    const ParsedAnswer parsed(answer);
+    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
+    if (!fetched.ok()) {
+      // The cursor stays, so the next page asks again where this one failed.
+      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
+      continue;
+    }
+    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
+    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
+      if (failures.unreadable()) return endSearch(Outcome::Failed);
+      continue;
+    }
+    failures.succeeded();
     bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
     for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
       if (run_.myabort == 1) return endSearch(Outcome::Stopped);
@@ -108,6 +123,7 @@ PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const
     if (bookmark.endsWith(QLatin1String("-end-"))) break;
   }
   if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
   return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                           : Outcome::NoRun;
 }

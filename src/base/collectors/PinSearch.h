@@ -29,6 +29,7 @@ public:
     Stopped,       // "Stop" during the search
     NoRun,         // the detail run did not start (nothing to queue, or the grid is empty)
     RunStarted,    // the detail run is on; the engine's runFinished signal ends it
+    Failed,        // pages could not be fetched or read; the port was told what failed
   };
 
   // All must outlive the search. `pinterestRoot` is the site root of requests and links.
@@ -52,6 +53,8 @@ public:
 
   // How many rows the last search added.
   int rowsAdded() const { return rowsAdded_; }
+  // The fetcher the pin tools that start their runs here share.
+  const HttpFetcher& fetcher() const { return fetcher_; }
 
 private:
   Outcome endSearch(Outcome outcome);

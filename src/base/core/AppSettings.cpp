@@ -66,7 +66,32 @@ AppSettings::AppSettings(const HostOverrides& overrides) {
                               QStringLiteral("https://jnrbsn.github.io/user-agents/user-agents.json"));
   hosts_.shortlinkPrefix = resolve(overrides.shortlinkPrefix, "TESSALY_SHORTLINK_PREFIX",
                                    QStringLiteral("ShortlinkPrefix"), QStringLiteral("https://pin.it"));
+  timeoutOverride_ = overrides.timeoutSeconds;
+  proxyOverride_ = overrides.proxy.trimmed();
+  hosts_.network = readNetworkOptions();
 }
+
+NetworkOptions AppSettings::readNetworkOptions() const {
+  NetworkOptions n;
+  auto wholeSeconds = [this](const QString& key, int fallback) {
+    bool ok = false;
+    const int v = readString(key).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : fallback;
+  };
+  n.timeoutSeconds = timeoutOverride_ > 0 ? timeoutOverride_
+                                          : wholeSeconds(QStringLiteral("RequestTimeout"),
+                                                         NetworkOptions::defaultTimeoutSeconds);
+  n.retryAfterMaxSeconds =
+      wholeSeconds(QStringLiteral("RetryAfterMax"), NetworkOptions::defaultRetryAfterMaxSeconds);
+  n.proxy = proxyOverride_;
+  if (n.proxy.isEmpty()) n.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
+  if (n.proxy.isEmpty()) n.proxy = readString(QStringLiteral("Proxy")).trimmed();
+  n.proxyUser = readString(QStringLiteral("ProxyUsername")).trimmed();
+  n.proxyPassword = hosts_.network.proxyPassword;
+  return n;
+}
+
+void AppSettings::reloadNetwork() { hosts_.network = readNetworkOptions(); }
 
 bool AppSettings::iniExists() const { return QFileInfo::exists(SoftIniFile); }
 

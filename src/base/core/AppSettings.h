@@ -2,6 +2,8 @@
 // The per-user folders, the settings file (section "SETTINGS") and the service hosts.
 // The settings file is read on every call and written at once, never cached, so two windows
 // (or the window and the command-line program) always see the same values.
+#include "core/NetworkOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,11 +15,15 @@ struct Hosts {
   QString keywordsEverywhere;
   QString userAgents;       // public JSON list of browser user agents
   QString shortlinkPrefix;  // scheme and host of short pin links
+  // Travels with the hosts so every fetcher built on them honours it; AppSettings keeps it current.
+  NetworkOptions network;
 };
 
-// Overrides given on a command line; empty means "not given".
+// Overrides given on a command line; empty (or 0) means "not given".
 struct HostOverrides {
   QString pinterest, trends, keywordsEverywhere, userAgents, shortlinkPrefix, dataDir;
+  int timeoutSeconds = 0;  // --timeout
+  QString proxy;           // --proxy
 };
 
 class AppSettings {
@@ -45,6 +51,17 @@ public:
   void writeString(const QString& key, const QString& value) const;
   void removeKey(const QString& key) const;
 
+  // Time-outs and proxy: the command-line override, then (proxy only) TESSALY_PROXY, then the
+  // ini keys "RequestTimeout", "RetryAfterMax", "Proxy", "ProxyUsername". The password is not
+  // read here: whoever holds the secret store hands it over with setProxyPassword().
+  NetworkOptions readNetworkOptions() const;
+  // Re-reads the network keys into hosts().network (after the settings window applied them),
+  // keeping the proxy password already given.
+  void reloadNetwork();
+  void setProxyPassword(const QString& password) { hosts_.network.proxyPassword = password; }
+  // For tests and callers that build their options themselves.
+  void setNetwork(const NetworkOptions& options) { hosts_.network = options; }
+
   // "NumThreads": 1..15 as stored; 5 when absent or not a whole number.
   int GetNumThreads() const;
   void SaveWorkingDir() const;
@@ -55,6 +72,8 @@ public:
 
 private:
   Hosts hosts_;
+  int timeoutOverride_ = 0;
+  QString proxyOverride_;
 };
 
 }  // namespace tessaly

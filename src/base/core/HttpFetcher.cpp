@@ -2,15 +2,26 @@
 
 #include "core/UserAgents.h"
 
+#include "core/CookieJar.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLocale>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QTimeZone>
+#include <QUrl>
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -48,11 +59,6 @@ void ensureCurlGlobal() {
   (void)initialised;
 }
 
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-  return size * count;
-}
-
 // The address goes out as built; only bytes libcurl's parser refuses (blanks, controls) and
 // non-ASCII are escaped, since they cannot travel in a request line at all.
 QByteArray wireUrl(const QString& url) {
@@ -71,59 +77,310 @@ QByteArray wireUrl(const QString& url) {
   return out;
 }
 
-struct Transfer {
-  QByteArray url;
-  QList<QByteArray> headers;
-  bool compressed = false;
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QString capText(qint64 bytes) { return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB"); }
+
+// What the callbacks of one transfer share with the loop that runs it.
+struct Sink {
+  CURL* handle = nullptr;
+  QByteArray* body = nullptr;
+  QSaveFile* file = nullptr;
+  bool followRedirects = true;
+  qint64 cap = 0;
+  qint64 received = 0;  // decoded bytes of the current answer
+  bool tooLarge = false;
+  bool fileFailed = false;
+  const std::atomic<int>* abortFlag = nullptr;
+  bool abortArmed = false;
+  int abortGraceMs = 0;
+  QElapsedTimer abortSeen;  // started when the callback first saw the flag raised
+  QByteArray statusLine;
+  QByteArray retryAfter;
 };
 
-HttpResponse perform(const Transfer& t) {
+size_t writeBody(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<Sink*>(target);
+  const size_t n = size * count;
+  long status = 0;
+  curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+  // The body of a redirect we are about to follow is nobody's business.
+  if (sink->followRedirects && isRedirect(status)) return n;
+  if (sink->received + qint64(n) > sink->cap) {
+    sink->tooLarge = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  sink->received += qint64(n);
+  if (sink->file) {
+    if (sink->file->write(data, qint64(n)) != qint64(n)) {
+      sink->fileFailed = true;
+      return 0;
+    }
+  } else {
+    // Grow by doubling but never past the cap, so an answer at the cap costs the cap, not twice it.
+    const qsizetype needed = sink->body->size() + qsizetype(n);
+    if (needed > sink->body->capacity())
+      sink->body->reserve(qsizetype(qMin<qint64>(sink->cap, qMax<qint64>(needed, 2 * sink->body->capacity()))));
+    sink->body->append(data, qsizetype(n));
+  }
+  return n;
+}
+
+size_t readHeader(char* data, size_t size, size_t count, void* target) {
+  auto* sink = static_cast<Sink*>(target);
+  const QByteArray header = QByteArray(data, qsizetype(size * count)).trimmed();
+  if (header.startsWith("HTTP/")) {
+    // A new answer (after a redirect or a 100 Continue): forget what the last one said.
+    sink->statusLine = header;
+    sink->retryAfter.clear();
+  } else if (header.toLower().startsWith("retry-after:")) {
+    sink->retryAfter = header.mid(12).trimmed();
+  }
+  return size * count;
+}
+
+int onProgress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* sink = static_cast<Sink*>(target);
+  if (!sink->abortArmed || sink->abortFlag->load() != 1) return 0;
+  if (!sink->abortSeen.isValid()) sink->abortSeen.start();
+  return sink->abortSeen.elapsed() >= sink->abortGraceMs ? 1 : 0;
+}
+
+FetchError kindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+      return FetchError::Connect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FetchError::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+      return FetchError::Tls;
+    case CURLE_FILESIZE_EXCEEDED:
+      return FetchError::TooLarge;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return FetchError::Aborted;
+    default:
+      return FetchError::Other;
+  }
+}
+
+// One request through its redirects, without retries.
+HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool abortArmed) {
   ensureCurlGlobal();
-  HttpResponse r;
+  HttpResult r;
   CURL* h = curl_easy_init();
   if (!h) {
-    r.error = QStringLiteral("could not create an HTTP client");
+    r.error = FetchError::Other;
+    r.message = QStringLiteral("could not create an HTTP client");
     return r;
   }
+  const int timeout = rq.timeoutSeconds > 0 ? rq.timeoutSeconds : qMax(1, net.timeoutSeconds);
+  const int total = rq.totalTimeoutSeconds > 0 ? rq.totalTimeoutSeconds : timeout * 10;
   curl_slist* headerList = nullptr;
-  for (const QByteArray& l : t.headers) headerList = curl_slist_append(headerList, l.constData());
+  for (const QByteArray& l : rq.headers) headerList = curl_slist_append(headerList, l.constData());
   char errorText[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(h, CURLOPT_URL, t.url.constData());
+  std::unique_ptr<QSaveFile> file;
+  if (!rq.downloadTo.isEmpty()) {
+    file = std::make_unique<QSaveFile>(rq.downloadTo);
+    if (!file->open(QIODevice::WriteOnly)) {
+      curl_slist_free_all(headerList);
+      curl_easy_cleanup(h);
+      r.error = FetchError::Other;
+      r.message = QStringLiteral("could not write ") + rq.downloadTo + QStringLiteral(": ") + file->errorString();
+      return r;
+    }
+  }
+  Sink sink;
+  sink.handle = h;
+  sink.body = &r.body;
+  sink.file = file.get();
+  sink.followRedirects = rq.followRedirects;
+  sink.cap = rq.maxBodyBytes > 0 ? rq.maxBodyBytes : HttpRequest::pageCap;
+  sink.abortFlag = rq.abortFlag;
+  sink.abortArmed = abortArmed && rq.abortFlag;
+  sink.abortGraceMs = qMax(0, rq.abortGraceMs);
+
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, HttpFetcher::maxRedirects);
+  // Redirects are followed here, one hop at a time, so each hop can be checked.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  // A fresh handle per request with the cookie engine on: cookies live for this request's redirects only.
+  // The cookie engine is on; without a shared jar the cookies live for this request's redirects only.
   curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+  if (rq.cookies && rq.cookies->shareHandle()) curl_easy_setopt(h, CURLOPT_SHARE, rq.cookies->shareHandle());
   // SSL 2.0/3.0 and TLS 1.0/1.1 are broken; accept TLS 1.2 and up, with certificates verified.
   curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (t.compressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (rq.compressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   // Worker threads: libcurl must not use signals for its DNS time-outs.
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &r.body);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(timeout));
+  // A server that accepts and then says nothing, or drips, is given up after the time-out.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, HttpFetcher::lowSpeedBytesPerSecond);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(timeout));
+  // A declared length past the cap fails before any of it is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.cap));
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
+  const QByteArray proxy = net.proxy.toUtf8(), proxyUser = net.proxyUser.toUtf8(),
+                   proxyPassword = net.proxyPassword.toUtf8();
+  if (!proxy.isEmpty()) {
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    if (!proxyUser.isEmpty()) {
+      curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+      curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    }
+  }
 
-  const CURLcode code = curl_easy_perform(h);
-  r.transportOk = code == CURLE_OK;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray url = wireUrl(rq.url);
+  QByteArray method = rq.method.isEmpty() ? QByteArray("GET") : rq.method.toUpper();
+  QByteArray body = rq.body;
+  CURLcode code = CURLE_OK;
+  for (long hops = 0;; ++hops) {
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    if (method == "GET") {
+      curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, nullptr);
+    } else {
+      if (method == "HEAD") {
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+      } else {
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
+      }
+      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method == "POST" || method == "HEAD" ? nullptr : method.constData());
+    }
+    // The total limit covers every hop together.
+    const qint64 left = qint64(total) * 1000 - clock.elapsed();
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, left)));
+    sink.received = 0;
+    r.body.clear();
+    code = curl_easy_perform(h);
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &r.status);
+    if (code != CURLE_OK || !rq.followRedirects || !isRedirect(r.status)) break;
+    char* location = nullptr;
+    if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location) break;
+    const QString from = QString::fromUtf8(url), to = QString::fromUtf8(location);
+    if (hops >= rq.maxRedirects) {
+      r.error = FetchError::RedirectLoop;
+      r.message = QStringLiteral("more than %1 redirects, the last to %2").arg(rq.maxRedirects).arg(to);
+      break;
+    }
+    if (!HttpFetcher::redirectAllowed(from, to)) {
+      r.error = FetchError::InsecureRedirect;
+      r.message = QStringLiteral("refused a redirect from %1 to the unencrypted %2").arg(from, to);
+      break;
+    }
+    url = QByteArray(location);
+    // As browsers do: a 303, and a 301/302 after a POST, continue as a GET without the body.
+    if (r.status == 303 || ((r.status == 301 || r.status == 302) && method == "POST")) {
+      method = "GET";
+      body.clear();
+    }
+  }
+
+  char* effective = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    r.finalUrl = QString::fromUtf8(effective);
   char* contentType = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
     r.contentType = QByteArray(contentType);
-  if (!r.transportOk)
-    r.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+  r.statusLine = QString::fromLatin1(sink.statusLine);
+  if (!sink.retryAfter.isEmpty())
+    r.retryAfterSeconds = HttpFetcher::parseRetryAfter(sink.retryAfter, QDateTime::currentDateTimeUtc());
 
+  if (r.error != FetchError::None) {
+    // set by the redirect checks above
+  } else if (code != CURLE_OK) {
+    const QString curlText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    r.error = sink.tooLarge ? FetchError::TooLarge : kindOf(code);
+    switch (r.error) {
+      case FetchError::TooLarge:
+        r.message = QStringLiteral("the answer is larger than the %1 cap").arg(capText(sink.cap));
+        break;
+      case FetchError::Timeout: {
+        double connectTime = 0;
+        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connectTime);
+        if (clock.elapsed() + 500 >= qint64(total) * 1000)
+          r.message = QStringLiteral("the answer took longer than the %1 s limit").arg(total);
+        else if (connectTime <= 0)
+          r.message = QStringLiteral("no connection within the %1 s time-out").arg(timeout);
+        else
+          r.message = QStringLiteral("no answer within the %1 s time-out").arg(timeout);
+        break;
+      }
+      case FetchError::Aborted:
+        r.message = QStringLiteral("stopped");
+        break;
+      default:
+        r.message = sink.fileFailed ? QStringLiteral("could not write ") + rq.downloadTo : curlText;
+    }
+  } else if (r.status >= 400) {
+    r.error = FetchError::Http;
+    r.message = r.statusLine.isEmpty() ? QStringLiteral("HTTP error %1").arg(r.status) : r.statusLine;
+  } else if (r.status == 0) {
+    r.error = FetchError::Other;
+    r.message = QStringLiteral("no answer");
+  }
+
+  if (file) {
+    if (r.ok()) {
+      if (!file->commit()) {
+        r.error = FetchError::Other;
+        r.message = QStringLiteral("could not write ") + rq.downloadTo + QStringLiteral(": ") + file->errorString();
+      }
+    } else {
+      file->cancelWriting();
+    }
+  }
   curl_easy_cleanup(h);  // also closes the connection
   curl_slist_free_all(headerList);
   return r;
 }
 
-bool succeeded(const HttpResponse& r) { return r.transportOk && r.status > 0 && r.status < 400; }
+// Sleeps `ms` in short slices; false when the armed flag was raised meanwhile.
+bool waitUnlessAborted(qint64 ms, const HttpRequest& rq, bool armed, const RetryPolicy& retry) {
+  QElapsedTimer clock;
+  clock.start();
+  int lastReported = -1;
+  for (;;) {
+    if (armed && rq.abortFlag->load() == 1) return false;
+    const qint64 left = ms - clock.elapsed();
+    if (left <= 0) return true;
+    const int seconds = int((left + 999) / 1000);
+    if (seconds != lastReported && retry.onWait) retry.onWait(seconds);
+    lastReported = seconds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(qMin<qint64>(left, 100)));
+  }
+}
+
+NetworkOptions environmentOptions() {
+  NetworkOptions n;
+  n.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
+  return n;
+}
 
 }  // namespace
 
@@ -218,31 +475,171 @@ QString HttpFetcher::decodeBody(const QByteArray& body, const QByteArray& conten
   return QString::fromUtf8(body);
 }
 
+HttpRequest HttpRequest::get(const QString& url) {
+  HttpRequest r;
+  r.url = url;
+  return r;
+}
+
+HttpRequest HttpRequest::form(const QString& url, const QList<QPair<QString, QString>>& fields) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = url;
+  for (const auto& [name, value] : fields) {
+    if (!r.body.isEmpty()) r.body += '&';
+    r.body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+  }
+  r.headers << "Content-Type: application/x-www-form-urlencoded";
+  return r;
+}
+
+HttpRequest HttpRequest::json(const QString& url, const QByteArray& jsonBody) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = url;
+  r.body = jsonBody;
+  r.headers << "Content-Type: application/json";
+  return r;
+}
+
+QString HttpResult::reason() const {
+  // "HTTP/1.1 429 Too Many Requests" -> "Too Many Requests"
+  const QStringList parts = statusLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (parts.size() > 2) return parts.mid(2).join(QLatin1Char(' '));
+  switch (status) {
+    case 400: return QStringLiteral("Bad Request");
+    case 401: return QStringLiteral("Unauthorized");
+    case 403: return QStringLiteral("Forbidden");
+    case 404: return QStringLiteral("Not Found");
+    case 429: return QStringLiteral("Too Many Requests");
+    case 500: return QStringLiteral("Internal Server Error");
+    case 502: return QStringLiteral("Bad Gateway");
+    case 503: return QStringLiteral("Service Unavailable");
+    case 504: return QStringLiteral("Gateway Timeout");
+    default: return {};
+  }
+}
+
+bool HttpFetcher::redirectAllowed(const QString& from, const QString& to) {
+  const QString f = from.trimmed().toLower(), t = to.trimmed().toLower();
+  return !(f.startsWith(QLatin1String("https:")) && t.startsWith(QLatin1String("http:")));
+}
+
+int HttpFetcher::parseRetryAfter(const QByteArray& value, const QDateTime& now) {
+  const QByteArray v = value.trimmed();
+  if (v.isEmpty()) return -1;
+  bool ok = false;
+  const qint64 seconds = v.toLongLong(&ok);
+  if (ok) return seconds < 0 ? -1 : int(qMin<qint64>(seconds, std::numeric_limits<int>::max()));
+  // An HTTP date: "Sun, 06 Nov 1994 08:49:37 GMT" (the preferred form; others are rare).
+  QDateTime at = QLocale::c().toDateTime(QString::fromLatin1(v), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+  if (at.isValid()) {
+    at.setTimeZone(QTimeZone::utc());
+  } else {
+    at = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+  }
+  if (!at.isValid()) return -1;
+  return int(qMax<qint64>(0, now.secsTo(at)));
+}
+
+qint64 HttpFetcher::retryDelayMs(int retryAfterSeconds, int attempt, const NetworkOptions& options) {
+  const qint64 cap = qint64(qMax(0, options.retryAfterMaxSeconds)) * 1000;
+  qint64 ms = 0;
+  if (retryAfterSeconds >= 0) {
+    ms = qint64(retryAfterSeconds) * 1000;
+  } else {
+    // Doubling steps, each stretched by up to half again, so workers told to slow down at the
+    // same moment do not all come back at the same moment.
+    const qint64 step = qint64(qMax(1, options.backoffBaseMs)) << qBound(0, attempt, 16);
+    ms = step + QRandomGenerator::global()->bounded(step / 2 + 1);
+  }
+  return qMin(ms, cap);
+}
+
+HttpResult HttpFetcher::perform(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry) {
+  // A flag left at 1 by an earlier run (or by a 404) must not silently kill this request.
+  const bool armed = request.abortFlag && request.abortFlag->load() != 1;
+  HttpResult r;
+  qint64 waited = 0;
+  for (int attempt = 0;; ++attempt) {
+    r = performOnce(request, options, armed);
+    r.retries = attempt;
+    r.waitedMs = waited;
+    if (!retry || r.error != FetchError::Http || !r.rateLimited() || attempt >= retry->maxRetries) break;
+    const qint64 delay = retryDelayMs(r.retryAfterSeconds, attempt, options);
+    if (!waitUnlessAborted(delay, request, armed, *retry)) {
+      r.error = FetchError::Aborted;
+      r.message = QStringLiteral("stopped while waiting to ask again");
+      break;
+    }
+    waited += delay;
+  }
+  return r;
+}
+
+void HttpFetcher::waitInLocalLoop(const std::function<void()>& work) {
+  if (!QCoreApplication::instance()) {
+    work();  // nothing to keep live without an application
+    return;
+  }
+  QEventLoop loop;
+  std::thread worker([&] {
+    work();
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+}
+
+HttpResult HttpFetcher::send(HttpRequest request, const RetryPolicy* retry) const {
+  if (!request.abortFlag) request.abortFlag = &run_.myabort;
+  return perform(request, hosts_.network, retry);
+}
+
+HttpResult HttpFetcher::sendWaiting(HttpRequest request, const RetryPolicy* retry) const {
+  if (!request.abortFlag) request.abortFlag = &run_.myabort;
+  const NetworkOptions options = hosts_.network;
+  // The wait notes come from the transfer's thread; the caller gets them on its own.
+  // Notes still queued when this returns die with the receiver.
+  QObject receiver;
+  RetryPolicy local;
+  if (retry) {
+    local = *retry;
+    if (retry->onWait && QCoreApplication::instance()) {
+      local.onWait = [target = &receiver, note = retry->onWait](int seconds) {
+        QMetaObject::invokeMethod(target, [note, seconds] { note(seconds); }, Qt::QueuedConnection);
+      };
+    }
+  }
+  HttpResult r;
+  waitInLocalLoop([&] { r = perform(request, options, retry ? &local : nullptr); });
+  return r;
+}
+
+HttpResult HttpFetcher::fetchPage(const QString& curl, const RetryPolicy* retry) const {
+  HttpRequest request = HttpRequest::get(curl);
+  request.headers = scraperHeaders(curl, hosts_.pinterest, UserAgents::random());
+  request.compressed = true;
+  request.maxRedirects = maxRedirects;
+  return sendWaiting(request, retry);
+}
+
 QByteArray HttpFetcher::fetchBytes(const QString& url, long* httpStatus) {
-  const HttpResponse r = perform({wireUrl(url), {line("User-Agent", UserAgents::random().toUtf8())}, false});
+  HttpRequest request = HttpRequest::get(url);
+  request.headers << line("User-Agent", UserAgents::random().toUtf8());
+  request.maxBodyBytes = HttpRequest::binaryCap;
+  const HttpResult r = perform(request, environmentOptions());
   if (httpStatus) *httpStatus = r.status;
-  return succeeded(r) ? r.body : QByteArray();
+  return r.ok() ? r.body : QByteArray();
 }
 
 QString HttpFetcher::MyScraper(const QString& curl) const {
-  const Transfer transfer{wireUrl(curl), scraperHeaders(curl, hosts_.pinterest, UserAgents::random()), true};
-  HttpResponse r;
-  if (!QCoreApplication::instance()) {
-    r = perform(transfer);  // nothing to keep live without an application
-  } else {
-    QEventLoop loop;
-    std::thread worker([&] {
-      r = perform(transfer);
-      QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-  }
-  if (r.transportOk && r.status == 404) {
+  const HttpResult r = fetchPage(curl);
+  if (r.error == FetchError::Http && r.status == 404) {
     run_.myabort = 1;
     return QStringLiteral("NOTFOUND");
   }
-  if (!succeeded(r)) return {};
+  if (!r.ok()) return {};
   return decodeBody(r.body, r.contentType);
 }
 
@@ -250,20 +647,37 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
                                ThreadAnswerHandler onFailure, ThreadAnswerHandler onComplete,
                                ExtraUrlPicker extraUrl) const {
   const QString root = hosts_.pinterest;
+  const NetworkOptions options = hosts_.network;
+  const std::atomic<int>* abortFlag = &run_.myabort;
   workerPool().start([=] {
     auto answer = std::make_shared<ThreadAnswer>();
     answer->pData = pData;
     answer->row = row;
     answer->url = curl;
-    const HttpResponse r = perform({wireUrl(curl), workerHeaders(root, UserAgents::random()), false});
+    HttpRequest request = HttpRequest::get(curl);
+    request.headers = workerHeaders(root, UserAgents::random());
+    request.abortFlag = abortFlag;
+    request.abortGraceMs = workerAbortGraceMs;
+    // Workers cannot reach the status line; their waits show in the run summary instead.
+    const RetryPolicy retry;
+    const HttpResult r = perform(request, options, &retry);
     answer->httpStatus = r.status;
-    answer->ok = succeeded(r);
+    answer->ok = r.ok();
+    answer->error = r.error;
+    answer->errorText = r.message;
+    answer->retries = r.retries;
     if (answer->ok) {
       answer->body = decodeBody(r.body, r.contentType);
       if (extraUrl) {
         answer->extraUrl = extraUrl(answer->body);
         if (!answer->extraUrl.isEmpty()) {
-          answer->extraBytes = fetchBytes(answer->extraUrl);
+          HttpRequest picture = HttpRequest::get(answer->extraUrl);
+          picture.headers << line("User-Agent", UserAgents::random().toUtf8());
+          picture.maxBodyBytes = HttpRequest::binaryCap;
+          picture.abortFlag = abortFlag;
+          picture.abortGraceMs = workerAbortGraceMs;
+          const HttpResult p = perform(picture, options);
+          if (p.ok()) answer->extraBytes = p.body;
           answer->extraOk = !answer->extraBytes.isEmpty();
         }
       }

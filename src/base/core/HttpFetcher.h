@@ -1,19 +1,102 @@
 #pragma once
-// Every HTTP GET the tools make: a blocking fetch that keeps the window live and a worker fetch
-// that hands its answer back to the main thread. Failures become result texts, never exceptions.
+// Every HTTP request the tools make goes through one libcurl core with time-outs, size caps, a
+// stop flag, redirect rules, retries after "slow down" answers and the configured proxy. On top:
+// the general request with a typed result, the blocking fetch that keeps the window live and the
+// worker fetch that hands its answer back to the main thread. Failures are results, never exceptions.
 #include "core/AppSettings.h"
+#include "core/NetworkOptions.h"
 #include "core/RunState.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
+class QDateTime;
 class QObject;
 class QThreadPool;
 
 namespace tessaly {
+
+class CookieJar;
+
+enum class FetchError {
+  None,
+  Connect,           // no connection (refused, unknown host, proxy refused)
+  Timeout,           // no connection, or the answer stalled, within the time-out
+  TooLarge,          // the decoded body passed the cap
+  Tls,               // the certificate or the TLS handshake was refused
+  RedirectLoop,      // more redirects than the cap allows
+  InsecureRedirect,  // an https address redirected to plain http
+  Http,              // an answer came, with a status of 400 or more
+  Aborted,           // "Stop"
+  Other,
+};
+
+// One request. Header lines go on the wire exactly as given, in order.
+struct HttpRequest {
+  static constexpr qint64 pageCap = 64LL * 1024 * 1024;    // a page or an API answer
+  static constexpr qint64 binaryCap = 50LL * 1024 * 1024;  // a picture or another file
+
+  QByteArray method = "GET";
+  QString url;
+  QList<QByteArray> headers;
+  QByteArray body;  // sent as is; see form() and json()
+  // Shared by the requests that hold it; null: this request's own store (cookies last across its
+  // redirects only).
+  std::shared_ptr<CookieJar> cookies;
+  bool followRedirects = true;
+  long maxRedirects = 20;
+  qint64 maxBodyBytes = pageCap;  // of the decoded body
+  bool compressed = false;        // ask for gzip/deflate and inflate the answer
+  // When set, the body goes to this file instead of memory: written under a temporary name beside
+  // it and renamed over it only when the whole answer arrived.
+  QString downloadTo;
+  // 0: the network options' time-out. The total limit defaults to ten times the time-out.
+  int timeoutSeconds = 0;
+  int totalTimeoutSeconds = 0;
+  // Raised to 1 ends the transfer within about a second. A flag already at 1 when the request
+  // starts is taken as left over from an earlier run and ignored.
+  const std::atomic<int>* abortFlag = nullptr;
+  // After the flag rises, an answer already on its way still has this long to arrive (a detail
+  // worker's row is then still written, as "Stop" promises for answers in flight).
+  int abortGraceMs = 0;
+
+  static HttpRequest get(const QString& url);
+  // A form body ("a=1&b=2", percent-encoded) with its Content-Type line.
+  static HttpRequest form(const QString& url, const QList<QPair<QString, QString>>& fields);
+  static HttpRequest json(const QString& url, const QByteArray& jsonBody);
+};
+
+struct HttpResult {
+  long status = 0;  // the last answer's status; 0 when none came
+  FetchError error = FetchError::None;
+  QString message;  // what went wrong, for the user; empty on success
+  QByteArray body;  // empty when downloaded to a file
+  QByteArray contentType;
+  QString finalUrl;    // where the redirects ended
+  QString statusLine;  // e.g. "HTTP/1.1 429 Too Many Requests"
+  int retryAfterSeconds = -1;  // what a Retry-After header asked for; -1 when none
+  int retries = 0;             // "slow down" answers that were waited out and asked again
+  qint64 waitedMs = 0;         // time spent waiting for them
+
+  bool ok() const { return error == FetchError::None; }
+  bool rateLimited() const { return status == 429 || status == 503; }
+  // The reason phrase of the status line ("Too Many Requests"), or a standard one.
+  QString reason() const;
+};
+
+// How "slow down" answers (429, 503) are retried: at most `maxRetries` times, each after the wait
+// the answer's Retry-After names (seconds or an HTTP date) or, without one, an exponential
+// back-off with jitter; either is capped by the options' retryAfterMaxSeconds.
+struct RetryPolicy {
+  int maxRetries = 3;
+  // Told each second of a wait with the seconds left (on the waiting thread).
+  std::function<void(int secondsLeft)> onWait;
+};
 
 // What a worker hands back. One instance is shared by the failure and the completion callback,
 // so what the first changes the second sees.
@@ -30,6 +113,9 @@ struct ThreadAnswer {
   QString extraUrl;       // the binary address the worker fetched after the answer, if any
   QByteArray extraBytes;  // its bytes (a thumbnail), fetched off the main thread
   bool extraOk = false;
+  FetchError error = FetchError::None;  // why the fetch failed
+  QString errorText;
+  int retries = 0;  // "slow down" answers waited out before the final one
 };
 
 using ThreadAnswerHandler = std::function<void(ThreadAnswer&)>;
@@ -37,24 +123,45 @@ using ThreadAnswerHandler = std::function<void(ThreadAnswer&)>;
 // It must be safe to run on any thread.
 using ExtraUrlPicker = std::function<QString(const QString& body)>;
 
-// One transfer as it came back, before it is turned into a result text.
-struct HttpResponse {
-  QByteArray body;
-  QByteArray contentType;  // of the final answer
-  long status = 0;
-  bool transportOk = false;  // the exchange completed (whatever its status)
-  QString error;             // libcurl's message when it did not
-};
-
 class HttpFetcher {
 public:
   // Referers of the Google and YouTube profiles.
   static const QString googleRoot;   // "https://www.google.com/"
   static const QString youtubeRoot;  // "https://www.youtube.com/"
   static constexpr long maxRedirects = 20;
+  // Below this many bytes a second for a whole time-out, an answer counts as stalled.
+  static constexpr long lowSpeedBytesPerSecond = 16;
+  // The grace detail workers get after "Stop" before their transfer is cut.
+  static constexpr int workerAbortGraceMs = 500;
 
-  // Both must outlive the fetcher; workers take copies of what they need.
+  // Both must outlive the fetcher; workers take copies of what they need. Every request honours
+  // hosts.network as it is when the request starts, and run.myabort.
   HttpFetcher(const Hosts& hosts, RunState& run);
+
+  // The general request on the calling thread, blocking it. Without an abort flag of its own the
+  // request stops on run.myabort. Retries only with a policy.
+  HttpResult send(HttpRequest request, const RetryPolicy* retry = nullptr) const;
+  // The same, but the transfer runs on its own thread while the calling thread waits in a local
+  // event loop (queued calls, timers and repaints go on), as MyScraper does.
+  HttpResult sendWaiting(HttpRequest request, const RetryPolicy* retry = nullptr) const;
+  // A page with the profile MyScraper uses, waiting in a local event loop, with the retries of
+  // `retry` (none when null). The caller decides what a 404 means.
+  HttpResult fetchPage(const QString& curl, const RetryPolicy* retry = nullptr) const;
+
+  // The core without a fetcher: `options` instead of the settings; blocks the calling thread.
+  static HttpResult perform(const HttpRequest& request, const NetworkOptions& options,
+                            const RetryPolicy* retry = nullptr);
+  // Runs `work` on its own thread while the calling thread waits in a local event loop (or
+  // directly when there is no application).
+  static void waitInLocalLoop(const std::function<void()>& work);
+
+  // An https address may not redirect to plain http; everything else is the caller's business.
+  static bool redirectAllowed(const QString& from, const QString& to);
+  // A Retry-After value (delta seconds or an HTTP date) as seconds from `now`; -1 when unreadable.
+  static int parseRetryAfter(const QByteArray& value, const QDateTime& now);
+  // The wait before retry number `attempt` (0-based): Retry-After when given, else the back-off
+  // with jitter; never more than the options' cap.
+  static qint64 retryDelayMs(int retryAfterSeconds, int attempt, const NetworkOptions& options);
 
   // Blocking GET with the profile the address calls for. The transfer runs on its own thread while
   // the calling thread waits in a local event loop, so queued calls, timers and repaints go on.
@@ -78,8 +185,9 @@ public:
   // The text of `body` in the charset `contentType` declares; UTF-8 when none or an unknown one.
   static QString decodeBody(const QByteArray& body, const QByteArray& contentType);
 
-  // A plain binary GET on the calling thread (random desktop user agent, redirects followed).
-  // Empty bytes on failure; `httpStatus` receives the final status (0 when none came).
+  // A plain binary GET on the calling thread (random desktop user agent, redirects followed,
+  // default time-outs, the 50 MB cap, TESSALY_PROXY when set). Empty bytes on failure;
+  // `httpStatus` receives the final status (0 when none came).
   static QByteArray fetchBytes(const QString& url, long* httpStatus = nullptr);
 
   // The pool the workers run on: at most 15 at once, the thread-count setting's ceiling.

@@ -34,5 +34,6 @@ private:
 inline const QString kSecretService = QStringLiteral("Tessaly");
 inline const QString kPinterestPasswordAccount = QStringLiteral("PinterestPassword");
 inline const QString kKeywordsEverywhereAccount = QStringLiteral("ApiKeyEdit");
+inline const QString kProxyPasswordAccount = QStringLiteral("ProxyPassword");
 
 }  // namespace tessaly

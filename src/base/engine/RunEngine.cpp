@@ -241,7 +241,11 @@ void RunEngine::handBackFailure(const RunKind* kind, ThreadAnswer& answer) {
   if (kind && kind->insertHandlesFailure) return;
   answer.success = false;
   AnswerCounted counted(run_);
-  outcomes_.insert(answer.row, answer.httpStatus == 404 ? RowOutcome::PageNotFound : RowOutcome::RequestFailed);
+  RowOutcome why = RowOutcome::RequestFailed;
+  if (answer.httpStatus == 404) why = RowOutcome::PageNotFound;
+  else if (answer.httpStatus == 429 || answer.httpStatus == 503) why = RowOutcome::RateLimited;
+  else if (answer.error == FetchError::Aborted) why = RowOutcome::NotReached;  // "Stop" cut it short
+  outcomes_.insert(answer.row, why);
   if (run_.WorkingGrid && (!kind || kind->touchesRows)) DeletePageExtracting(*run_.WorkingGrid, answer.row);
 }
 

@@ -12,6 +12,7 @@ void RunSummary::count(RowOutcome outcome) {
     case RowOutcome::PictureFailed: ++pictureFailed; break;
     case RowOutcome::BadAnswer: ++badAnswer; break;
     case RowOutcome::RequestFailed: ++requestFailed; break;
+    case RowOutcome::RateLimited: ++rateLimited; break;
     case RowOutcome::NotReached: ++notReached; break;
   }
 }
@@ -30,6 +31,7 @@ QString RunSummary::text() const {
   add(pictureFailed, "picture not loaded");
   add(badAnswer, "unreadable answer");
   add(requestFailed, "request failed");
+  add(rateLimited, "refused: Pinterest asked to slow down");
   add(notReached, "not reached because of \"Stop\"");
   add(otherRows, "unfilled from before");
   out += QStringLiteral("; removed %1").arg(removed);

@@ -12,7 +12,8 @@ enum class RowOutcome {
   NoPicture,      // the answer named no picture; the row is removed as picture-less
   PictureFailed,  // the picture did not download or was not an image; the row is left unfilled
   BadAnswer,      // the answer was not the expected JSON (HTML, truncated, empty)
-  RequestFailed,  // the detail request itself failed (500, 429, refused, ...)
+  RequestFailed,  // the detail request itself failed (500, refused, time-out, ...)
+  RateLimited,    // Pinterest still asked to slow down (429, 503) after the retries
   NotReached,     // never requested because "Stop" was pressed first
 };
 
@@ -26,6 +27,7 @@ struct RunSummary {
   int pictureFailed = 0;
   int badAnswer = 0;
   int requestFailed = 0;
+  int rateLimited = 0;
   int notReached = 0;
   int otherRows = 0;     // removed rows that were not part of this run (left unfilled before it)
   bool stopped = false;  // "Stop" ended the run early
@@ -34,6 +36,7 @@ struct RunSummary {
   bool complete() const { return !stopped && queued > 0 && filled == queued; }
   void count(RowOutcome outcome);
   // E.g. "Filled 37 of 40 rows; removed 3: 1 page not found, 1 without a picture, 1 request failed."
+  // Rows lost to "slow down" answers read "2 refused: Pinterest asked to slow down".
   QString text() const;
 };
 

@@ -5,10 +5,12 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +19,9 @@ namespace {
 
 const QString kUsernameKey = QStringLiteral("PinterestUsername");
 const QString kNumThreadsKey = QStringLiteral("NumThreads");
+const QString kTimeoutKey = QStringLiteral("RequestTimeout");
+const QString kProxyKey = QStringLiteral("Proxy");
+const QString kProxyUserKey = QStringLiteral("ProxyUsername");
 // Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
 const QString kLegacyPasswordKey = QStringLiteral("PinterestPassword");
 
@@ -40,6 +45,27 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   for (int i = 1; i <= 15; ++i) NumThreadsCBX->addItem(QString::number(i));
   NumThreadsCBX->setCurrentText(QStringLiteral("5"));
   threadsLayout->addRow(new QLabel(QStringLiteral("Number of download threads:"), threadsPage), NumThreadsCBX);
+  // How requests reach the network sits with the download settings, below the thread count.
+  auto* network = new QGroupBox(QStringLiteral("Network"), threadsPage);
+  network->setObjectName(QStringLiteral("NetworkGroup"));
+  auto* networkLayout = new QFormLayout(network);
+  TimeoutSpin = new QSpinBox(network);
+  TimeoutSpin->setObjectName(QStringLiteral("TimeoutSpin"));
+  TimeoutSpin->setRange(1, 600);
+  TimeoutSpin->setSuffix(QStringLiteral(" s"));
+  ProxyEdit = new QLineEdit(network);
+  ProxyEdit->setObjectName(QStringLiteral("ProxyEdit"));
+  ProxyEdit->setPlaceholderText(QStringLiteral("none, or http://host:port, https://..., socks5://..."));
+  ProxyUserEdit = new QLineEdit(network);
+  ProxyUserEdit->setObjectName(QStringLiteral("ProxyUserEdit"));
+  ProxyPasswordEdit = new QLineEdit(network);
+  ProxyPasswordEdit->setObjectName(QStringLiteral("ProxyPasswordEdit"));
+  ProxyPasswordEdit->setEchoMode(QLineEdit::Password);
+  networkLayout->addRow(new QLabel(QStringLiteral("Request time-out:"), network), TimeoutSpin);
+  networkLayout->addRow(new QLabel(QStringLiteral("Proxy:"), network), ProxyEdit);
+  networkLayout->addRow(new QLabel(QStringLiteral("Proxy username:"), network), ProxyUserEdit);
+  networkLayout->addRow(new QLabel(QStringLiteral("Proxy password:"), network), ProxyPasswordEdit);
+  threadsLayout->addRow(network);
   tabs_->addTab(threadsPage, QStringLiteral("Downloading Threads"));
 
   auto* loginPage = new QWidget(tabs_);
@@ -60,6 +86,11 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   keychainNotice_->setWordWrap(true);
   loginLayout->addRow(keychainNotice_);
   tabs_->addTab(loginPage, QStringLiteral("Pinterest Login"));
+
+  // Requests made before the dialog is first shown already need the proxy password; the keychain
+  // is only asked when a proxy is configured.
+  if (!settings_.hosts().network.proxy.isEmpty() && !settings_.readString(kProxyUserKey).isEmpty())
+    settings_.setProxyPassword(secrets_.read(kProxyPasswordAccount));
 
   auto* applyBtn = new QPushButton(QStringLiteral("Apply"), this);
   applyBtn->setObjectName(QStringLiteral("ApplyBtn"));
@@ -94,6 +125,11 @@ void SettingsForm::loadValues() {
   const QString password = secrets_.read(kPinterestPasswordAccount);
   if (!password.isEmpty()) PasswordEdit->setText(password);
 
+  TimeoutSpin->setValue(settings_.readNetworkOptions().timeoutSeconds);
+  ProxyEdit->setText(settings_.readString(kProxyKey));
+  ProxyUserEdit->setText(settings_.readString(kProxyUserKey));
+  ProxyPasswordEdit->setText(secrets_.read(kProxyPasswordAccount));
+
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
   keychainNotice_->setVisible(!keychain);
@@ -104,6 +140,15 @@ void SettingsForm::ApplyBtnClick() {
   settings_.removeKey(kLegacyPasswordKey);
   secrets_.write(kPinterestPasswordAccount, PasswordEdit->text().trimmed());
   settings_.writeString(kNumThreadsKey, NumThreadsCBX->currentText());
+  settings_.writeString(kTimeoutKey, QString::number(TimeoutSpin->value()));
+  settings_.writeString(kProxyKey, ProxyEdit->text().trimmed());
+  settings_.writeString(kProxyUserKey, ProxyUserEdit->text().trimmed());
+  // The keychain is left alone when the proxy password did not change.
+  if (ProxyPasswordEdit->text() != secrets_.read(kProxyPasswordAccount))
+    secrets_.write(kProxyPasswordAccount, ProxyPasswordEdit->text());
+  // Requests from now on use what was applied.
+  settings_.setProxyPassword(ProxyPasswordEdit->text());
+  settings_.reloadNetwork();
   accept();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The settings dialog: the download thread count and the Pinterest login. The user name and the
-// thread count go to the settings file; the password goes to the secret store only.
+// The settings dialog: the download thread count, the Pinterest login and the network (request
+// time-out, proxy). Names, counts and addresses go to the settings file; passwords go to the
+// secret store only.
 #include <QDialog>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class QTabWidget;
 
 namespace tessaly {
@@ -43,6 +45,10 @@ private:
   QLineEdit* PasswordEdit = nullptr;
   QLabel* passwordNote_ = nullptr;
   QLabel* keychainNotice_ = nullptr;
+  QSpinBox* TimeoutSpin = nullptr;
+  QLineEdit* ProxyEdit = nullptr;
+  QLineEdit* ProxyUserEdit = nullptr;
+  QLineEdit* ProxyPasswordEdit = nullptr;
 };
 
 }  // namespace tessaly::gui

@@ -51,17 +51,21 @@ TEST_F(PinDetailsRun, FaultsAreSurvivedCountedAndTheirRowsRemoved) {
     ids << id;
   }
   rig.fake.slowMs = 700;
+  // The 429 names no wait, so the back-off applies; a short one keeps the test quick.
+  NetworkOptions net = rig.settings.hosts().network;
+  net.backoffBaseMs = 20;
+  rig.settings.setNetwork(net);
   addRows(ids);
   ASSERT_TRUE(rig.search.PinSearchMoreData(rig.grid(), u"NOT-EXTRACTED"_s, 3));
   ASSERT_TRUE(tessaly::test::waitForRun(rig.engine));
 
   EXPECT_LE(rig.fake.server().maxConcurrent(), 3);
-  EXPECT_EQ(rig.fake.detailRequests(), 11);
+  EXPECT_EQ(rig.fake.detailRequests(), 14);  // the 429 was asked three more times
   EXPECT_EQ(rowIds(), (QStringList{pinId(1), pinId(5), pinId(11)}));
   EXPECT_EQ(rig.port.statusText[2], u"Done"_s);
   EXPECT_EQ(rig.port.statusText[3],
             u"Filled 3 of 11 rows; removed 8: 1 page not found, 1 without a picture, 2 picture not loaded, "
-            "2 unreadable answer, 2 request failed."_s);
+            "2 unreadable answer, 1 request failed, 1 refused: Pinterest asked to slow down."_s);
   EXPECT_TRUE(rig.port.errors.isEmpty());  // reported once in the summary, not per row
   EXPECT_EQ(rig.run.numActiveThreads, 0);
   EXPECT_EQ(rig.run.numThreadsProcessed, 11);
