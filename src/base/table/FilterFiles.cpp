@@ -37,7 +37,8 @@ bool containsCI(const QStringList& list, const QString& title) {
 
 // Filter files keep line breaks inside a cell as the characters 9 (CR), 8 (LF) and 1 (NUL).
 QString encodeCell(const QString& text) {
-  if (!text.contains(u'\r')) return text;
+  // A lone LF ends the line for the reader just as a CR does.
+  if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
   QString s = text;
   s.replace(u'\r', QChar(9)).replace(u'\n', QChar(8)).replace(QChar(0), QChar(1));
   return s;
