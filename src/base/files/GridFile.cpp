@@ -200,10 +200,11 @@ bool GridFile::write(const ResultsTable& grid, QIODevice* device, const HiddenDa
 }
 
 qint64 GridFile::cellBudget(qint64 fileBytes) {
-  // A cell slot costs about 40 bytes, so the table stays within some 160 times the file. A real
-  // file spends at least a width line and a title per column and a line per filled cell; four
-  // slots per byte leaves room for rows that fill only a few columns of a wide table.
-  return 4 * std::max<qint64>(fileBytes, 0) + 64;
+  // A real file spends a width line and a title on each column and a line on each filled cell;
+  // even a 60-column table whose rows fill one short cell each needs only about five slots per
+  // byte. Eight leave room for that, and at about 40 bytes a slot the table stays within some
+  // 320 times the file however its indices lie.
+  return 8 * std::max<qint64>(fileBytes, 0) + 64;
 }
 
 GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader,
