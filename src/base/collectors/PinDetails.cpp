@@ -251,17 +251,17 @@ PinRecord PinDetails::GetPinData(const QString& sourceCode) {
   for (const RecordField& f : kFields) {
     const QString name = QString::fromLatin1(f.name);
     QString v;
-    if (f.path[0] != '\0') v = answer.value(prefix + QLatin1String(f.path));
+    if (f.path[0] != '\0') v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
     rec.entries.append({name, v});
   }
   auto set = [&rec](int i, const QString& v) { rec.entries[i].second = v; };
   const QHash<QString, int>& idx = fieldIndex();
-  set(idx.value(QStringLiteral("title")), RemoveNewLines(rec.entries[idx.value(QStringLiteral("title"))].second));
+  set(idx.value(QStringLiteral("title")), RemoveNewLinesInCell(rec.entries[idx.value(QStringLiteral("title"))].second));
   set(idx.value(QStringLiteral("description")),
-      RemoveNewLines(rec.entries[idx.value(QStringLiteral("description"))].second));
-  set(idx.value(QStringLiteral("hashtags")), ScanHashtags(sourceCode));
-  set(idx.value(QStringLiteral("idea links")), GetIdeaPinLinks(sourceCode));
-  set(idx.value(QStringLiteral("annotations")), ScanAnnotations(sourceCode));
+      RemoveNewLinesInCell(rec.entries[idx.value(QStringLiteral("description"))].second));
+  set(idx.value(QStringLiteral("hashtags")), CleanWebText(ScanHashtags(sourceCode)));
+  set(idx.value(QStringLiteral("idea links")), CleanWebText(GetIdeaPinLinks(sourceCode)));
+  set(idx.value(QStringLiteral("annotations")), CleanWebText(ScanAnnotations(sourceCode)));
   const QString ai = answer.value(prefix + QStringLiteral("digital_media_source_type"));
   set(idx.value(QStringLiteral("ai modified")), yesNo(ai != notGivenText && ai != QLatin1String("15")));
   rec.isPin = answer.isValid() && isGiven(rec.value(QStringLiteral("pin id")));
@@ -282,7 +282,7 @@ QString PinDetails::ThumbnailName(const QString& url) {
   QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
   const qsizetype q = name.indexOf(QLatin1Char('?'));
   if (q >= 0) name.truncate(q);
-  return name;
+  return PictureStore::safeName(name, url);
 }
 
 QString PinDetails::HiddenRowData(const PinRecord& rec) const {
@@ -372,7 +372,7 @@ void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, 
   const QString boardLink = v("board link");
   if (isGiven(boardLink)) {
     const QString address = root_ + boardLink;
-    put("Board Link", QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + address + QStringLiteral("</a>"));
+    put("Board Link", markupLink(address, address));
   } else {
     put("Board Link", notGivenText);
   }
@@ -392,8 +392,9 @@ void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, 
   put("Promoter Followers", InsertNumberCommas(v("promoter followers")));
   const QString color = v("dominant color");
   if (isGiven(color)) {
-    put("Dominant Color", QStringLiteral("<FONT color=\"") + GetContrastColorHex(color) + QStringLiteral("\" bgcolor=\"") +
-                              color + QStringLiteral("\"> COLOR </FONT> ") + color);
+    put("Dominant Color", QStringLiteral("<FONT color=\"") + escapeMarkup(GetContrastColorHex(color)) +
+                              QStringLiteral("\" bgcolor=\"") + escapeMarkup(color) +
+                              QStringLiteral("\"> COLOR </FONT> ") + escapeMarkup(color));
   } else {
     put("Dominant Color", notGivenText);
   }

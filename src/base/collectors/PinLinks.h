@@ -2,6 +2,7 @@
 // Pin links in any text: finding pin, board and user links in pasted pages, reading a pin id out
 // of a typed line or address, following short pin links to the address they stand for, and the
 // "Analyze" run that turns a list of such lines into pin rows and starts their detail run.
+#include "collectors/PinLinkExtraction.h"
 #include "core/HttpFetcher.h"
 
 #include <QString>
@@ -14,19 +15,6 @@ class ResultsTable;
 class RunEngine;
 class UserPort;
 struct RunState;
-
-// Appends to `links` every link of kind `pinType` ("pins": numeric pin ids, "ads": the other
-// (promoted) pin ids, "both", "boards", "users") found in `s`, skipping links already in `links`
-// (case ignored). Links are built on `siteRoot`, the Pinterest web site root.
-void ExtractPinterestLinks(const QString& s, QStringList& links, const QString& pinType,
-                           const QString& siteRoot);
-
-// The content dialog's "Extract Links": every link of `linkType` ("pins" or "boards") in
-// `content`, trimmed, appended to `targetLines` unless a line there already equals it (case
-// ignored). Empty content warns "You must enter content containing pinterest links", content
-// without links "No pinterest links were found"; both return false (the dialog stays open).
-bool ExtractLinksInto(const QString& content, const QString& linkType, const QString& siteRoot,
-                      QStringList& targetLines, UserPort& port);
 
 // The pin id a line names: the path segment after "/pin/" of an address, or the line itself when
 // it holds no "/" at all. Empty (or not a pin id) when the line names none.

@@ -47,8 +47,7 @@ int PinSearch::addPinRow(ResultsTable& grid, const QString& pinterestRoot, const
   grid.setRowHeight(row, rowHeight);
   grid.addCheckBox(row, false);
   const QString address = PinPageAddress(pinterestRoot, id);
-  InsertToGridFNC(grid, QStringLiteral("<a href=\"") + address + QStringLiteral("\">") + id + QStringLiteral("</a>"),
-                  QStringLiteral("Pin ID"), row);
+  InsertToGridFNC(grid, markupLink(address, id), QStringLiteral("Pin ID"), row);
   grid.endUpdate();
   return row;
 }

@@ -119,6 +119,12 @@ int AppSettings::GetNumThreads() const {
   return ok ? n : 5;
 }
 
+bool AppSettings::CsvFormulaGuard() const {
+  const QString v = readString(QStringLiteral("CsvFormulaGuard"), QStringLiteral("1")).trimmed().toLower();
+  return v != QLatin1String("0") && v != QLatin1String("false") && v != QLatin1String("no") &&
+         v != QLatin1String("off");
+}
+
 void AppSettings::SaveWorkingDir() const { writeString(QStringLiteral("WorkingDir"), WorkingDir); }
 
 QString AppSettings::lastWorkingFolder() const {

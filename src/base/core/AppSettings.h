@@ -64,6 +64,9 @@ public:
 
   // "NumThreads": 1..15 as stored; 5 when absent or not a whole number.
   int GetNumThreads() const;
+  // "CsvFormulaGuard": CSV/TXT exports defuse cells a spreadsheet would run as formulas; on
+  // unless the key says "0", "false", "no" or "off".
+  bool CsvFormulaGuard() const;
   void SaveWorkingDir() const;
   // The folder "Open last working folder" opens: the stored one, or WorkingDir when none is stored.
   QString lastWorkingFolder() const;

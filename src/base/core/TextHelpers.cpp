@@ -108,6 +108,42 @@ QString RemoveNewLines(const QString& text) {
   return TrimBlanks(result);
 }
 
+QString RemoveNewLinesInCell(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = text.at(i);
+    if (c != u'\n' && c != u'\r') {
+      result.append(c);
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < n && (text.at(end) == u'\n' || text.at(end) == u'\r')) ++end;
+    const bool blankBefore = result.isEmpty() || result.back().unicode() <= 0x20;
+    const bool blankAfter = end >= n || text.at(end).unicode() <= 0x20;
+    if (!blankBefore && !blankAfter) result.append(u' ');
+    i = end;
+  }
+  return TrimBlanks(result);
+}
+
+QString CleanWebText(const QString& text) {
+  const auto needsWork = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\r' && u != u'\n') || u == 0x7F;
+  };
+  if (std::none_of(text.cbegin(), text.cend(), needsWork)) return text;
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == u'\t') out.append(u' ');
+    else if (!needsWork(c)) out.append(c);
+  }
+  return out;
+}
+
 QString StripHTML(const QString& text) {
   // One forward scan instead of deleting tag after tag. A tag is the first "<" through the first
   // ">"; when the first ">" left in the text comes before the first "<" (or there is none), no

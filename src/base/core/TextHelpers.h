@@ -26,7 +26,14 @@ QPoint ShowFormCenter(const QRect& mainWindow, const QRect& form);
 QString myReplace(const QString& text, const QString& oldText, const QString& newText);  // case ignored
 QString deletesub(const QString& sub, const QString& text);  // case ignored, until none is left
 int LastPos(const QString& sub, const QString& text);        // 1-based, 0 when absent
+// Drops every CR and LF and trims: the form the text scans use, where markers must stay adjacent.
 QString RemoveNewLines(const QString& text);
+// The same for a text that becomes a cell value: a line break between two non-blank characters
+// becomes one blank, so words on either side of it stay apart.
+QString RemoveNewLinesInCell(const QString& text);
+// Web text about to go into a cell: control characters other than CR and LF are dropped, a TAB
+// becomes a blank. Cells never hold what the grid cannot show or a file format may use itself.
+QString CleanWebText(const QString& text);
 QString StripHTML(const QString& text);
 QString MyTrim(const QString& text);
 // Trims characters up to U+0020 (blanks and control characters) at both ends; a non-breaking

@@ -1,10 +1,13 @@
 #include "CsvExport.h"
 
 #include "core/Texts.h"
+#include "table/CellMarkup.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 
 namespace tessaly {
@@ -62,14 +65,20 @@ QString plainCellText(const QString& cell) {
       s = s.mid(s.lastIndexOf(QLatin1Char('#')));
     }
   }
+  s = unescapeMarkup(s);  // the tools escape web text they put inside their links
   s.remove(QLatin1Char('"'));
   return s.trimmed();
 }
 
-QStringList titledFields(const ResultsTable& grid, int row, const QStringList& titles) {
+// One data field: guarded when asked, then quoted as needed.
+QString dataField(const QString& text, const CsvOptions& options) {
+  return CsvExport::field(options.formulaGuard ? CsvExport::guardFormula(text) : text);
+}
+
+QStringList titledFields(const ResultsTable& grid, int row, const QStringList& titles, const CsvOptions& options) {
   QStringList out;
   out.reserve(titles.size());
-  for (const QString& t : titles) out << CsvExport::field(cellByTitle(grid, row, t));
+  for (const QString& t : titles) out << dataField(cellByTitle(grid, row, t), options);
   return out;
 }
 
@@ -89,7 +98,20 @@ QString CsvExport::field(const QString& text) {
   return text;
 }
 
-bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device) {
+QString CsvExport::guardFormula(const QString& text) {
+  if (text.isEmpty()) return text;
+  const char16_t first = text.at(0).unicode();
+  if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+    return text;
+  // Signed numbers as the tools write them, thousands commas and a percent sign included.
+  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?%?$"));
+  if (text.size() > 1 && text.at(1) != u'%' && number.match(text).hasMatch() &&
+      std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+    return text;
+  return QLatin1Char('\'') + text;
+}
+
+bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   CsvWriter out(device);
   const int cols = grid.colCount();
   QString idTitle = grid.name();
@@ -113,34 +135,34 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device) {
         const QString& hidden = grid.cell(0, r);
         const QString key = hidden.contains(QStringLiteral("OriginalImage:")) ? QStringLiteral("OriginalImage:")
                                                                                 : QStringLiteral("Image:");
-        fields << field(hiddenValue(hidden, key));
+        fields << dataField(hiddenValue(hidden, key), options);
       } else {
-        fields << field(plainCellText(grid.cell(c, r)));
+        fields << dataField(plainCellText(grid.cell(c, r)), options);
       }
     }
     if (mainLink) {
       const QString& cell = grid.cell(idCol, r);
       const qsizetype q1 = cell.indexOf(QLatin1Char('"'));
       const qsizetype q2 = q1 < 0 ? -1 : cell.indexOf(QLatin1Char('"'), q1 + 1);
-      fields << field(q2 < 0 ? QString() : cell.mid(q1 + 1, q2 - q1 - 1));
+      fields << dataField(q2 < 0 ? QString() : unescapeMarkup(QStringView(cell).mid(q1 + 1, q2 - q1 - 1)), options);
     }
     out.line(fields);
   }
   return out.flush();
 }
 
-bool CsvExport::SaveKeywordGrid(const ResultsTable& grid, QIODevice* device) {
+bool CsvExport::SaveKeywordGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   static const QStringList titles = {QStringLiteral("Keyword"), QStringLiteral("Rank"),
                                      QStringLiteral("Word Count"), QStringLiteral("Character Count"),
                                      QStringLiteral("Seed"), QStringLiteral("Monthly Searches"),
                                      QStringLiteral("CPC"), QStringLiteral("Competition")};
   CsvWriter out(device);
   out.line(titles);
-  for (int r = 1; r < grid.rowCount(); ++r) out.line(titledFields(grid, r, titles));
+  for (int r = 1; r < grid.rowCount(); ++r) out.line(titledFields(grid, r, titles, options));
   return out.flush();
 }
 
-bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device) {
+bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   static const QStringList titles = {
       QStringLiteral("Keyword"),         QStringLiteral("Seed"),           QStringLiteral("Word Count"),
       QStringLiteral("Character Count"), QStringLiteral("Country"),        QStringLiteral("1 Month Average"),
@@ -157,12 +179,12 @@ bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device) {
       const qsizetype end = chart.indexOf(QStringLiteral("</Z>"), gt + 1);
       series = chart.mid(gt + 1, end < 0 ? -1 : end - gt - 1);
     }
-    out.line(QStringList{quoted(series)} + titledFields(grid, r, titles));
+    out.line(QStringList{quoted(series)} + titledFields(grid, r, titles, options));
   }
   return out.flush();
 }
 
-bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device) {
+bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   static const QStringList titles = {QStringLiteral("Annotation"),    QStringLiteral("Word Count"),
                                      QStringLiteral("Character Count"), QStringLiteral("Search Volume"),
                                      QStringLiteral("Follower Count"), QStringLiteral("Last Updated"),
@@ -171,7 +193,7 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device) 
   out.line(QStringLiteral("Annotation,Word Count,Character Count,Search Volume,Follower Count,Last Updated,"
                           "Annotation Id,Category Tree,Category Tree Links,Annotation Link"));
   for (int r = 1; r < grid.rowCount(); ++r) {
-    QStringList fields = titledFields(grid, r, titles);
+    QStringList fields = titledFields(grid, r, titles, options);
     const QString tree = cellByTitle(grid, r, QStringLiteral("Category Tree"));
     if (!tree.contains(QLatin1Char('>'))) {
       fields << field(notGivenText) << field(notGivenText);
@@ -189,20 +211,21 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device) 
         texts << (gt < 0 ? QString() : tree.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1).trimmed());
         pos = q2 + 1;
       }
-      fields << field(texts.join(QStringLiteral(" > "))) << field(links.join(QStringLiteral(" > ")));
+      fields << dataField(texts.join(QStringLiteral(" > ")), options)
+             << dataField(links.join(QStringLiteral(" > ")), options);
     }
-    fields << field(cellByTitle(grid, r, QStringLiteral("Link")));
+    fields << dataField(cellByTitle(grid, r, QStringLiteral("Link")), options);
     out.line(fields);
   }
   return out.flush();
 }
 
-bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device) {
+bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   const QString name = grid.name();
-  if (name == QLatin1String("KeywordGrid")) return SaveKeywordGrid(grid, device);
-  if (name == QLatin1String("TrendGrid")) return SaveTrendGrid(grid, device);
-  if (name == QLatin1String("AnnotationGrid")) return SaveAnnotationGrid(grid, device);
-  return SaveGrid(grid, device);
+  if (name == QLatin1String("KeywordGrid")) return SaveKeywordGrid(grid, device, options);
+  if (name == QLatin1String("TrendGrid")) return SaveTrendGrid(grid, device, options);
+  if (name == QLatin1String("AnnotationGrid")) return SaveAnnotationGrid(grid, device, options);
+  return SaveGrid(grid, device, options);
 }
 
 }  // namespace tessaly

@@ -79,17 +79,83 @@ struct CellRecord {
 
 }  // namespace
 
+// Two codings live in cell lines. The line-break coding (CR, LF and NUL as 9, 8 and 1) is what
+// every version reads; it cannot tell those code characters from the same characters typed into a
+// cell, so it is used only for texts free of them. Any other text holding a line break or a code
+// character gets the escaped form: a leading marker, then U+0001 followed by one letter for each
+// character that needs it. Earlier versions never wrote a cell starting with the marker unless the
+// cell itself began with U+0001 U+0002 (or NUL U+0002 before a line break).
+namespace {
+constexpr char16_t kEscape = 1;
+constexpr char16_t kMarkerTail = 2;
+
+bool startsWithMarker(const QString& text) {
+  return text.size() >= 2 && text.at(0).unicode() == kEscape && text.at(1).unicode() == kMarkerTail;
+}
+}  // namespace
+
 QString GridFile::encodeCellText(const QString& text) {
-  // A lone LF would end the cell line just as a CR does, so both trigger the coding.
-  if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return text;
-  QString out = text;
-  out.replace(QLatin1Char('\r'), QChar(9));
-  out.replace(QLatin1Char('\n'), QChar(8));
-  out.replace(QChar(0), QChar(1));
+  bool cr = false, lf = false, backspace = false, tab = false, escape = false;
+  for (const QChar ch : text) {
+    switch (ch.unicode()) {
+      case u'\r': cr = true; break;
+      case u'\n': lf = true; break;
+      case 8: backspace = true; break;
+      case 9: tab = true; break;
+      case kEscape: escape = true; break;
+      default: break;
+    }
+  }
+  // A one-line text without the character 8 is never decoded, whatever else it holds.
+  if (!cr && !lf && !backspace && !startsWithMarker(text)) return text;
+  // A lone LF would end the cell line just as a CR does, so both need a coding. Without an LF
+  // the old coding leaves no character 8 and its reader would not decode at all.
+  if (lf && !backspace && !tab && !escape) {
+    QString out = text;
+    out.replace(QLatin1Char('\r'), QChar(9));
+    out.replace(QLatin1Char('\n'), QChar(8));
+    out.replace(QChar(0), QChar(kEscape));
+    if (!startsWithMarker(out)) return out;
+  }
+  QString out;
+  out.reserve(text.size() + 8);
+  out.append(QChar(kEscape)).append(QChar(kMarkerTail));
+  for (const QChar ch : text) {
+    char16_t letter = 0;
+    switch (ch.unicode()) {
+      case u'\r': letter = u'r'; break;
+      case u'\n': letter = u'n'; break;
+      case 0: letter = u'0'; break;
+      case kEscape: letter = u'1'; break;
+      default: break;
+    }
+    if (letter) out.append(QChar(kEscape)).append(QChar(letter));
+    else out.append(ch);
+  }
   return out;
 }
 
 QString GridFile::decodeCellText(const QString& text) {
+  if (startsWithMarker(text)) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 2; i < text.size(); ++i) {
+      const QChar ch = text.at(i);
+      if (ch.unicode() != kEscape || i + 1 >= text.size()) {
+        out.append(ch);
+        continue;
+      }
+      switch (text.at(i + 1).unicode()) {
+        case u'r': out.append(QLatin1Char('\r')); break;
+        case u'n': out.append(QLatin1Char('\n')); break;
+        case u'0': out.append(QChar(0)); break;
+        case u'1': out.append(QChar(kEscape)); break;
+        default: out.append(ch); continue;  // not an escape this program writes: kept as it is
+      }
+      ++i;
+    }
+    return out;
+  }
   if (!text.contains(QChar(8))) return text;
   QString out = text;
   out.replace(QChar(9), QLatin1Char('\r'));
@@ -133,7 +199,16 @@ bool GridFile::write(const ResultsTable& grid, QIODevice* device, const HiddenDa
   return out.flush();
 }
 
-GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader) {
+qint64 GridFile::cellBudget(qint64 fileBytes) {
+  // A real file spends a width line and a title on each column and a line on each filled cell;
+  // even a 60-column table whose rows fill one short cell each needs only about five slots per
+  // byte. Eight leave room for that, and at about 40 bytes a slot the table stays within some
+  // 320 times the file however its indices lie.
+  return 8 * std::max<qint64>(fileBytes, 0) + 64;
+}
+
+GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader,
+                                    int targetCols) {
   if (!device || !device->isReadable()) return ReadStatus::NoData;
   // A file is mapped rather than read: project files with pictures run to hundreds of megabytes.
   QByteArray content;
@@ -204,6 +279,9 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
     usedCols = std::max(usedCols, c + 1);
     usedRows = std::max(usedRows, r + 1);
   }
+
+  // Index lines are checked as they come, but only the whole file says what it may hold.
+  if (qint64(usedRows) * std::max(usedCols, targetCols) > cellBudget(size)) return ReadStatus::TooLarge;
 
   scratch.beginUpdate();
   scratch.reset(usedCols, usedRows);

@@ -24,8 +24,14 @@ public:
 
   enum class ReadStatus {
     Ok,
-    NoData,  // size line missing, unreadable, or 0 columns or 0 rows
+    NoData,   // size line missing, unreadable, or 0 columns or 0 rows
+    TooLarge, // the cells' positions would make a table far larger than the file could fill
   };
+
+  // How many table cells a file of `fileBytes` bytes may make a reader allocate. An empty cell
+  // still costs its slot, so without this a single line with a far row and column index would
+  // make a few bytes ask for gigabytes; files any version writes stay far below it.
+  static qint64 cellBudget(qint64 fileBytes);
 
   // Writes `grid` to `device` (already open for writing). False when any write fails.
   static bool write(const ResultsTable& grid, QIODevice* device, const HiddenDataFields& fields = {});
@@ -33,10 +39,14 @@ public:
   // Reads a grid file into `scratch`, replacing its contents. The size line is only a claim: the
   // table is sized by the widths and cells really present, bounded by that claim, so a lying size
   // line never makes the reader allocate for it. Cells outside the claimed size and lines of no
-  // known form are skipped; a truncated file gives what it holds.
-  static ReadStatus read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader = {});
+  // known form are skipped; a truncated file gives what it holds. `targetCols` is the width of
+  // the table the rows will be copied into, counted in the budget as the rows will have it.
+  static ReadStatus read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader = {},
+                         int targetCols = 0);
 
-  // Cell texts holding a line break are stored with CR, LF and NUL as the characters 9, 8 and 1.
+  // Cell texts holding a line break are stored with CR and LF as the characters 9 and 8; texts
+  // that also hold one of the code characters (NUL, 1, 8, 9) or a CR without an LF are escaped
+  // instead, so every text comes back as it was written.
   static QString encodeCellText(const QString& text);
   static QString decodeCellText(const QString& text);
 };

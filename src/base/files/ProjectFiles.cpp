@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <new>
 
 namespace tessaly {
 namespace {
@@ -127,7 +128,16 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   };
 
   ResultsTable scratch(grid.name());
-  if (GridFile::read(device, scratch, liftPicture) != GridFile::ReadStatus::Ok) {
+  GridFile::ReadStatus status = GridFile::ReadStatus::NoData;
+  // The reader bounds what a file may ask for; should memory still run out, the file is refused
+  // like any damaged one and the tables already open stay as they are.
+  try {
+    status = GridFile::read(device, scratch, liftPicture, grid.colCount());
+  } catch (const std::bad_alloc&) {
+    scratch.reset(1, 2);
+    lifted.clear();
+  }
+  if (status != GridFile::ReadStatus::Ok) {
     ShowErrorMessage(port, kNoData + fileName);
     return false;
   }
@@ -266,7 +276,9 @@ bool ProjectFiles::writeProject(ResultsTable& grid, QIODevice* device) {
     QByteArray fields;
     fields.reserve(png.size() * 2 + name.size() + 24);
     fields += "ImageName:";
-    fields += name.toUtf8();
+    // A name from elsewhere that could break the fields is written under a safe one; every row
+    // sharing the picture gets the same, so they share it again after loading.
+    fields += PictureStore::safeName(name).toUtf8();
     fields += "|ImageHex:";
     appendUpperHex(fields, png);
     fields += '|';
@@ -287,7 +299,9 @@ bool ProjectFiles::save(ResultsTable& grid, const QString& fileName, SaveFormat 
   QSaveFile file(name);
   bool ok = file.open(QIODevice::WriteOnly);
   if (ok)
-    ok = format == SaveFormat::Project && kind ? writeProject(grid, &file) : CsvExport::saveTable(grid, &file);
+    ok = format == SaveFormat::Project && kind
+             ? writeProject(grid, &file)
+             : CsvExport::saveTable(grid, &file, CsvOptions{settings ? settings->CsvFormulaGuard() : true});
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) {

@@ -60,66 +60,131 @@ quint32 parseHtmlColor(const QString& text) {
   return ok ? (0xFF000000u | rgb) : 0;
 }
 
+QString escapeMarkup(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 16);
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case u'&': out += QLatin1String("&amp;"); break;
+      case u'<': out += QLatin1String("&lt;"); break;
+      case u'>': out += QLatin1String("&gt;"); break;
+      case u'"': out += QLatin1String("&quot;"); break;
+      case u'\'': out += QLatin1String("&#39;"); break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+QString unescapeMarkup(QStringView text) {
+  if (!text.contains(QLatin1Char('&'))) return text.toString();
+  static const std::pair<QLatin1String, QChar> kEntities[] = {
+      {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&lt;"), QLatin1Char('<')},
+      {QLatin1String("&gt;"), QLatin1Char('>')},   {QLatin1String("&quot;"), QLatin1Char('"')},
+      {QLatin1String("&#39;"), QLatin1Char('\'')}, {QLatin1String("&apos;"), QLatin1Char('\'')}};
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    bool replaced = false;
+    if (c == QLatin1Char('&')) {
+      for (const auto& [entity, ch] : kEntities) {
+        if (text.mid(i).startsWith(entity)) {
+          out += ch;
+          i += entity.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+QString markupLink(const QString& target, const QString& text) {
+  return QStringLiteral("<a href=\"") + escapeMarkup(target) + QStringLiteral("\">") + escapeMarkup(text) +
+         QStringLiteral("</a>");
+}
+
+bool isWebLink(const QString& target) {
+  const QString t = target.trimmed();
+  return t.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
   if (!text.contains(QLatin1Char('<'))) return nullptr;
   const QStringView v(text);
   auto m = std::make_shared<CellMarkup>();
-  CellSpan current;
+  QString pending;  // text since the last recognised tag, entities not yet decoded
   QString link;
   quint32 fg = 0, bg = 0;
   bool inLink = false, inFont = false, any = false;
 
   auto flush = [&] {
-    if (!current.text.isEmpty()) {
-      current.link = inLink ? link : QString();
-      current.foreground = inFont ? fg : 0;
-      current.background = inFont ? bg : 0;
-      m->visible += current.text;
-      m->spans.append(current);
+    if (!pending.isEmpty()) {
+      CellSpan span;
+      span.text = unescapeMarkup(pending);
+      span.link = inLink ? link : QString();
+      span.foreground = inFont ? fg : 0;
+      span.background = inFont ? bg : 0;
+      m->visible += span.text;
+      m->spans.append(std::move(span));
     }
-    current = CellSpan{};
+    pending.clear();
   };
 
+  // Every "<" is tried against the first ">" after it. That ">" is found once and reused until
+  // the scan passes it, so a cell full of "<" without ">" costs one pass, not one per "<".
+  qsizetype nextGt = -2;  // -2: not looked for yet, -1: there is none
   qsizetype i = 0;
   while (i < v.size()) {
-    const QChar c = v[i];
-    if (c == QLatin1Char('<')) {
-      const qsizetype close = v.indexOf(QLatin1Char('>'), i);
-      if (close > i) {
-        const QStringView inside = v.mid(i + 1, close - i - 1);
-        if (!inLink && startsWithTag(v, i, QLatin1String("a"))) {
-          flush();
-          link = attribute(inside, QLatin1String("href"));
-          inLink = true;
-          any = true;
-          i = close + 1;
-          continue;
-        }
-        if (inLink && inside.compare(QLatin1String("/a"), Qt::CaseInsensitive) == 0) {
-          flush();
-          inLink = false;
-          i = close + 1;
-          continue;
-        }
-        if (!inFont && startsWithTag(v, i, QLatin1String("font"))) {
-          flush();
-          fg = parseHtmlColor(attribute(inside, QLatin1String("color")));
-          bg = parseHtmlColor(attribute(inside, QLatin1String("bgcolor")));
-          inFont = true;
-          any = true;
-          i = close + 1;
-          continue;
-        }
-        if (inFont && inside.compare(QLatin1String("/font"), Qt::CaseInsensitive) == 0) {
-          flush();
-          inFont = false;
-          i = close + 1;
-          continue;
-        }
-      }
+    const qsizetype lt = v.indexOf(QLatin1Char('<'), i);
+    if (lt < 0) {
+      pending += v.mid(i);
+      break;
     }
-    current.text += c;
-    ++i;
+    pending += v.mid(i, lt - i);
+    if (nextGt == -2 || (nextGt >= 0 && nextGt < lt)) nextGt = v.indexOf(QLatin1Char('>'), lt);
+    if (nextGt < 0) {  // no tag can close any more
+      pending += v.mid(lt);
+      break;
+    }
+    const qsizetype close = nextGt;
+    const QStringView inside = v.mid(lt + 1, close - lt - 1);
+    bool tag = true;
+    if (!inLink && startsWithTag(v, lt, QLatin1String("a"))) {
+      flush();
+      link = unescapeMarkup(attribute(inside, QLatin1String("href")));
+      // Only web addresses are followed; a cell must never start a script or open a local file.
+      if (!isWebLink(link)) link.clear();
+      inLink = true;
+      any = true;
+    } else if (inLink && inside.compare(QLatin1String("/a"), Qt::CaseInsensitive) == 0) {
+      flush();
+      inLink = false;
+    } else if (!inFont && startsWithTag(v, lt, QLatin1String("font"))) {
+      flush();
+      fg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("color"))));
+      bg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("bgcolor"))));
+      inFont = true;
+      any = true;
+    } else if (inFont && inside.compare(QLatin1String("/font"), Qt::CaseInsensitive) == 0) {
+      flush();
+      inFont = false;
+    } else {
+      tag = false;
+    }
+    if (tag) {
+      i = close + 1;
+    } else {
+      pending += QLatin1Char('<');
+      i = lt + 1;
+    }
   }
   // An element left open means this is not our own markup: show the text as it stands.
   if (!any || inLink || inFont) return nullptr;

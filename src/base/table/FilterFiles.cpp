@@ -37,7 +37,10 @@ bool containsCI(const QStringList& list, const QString& title) {
 
 // Filter files keep line breaks inside a cell as the characters 9 (CR), 8 (LF) and 1 (NUL).
 QString encodeCell(const QString& text) {
-  if (!text.contains(u'\r')) return text;
+  // Only an LF ends a line for the reader, so a value needs the coding when it holds one. A CR
+  // without an LF is written as it is: the coding would leave no character 8 for the reader to
+  // recognise it by, and the reader drops only the CR of the line end itself.
+  if (!text.contains(u'\n')) return text;
   QString s = text;
   s.replace(u'\r', QChar(9)).replace(u'\n', QChar(8)).replace(QChar(0), QChar(1));
   return s;

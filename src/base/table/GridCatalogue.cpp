@@ -235,8 +235,10 @@ void buildGrid(ResultsTable& grid, const QString& line) {
     grid.setCell(c, 0, e.title);
     grid.setColWidth(c, GridCatalogue::parseWidth(e.width, kFallbackWidth));
     grid.setColTag(c, GridCatalogue::tagForTypeWord(e.type, grid.colTag(c)));
+    grid.setColMarkup(c, GridCatalogue::holdsOwnMarkup(e.title));
     grid.setHeaderPicture(c, listedInColumnsDialog(grid.colTag(c)) ? kSearchPicture : QString());
   }
+  grid.setColMarkup(0, false);
   grid.endUpdate();
 }
 
@@ -357,6 +359,7 @@ void GridCatalogue::SetGridCols(TableSet& tables) {
       grid->setCell(c, 0, e.title);
       grid->setColWidth(c, parseWidth(e.width, kFallbackWidth));
       grid->setColTag(c, tagForTypeWord(e.type, grid->colTag(c)));
+      grid->setColMarkup(c, holdsOwnMarkup(e.title));
     }
     grid->endUpdate();
   }
@@ -381,6 +384,13 @@ QString GridCatalogue::GetColType(const ResultsTable& grid, int col, const QStri
   for (const GridColEntry& e : entriesOf(line))
     if (e.title == wanted) return e.type.trimmed();
   return {};
+}
+
+bool GridCatalogue::holdsOwnMarkup(const QString& title) {
+  static const QStringList titles = {QStringLiteral("Pin ID"),     QStringLiteral("Board ID"),
+                                     QStringLiteral("User ID"),    QStringLiteral("Board Link"),
+                                     QStringLiteral("Dominant Color"), QStringLiteral("Category Tree")};
+  return titles.contains(title.trimmed(), Qt::CaseInsensitive);
 }
 
 int GridCatalogue::tagForTypeWord(const QString& word, int current) {

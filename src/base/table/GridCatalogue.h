@@ -47,6 +47,10 @@ public:
   // "" when the grid or title is not in the catalogue.
   QString GetColType(const ResultsTable& grid, int col, const QString& title) const;
 
+  // Columns whose cells the tools fill with their own markup (item links, colour swatches); only
+  // these render markup, every other column shows its text as it is.
+  static bool holdsOwnMarkup(const QString& title);
+
   static int tagForTypeWord(const QString& word, int current);  // unknown word -> current
   static QString typeWordForTag(int tag);                       // unknown tag -> ""
 

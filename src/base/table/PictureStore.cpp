@@ -1,6 +1,7 @@
 #include "PictureStore.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImageReader>
 #include <cstring>
 
@@ -124,6 +125,26 @@ QByteArray PictureStore::png(const QString& name) const {
     e->image.save(&buf, "PNG");
   }
   return it->png;
+}
+
+bool PictureStore::isSafeName(const QString& name) {
+  if (name.isEmpty() || name.size() > 120) return false;
+  for (const QChar ch : name) {
+    const char16_t u = ch.unicode();
+    const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                    u == u'.' || u == u'_' || u == u'-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+QString PictureStore::safeName(const QString& name, const QString& source) {
+  if (isSafeName(name)) return name;
+  // A hash rather than replaced characters: two addresses that differ only in their odd
+  // characters must not end up sharing one picture.
+  const QByteArray digest =
+      QCryptographicHash::hash((source.isEmpty() ? name : source).toUtf8(), QCryptographicHash::Sha1);
+  return QStringLiteral("img-") + QString::fromLatin1(digest.toHex().left(20));
 }
 
 }  // namespace tessaly

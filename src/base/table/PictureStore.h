@@ -37,6 +37,12 @@ public:
   // True when `bytes` pass the header check addEncoded makes.
   static bool looksLikePicture(const QByteArray& bytes);
 
+  // Picture names travel inside project files between field markers, so a name is kept only
+  // when it is made of letters, digits, ".", "_" and "-" (at most 120 of them); any other name
+  // becomes "img-" and a hash of `source` (the address it came from, or the name itself).
+  static bool isSafeName(const QString& name);
+  static QString safeName(const QString& name, const QString& source = {});
+
 private:
   struct Entry {
     QByteArray encoded;  // as they came; empty for pictures added decoded

@@ -52,7 +52,7 @@ void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
   Cell& c = rows_[size_t(row)].cells[size_t(col)];
   c.text = text;
-  c.markup = parseCellMarkup(text);
+  c.markup = cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr;
   announceContent(row, row);
 }
 
@@ -105,6 +105,20 @@ void ResultsTable::setHeaderPicture(int col, const QString& name) {
   if (col < 0 || col >= colCount()) return;
   cols_[size_t(col)].headerPicture = name;
   announceContent(0, 0);
+}
+
+bool ResultsTable::colMarkup(int col) const {
+  return col >= 0 && col < colCount() && cols_[size_t(col)].markup;
+}
+
+void ResultsTable::setColMarkup(int col, bool on) {
+  if (col < 0 || col >= colCount() || cols_[size_t(col)].markup == on) return;
+  cols_[size_t(col)].markup = on;
+  for (Row& r : rows_) {
+    Cell& c = r.cells[size_t(col)];
+    c.markup = on && !c.text.isEmpty() ? parseCellMarkup(c.text) : nullptr;
+  }
+  announceContent(0, rowCount() - 1);
 }
 
 void ResultsTable::insertColumn(int at) {

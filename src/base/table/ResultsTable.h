@@ -62,6 +62,11 @@ public:
   // Header picture name ("checkbox", "search", "sort_down", "sort_up"), empty for none.
   QString headerPicture(int col) const;
   void setHeaderPicture(int col, const QString& name);
+  // Whether the column's cells render this program's markup (links, colours). Columns are made
+  // with it on; the catalogue leaves it on only where the tools write markup themselves, so web
+  // text elsewhere shows as typed. Changing it re-reads the column's cells.
+  bool colMarkup(int col) const;
+  void setColMarkup(int col, bool on);
   // Inserts an empty column at `at` (shifting later ones right).
   void insertColumn(int at);
 
@@ -131,6 +136,7 @@ private:
     bool wordWrap = false;
     QString headerPicture;
     bool filtered = false;
+    bool markup = true;
   };
 
   bool valid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount() && row < rowCount(); }

@@ -10,6 +10,7 @@
 #include "PinRunRig.h"
 
 #include <QFile>
+#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -186,6 +187,20 @@ TEST(PinRecord, ThumbnailNames) {
   EXPECT_EQ(PinDetails::ThumbnailName(notGivenText), notGivenText);
 }
 
+TEST(PinRecord, ThumbnailNamesFromOddAddressesAreSafeAndDistinct) {
+  const QStringList addresses = {u"https://x/a|b.jpg"_s, u"https://x/a%0Ab.jpg"_s, u"https://x/ImageHex:00.jpg"_s,
+                                 u"https://x/a\nb.jpg"_s, u"https://x/a b.jpg"_s, u"https://x/"_s,
+                                 u"https://y/a|b.jpg"_s};
+  QSet<QString> names;
+  for (const QString& address : addresses) {
+    const QString name = PinDetails::ThumbnailName(address);
+    EXPECT_TRUE(PictureStore::isSafeName(name)) << name.toStdString();
+    EXPECT_TRUE(name.startsWith(u"img-"_s)) << name.toStdString();
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), addresses.size()) << "different addresses keep different pictures";
+}
+
 class PinColumnMap : public ::testing::Test {
 protected:
   // Writes the answer into row 1 of a catalogue pin table and returns the cell of `title`.
@@ -250,6 +265,22 @@ TEST_F(PinColumnMap, ValuesAsTheTableShowsThem) {
       {"dark colour", set(u"dominant_color"_s, u"#102030"_s),
        {{u"Dominant Color"_s, u"<FONT color=\"#ffffff\" bgcolor=\"#102030\"> COLOR </FONT> #102030"_s}}},
       {"no colour", drop(u"dominant_color"_s), {{u"Dominant Color"_s, notGivenText}}},
+      {"web text inside the board link is escaped", [](QJsonObject& d) {
+         d.insert(u"board"_s, QJsonObject{{u"url"_s, u"/x/\"><a href=\"javascript:alert(1)\">&<"_s}});
+       },
+       {{u"Board Link"_s,
+         u"<a href=\"https://pin.example/x/&quot;&gt;&lt;a href=&quot;javascript:alert(1)&quot;&gt;&amp;&lt;\">"
+         "https://pin.example/x/&quot;&gt;&lt;a href=&quot;javascript:alert(1)&quot;&gt;&amp;&lt;</a>"_s}}},
+      {"web text inside the colour is escaped", set(u"dominant_color"_s, u"#fff\"><a href=\"x\">"_s),
+       {{u"Dominant Color"_s,
+         u"<FONT color=\"#ffffff\" bgcolor=\"#fff&quot;&gt;&lt;a href=&quot;x&quot;&gt;\"> COLOR </FONT> "
+         "#fff&quot;&gt;&lt;a href=&quot;x&quot;&gt;"_s}}},
+      {"title lines joined by a blank, TAB made a blank", set(u"grid_title"_s, u"Cozy idea 246\nfor the\thome"_s),
+       {{u"Title"_s, u"Cozy idea 246 for the home"_s}}},
+      {"control characters leave web text", set(u"description"_s, u"bell\u0007 and\u0008 nul\r\nnext"_s),
+       {{u"Description"_s, u"bell and nul next"_s}}},
+      {"a title holding markup stays text", set(u"grid_title"_s, u"<a href=\"javascript:x\">t</a>"_s),
+       {{u"Title"_s, u"<a href=\"javascript:x\">t</a>"_s}}},
       {"hashtags", none, {{u"Hashtags"_s, u"#diy,#homedecor,#kitchenideas"_s}}},
       {"picture reference", none, {{u"Image"_s, QString()}}},
       {"no thumbnail", [](QJsonObject& d) {

@@ -246,3 +246,27 @@ TEST_F(ManualAnalyzeTest, StopEndsWithDoneAndNoDetailRun) {
   EXPECT_EQ(h.fake.detailRequests(), 0);
   EXPECT_FALSE(h.run.isRunning);
 }
+
+TEST(ExtractPinterestLinks, ManyLinksKeepTheirOrderAndDuplicatesGoWhateverTheirCase) {
+  QString page;
+  for (int i = 0; i < 3000; ++i) {
+    page += u("<a href=\"/pin/%1/\">x</a>").arg(100000000000LL + i);
+    page += u("<div data-test-id=\"board-card\"><a href=\"/Owner%1/Board/\">b</a></div>").arg(i % 1000);
+  }
+  QStringList pins;
+  ExtractPinterestLinks(page, pins, u("pins"), kRoot);
+  ASSERT_EQ(pins.size(), 3000);
+  EXPECT_EQ(pins.first(), kRoot + u("/pin/100000000000"));
+  EXPECT_EQ(pins.last(), kRoot + u("/pin/100000002999"));
+
+  QStringList boards = {(kRoot + u("/owner5/board/")).toUpper()};
+  ExtractPinterestLinks(page, boards, u("boards"), kRoot);
+  ASSERT_EQ(boards.size(), 1000) << "999 new boards beside the one listed in other case";
+  EXPECT_EQ(boards.at(1), kRoot + u("/Owner0/Board/"));
+
+  test::RecordingPort port;
+  QStringList memo = {u("keep")};
+  ASSERT_TRUE(ExtractLinksInto(page, u("pins"), kRoot, memo, port));
+  ASSERT_TRUE(ExtractLinksInto(page, u("pins"), kRoot, memo, port));
+  EXPECT_EQ(memo.size(), 3001);
+}

@@ -93,6 +93,35 @@ TEST(TextHelpers, RemoveNewLinesJoinsLinesAndTrims) {
   for (const auto& c : cases) EXPECT_EQ(RemoveNewLines(S(c.in)), S(c.expected)) << S(c.in).toStdString();
 }
 
+TEST(TextHelpers, RemoveNewLinesInCellKeepsWordsApart) {
+  const Case cases[] = {
+      {u"Cozy idea 246\nfor the home", u"Cozy idea 246 for the home"},
+      {u"a\r\nb", u"a b"},
+      {u"a\n\r\n\nb", u"a b"},  // one run of breaks, one blank
+      {u"ends with a blank \nnext", u"ends with a blank next"},
+      {u"word\n next", u"word next"},
+      {u"\r\nlead and trail\n", u"lead and trail"},
+      {u"tab\t\nbefore", u"tab\tbefore"},  // a TAB is a blank
+      {u"no breaks", u"no breaks"},
+      {u"\r\n\r\n", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveNewLinesInCell(S(c.in)), S(c.expected)) << S(c.in).toStdString();
+  // The scan form still joins without a blank.
+  EXPECT_EQ(RemoveNewLines(QStringLiteral("246\nfor")), QStringLiteral("246for"));
+}
+
+TEST(TextHelpers, CleanWebTextKeepsLineBreaksAndDropsOtherControls) {
+  const Case cases[] = {
+      {u"a\tb", u"a b"},
+      {u"line\r\nbreak\nkept", u"line\r\nbreak\nkept"},
+      {u"bell\u0007 back\u0008 esc\u001B del\u007F", u"bell back esc del"},
+      {u"\u0001\u0002code", u"code"},
+      {u"caf\u00E9 \u00A0 \u4E2D", u"caf\u00E9 \u00A0 \u4E2D"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanWebText(S(c.in)), S(c.expected)) << S(c.in).toStdString();
+  EXPECT_EQ(CleanWebText(QString(QChar(0)) + QStringLiteral("x")), QStringLiteral("x"));
+}
+
 TEST(TextHelpers, StripHTMLRemovesTagsUntilNoneCanGo) {
   const Case cases[] = {
       {u"<b>bold</b> text", u"bold text"},

@@ -1,6 +1,7 @@
 #include "FilesTestSupport.h"
 #include "core/Texts.h"
 #include "files/CsvExport.h"
+#include "files/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -114,5 +115,51 @@ TEST(CsvExport, WriteFailuresAreReported) {
                               QStringLiteral("AnnotationGrid")}) {
     FailDevice fail;
     EXPECT_FALSE(CsvExport::saveTable(t.grid(name), &fail)) << name.toStdString();
+  }
+}
+
+TEST(CsvExport, FormulaGuardDefusesFormulasButNotNumbers) {
+  const QList<QPair<QString, QString>> cases = {
+      {QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("'=HYPERLINK(\"http://x\")")},
+      {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("'+cmd|' /C calc'!A0")},
+      {QStringLiteral("-2+3+cmd"), QStringLiteral("'-2+3+cmd")},
+      {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
+      {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+      {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
+      {QStringLiteral("-"), QStringLiteral("'-")},
+      {QStringLiteral("-1,234"), QStringLiteral("-1,234")},
+      {QStringLiteral("+5"), QStringLiteral("+5")},
+      {QStringLiteral("-0.5"), QStringLiteral("-0.5")},
+      {QStringLiteral("-12%"), QStringLiteral("-12%")},
+      {QStringLiteral("-1,23"), QStringLiteral("'-1,23")},  // not a thousands grouping
+      {QStringLiteral("a=b"), QStringLiteral("a=b")},
+      {QStringLiteral("1,234"), QStringLiteral("1,234")},
+      {QString(), QString()},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(CsvExport::guardFormula(in), out) << in.toStdString();
+}
+
+TEST(CsvExport, FormulaGuardFollowsTheSetting) {
+  CatalogueTables t;
+  ResultsTable& k = t.grid(QStringLiteral("KeywordGrid"));
+  put(k, QStringLiteral("Keyword"), 1, QStringLiteral("=1+1"));
+  put(k, QStringLiteral("Seed"), 1, QStringLiteral("-1,234"));
+  put(k, QStringLiteral("Character Count"), 1, QStringLiteral("4"));
+  QTemporaryDir dir;
+  const struct {
+    const char* setting;  // nullptr: not in the settings file
+    const char* expected;
+  } cases[] = {{nullptr, "'=1+1"}, {"1", "'=1+1"}, {"0", "=1+1"}, {"off", "=1+1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "absent");
+    if (c.setting) t.settings.writeString(QStringLiteral("CsvFormulaGuard"), QString::fromLatin1(c.setting));
+    else t.settings.removeKey(QStringLiteral("CsvFormulaGuard"));
+    test::RecordingPort port;
+    QString written;
+    ASSERT_TRUE(ProjectFiles::save(k, dir.path() + QStringLiteral("/k.csv"), SaveFormat::Csv, port, &t.settings, &written));
+    const QStringList lines = QString::fromUtf8(test::readAll(written).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith(QString::fromLatin1(c.expected) + QLatin1Char(','))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(",\"-1,234\","))) << "a number is never guarded";
   }
 }

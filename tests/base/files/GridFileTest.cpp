@@ -123,6 +123,10 @@ TEST(GridFile, DamagedFilesNeverCrashAndGiveTheStatedOutcome) {
       {"LF and lone CR line ends", "2,3\n1,1,v\r1,2,w\n", GridFile::ReadStatus::Ok, 2, 3, QStringLiteral("v")},
       {"width of a column beyond the claim", bom + "2,2\r\ncw 7,100\r\n1,1,v\r\n", GridFile::ReadStatus::Ok, 2, 2,
        QStringLiteral("v")},
+      {"one cell at a far row and column", bom + "10001,10001\r\ncw 0,25\r\n10000,10000,x\r\n",
+       GridFile::ReadStatus::TooLarge, 0, 0, {}},
+      {"one cell in a far row", "1,100000000\r\n0,99999999,x\r\n", GridFile::ReadStatus::TooLarge, 0, 0, {}},
+      {"one width of a far column", "2000000,2\r\ncw 1999999,25\r\n", GridFile::ReadStatus::TooLarge, 0, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,4 +148,80 @@ TEST(GridFile, CellCodingKeepsOrdinaryTextAsIs) {
   EXPECT_EQ(GridFile::decodeCellText(GridFile::encodeCellText(multi)), multi);
   // Only texts holding the character 8 are decoded: a tab in a one-line text stays a tab.
   EXPECT_EQ(GridFile::decodeCellText(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
+}
+
+TEST(GridFile, TheTableNeverOutgrowsWhatTheFileCanFill) {
+  // A file's table, counted with the width of the table its rows go to, stays within the budget.
+  const QByteArray far = "3,5000\r\n1,4999,x\r\n";
+  ResultsTable t(QStringLiteral("PinGrid"));
+  EXPECT_EQ(readBytes(far, t), GridFile::ReadStatus::TooLarge);
+  EXPECT_EQ(t.rowCount(), 2) << "a refused file leaves the scratch table as it was";
+
+  // Real files are far below it: a wide table whose rows fill a single short cell each.
+  ResultsTable wide(QStringLiteral("PinGrid"));
+  wide.reset(60, 501);
+  for (int c = 1; c < 60; ++c) wide.setCell(c, 0, QStringLiteral("Column %1").arg(c));
+  for (int r = 1; r < 501; ++r) wide.setCell(2, r, QStringLiteral("1"));
+  ResultsTable back(QStringLiteral("PinGrid"));
+  ASSERT_EQ(readBytes(writeToBytes(wide), back), GridFile::ReadStatus::Ok);
+  EXPECT_EQ(back.rowCount(), 501);
+
+  // 20 rows fit when they go to a table of 3 columns, not when they go to one of 60.
+  QByteArray small = "3,20\r\n1,19,x\r\n";
+  QBuffer buf(&small);
+  buf.open(QIODevice::ReadOnly);
+  EXPECT_EQ(GridFile::read(&buf, t, {}, 3), GridFile::ReadStatus::Ok);
+  EXPECT_EQ(t.rowCount(), 20);
+  buf.close();
+  buf.open(QIODevice::ReadOnly);
+  EXPECT_EQ(GridFile::read(&buf, t, {}, 60), GridFile::ReadStatus::TooLarge);
+}
+
+TEST(GridFile, EveryTextComesBackAsWrittenThroughSaveLoadSave) {
+  const QChar nul(0), soh(1), stx(2), bs(8);
+  const QList<QPair<const char*, QString>> cases = {
+      {"tab alone", QStringLiteral("a\tb")},
+      {"backspace alone", QStringLiteral("a") + bs + QStringLiteral("b")},
+      {"tab beside a line break", QStringLiteral("col\tcol\r\nnext")},
+      {"backspace beside a line break", QStringLiteral("x") + bs + QStringLiteral("\ny")},
+      {"the code characters with a line break", QString(QChar(9)) + bs + soh + nul + QStringLiteral("\n")},
+      {"a CR without an LF", QStringLiteral("cr\ronly")},
+      {"NUL then a line break", QString(nul) + stx + QStringLiteral("\nafter")},
+      {"starts like the escaped form", QString(soh) + stx + QStringLiteral("r plain")},
+      {"starts like the escaped form, with a break", QString(soh) + stx + QStringLiteral("\n")},
+      {"escape letters after U+0001", QString(soh) + QStringLiteral("n") + soh + QStringLiteral("r\n")},
+      {"a lone LF", QStringLiteral("x\ny")},
+      {"NUL in one line", QStringLiteral("a") + nul + QStringLiteral("b")},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    ResultsTable t(QStringLiteral("PinGrid"));
+    t.reset(3, 3);
+    t.setCell(1, 0, QStringLiteral("Title"));
+    t.setCell(0, 1, text);
+    t.setCell(1, 1, text);
+    t.setCell(2, 2, QStringLiteral("next cell"));
+    const QByteArray first = writeToBytes(t);
+    ResultsTable back(QStringLiteral("PinGrid"));
+    ASSERT_EQ(readBytes(first, back), GridFile::ReadStatus::Ok);
+    EXPECT_EQ(back.cell(0, 1), text);
+    EXPECT_EQ(back.cell(1, 1), text);
+    EXPECT_EQ(back.cell(2, 2), QStringLiteral("next cell"));
+    EXPECT_EQ(writeToBytes(back), first);
+  }
+}
+
+TEST(GridFile, LinesWrittenByEarlierVersionsReadAsBefore) {
+  const QList<QPair<QByteArray, QString>> cases = {
+      {"one\x09\x08two", QStringLiteral("one\r\ntwo")},
+      {"x\x08y", QStringLiteral("x\ny")},
+      {"a\x01\x08" "b", QStringLiteral("a") + QChar(0) + QStringLiteral("\nb")},
+      {"a\tb", QStringLiteral("a\tb")},
+      {"<a href=\"https://x.test/1/\">1</a>", QStringLiteral("<a href=\"https://x.test/1/\">1</a>")},
+  };
+  for (const auto& [line, text] : cases) {
+    ResultsTable t(QStringLiteral("PinGrid"));
+    ASSERT_EQ(readBytes("2,2\r\n1,1," + line + "\r\n", t), GridFile::ReadStatus::Ok);
+    EXPECT_EQ(t.cell(1, 1), text) << line.toStdString();
+  }
 }

@@ -254,6 +254,8 @@ TEST_F(ProjectFilesTest, DamagedFilesLoadWhatTheyHoldOrRefuseWithTheMessage) {
       {"cut inside the first picture", good.left(cut), true, 1, false},
       {"no byte-order mark", good.mid(3), true, 2, true},
       {"a cell beyond the size", good + "3,7,out\r\n57,1,out\r\n", true, 2, true},
+      {"a cell at a far row", QByteArray(good).replace("56,3\r\n", "56,400000\r\n") + "3,399999,far\r\n", false, 0,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,4 +354,67 @@ TEST(ProjectKinds, SevenKindsWithTheirDialogTexts) {
   EXPECT_EQ(ProjectFiles::formatForCommand(QStringLiteral("PI_SaveToCSVMI")), SaveFormat::Csv);
   EXPECT_EQ(ProjectFiles::formatForCommand(QStringLiteral("SaveToTXTMI")), SaveFormat::Txt);
   EXPECT_EQ(ProjectFiles::formatForCommand(QStringLiteral("KeywordSaveProjectFileMI")), SaveFormat::Project);
+}
+
+TEST_F(ProjectFilesTest, AFileClaimingAHugeTableIsRefusedAndEveryTableKeepsItsRows) {
+  ResultsTable& pins = t.grid(kPins);
+  addPins(pins, 2);  // unsaved work in the table the file is opened into
+  ResultsTable& keywords = t.grid(kKeywords);
+  put(keywords, QStringLiteral("Keyword"), 1, QStringLiteral("red shoes"));
+  const QString pinsBefore = pins.cell(GetColIndex(pins, QStringLiteral("Title")), 2);
+
+  const QByteArray farIndex = "\xEF\xBB\xBF" "10001,10001\r\ncw 0,25\r\n10000,10000,x\r\n";
+  ASSERT_LE(farIndex.size(), 44);
+  const QString file = path(QStringLiteral("far.qzdf"));
+  ASSERT_TRUE(test::writeAll(file, farIndex));
+  RecordingPort port;
+  const auto r = ProjectFiles::load(pins, {file}, t.catalogue, port);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(port.errors, QStringList{QStringLiteral("File contains no data or corrupt file ") + file});
+  EXPECT_EQ(pins.rowCount(), 3);
+  EXPECT_EQ(pins.cell(GetColIndex(pins, QStringLiteral("Title")), 2), pinsBefore);
+  EXPECT_EQ(keywords.cell(GetColIndex(keywords, QStringLiteral("Keyword")), 1), QStringLiteral("red shoes"));
+}
+
+TEST_F(ProjectFilesTest, CodeCharactersAndHostilePictureNamesSurviveSaveLoadSave) {
+  ResultsTable& g = t.grid(kPins);
+  addPins(g, 4);
+  const int image = GetColIndex(g, QStringLiteral("Image"));
+  const int title = GetColIndex(g, QStringLiteral("Title"));
+  const int description = GetColIndex(g, QStringLiteral("Description"));
+  // Names as a web address could have given them before names were made safe.
+  const QStringList names = {QStringLiteral("a|b.jpg"), QStringLiteral("line\nbreak.jpg"),
+                             QStringLiteral("x|ImageHex:00|ImageName:y"), QStringLiteral("a|b.jpg")};
+  for (int row = 1; row <= 4; ++row) {
+    const QString& name = names[row - 1];
+    if (!g.pictures().contains(name)) g.pictures().add(name, test::solidPicture(qRgb(20 * row, 60, 90)));
+    g.setCellPicture(image, row, name);
+  }
+  const QString tabbed = QStringLiteral("col\tcol");
+  const QString mixed = QStringLiteral("tab\there\r\nback") + QChar(8) + QStringLiteral("space\nend");
+  g.setCell(title, 1, tabbed);
+  g.setCell(description, 1, mixed);
+
+  const QByteArray first = saveBytes(g, QStringLiteral("a.qzdf"));
+  QStringList hidden;
+  QList<QImage> pictures;
+  for (int row = 1; row <= 4; ++row) {
+    hidden << g.cell(0, row);
+    pictures << g.pictures().image(names[row - 1]);
+  }
+  ResultsTable& fresh = t.fresh(kPins);  // the same table, emptied
+  RecordingPort port;
+  ASSERT_TRUE(ProjectFiles::load(fresh, {path(QStringLiteral("a.qzdf"))}, t.catalogue, port).complete);
+  EXPECT_EQ(fresh.cell(title, 1), tabbed);
+  EXPECT_EQ(fresh.cell(description, 1), mixed);
+  for (int row = 1; row <= 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(fresh.cellPicture(image, row).isEmpty());
+    EXPECT_TRUE(PictureStore::isSafeName(fresh.cellPicture(image, row)));
+    EXPECT_EQ(fresh.cell(0, row), hidden[row - 1]) << "no picture field is left in the hidden data";
+    EXPECT_FALSE(pictures[row - 1].isNull());
+    EXPECT_EQ(fresh.pictures().image(fresh.cellPicture(image, row)), pictures[row - 1]);
+  }
+  EXPECT_EQ(fresh.cellPicture(image, 1), fresh.cellPicture(image, 4)) << "rows that shared a picture still do";
+  EXPECT_EQ(saveBytes(fresh, QStringLiteral("b.qzdf")), first);
 }

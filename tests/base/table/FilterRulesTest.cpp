@@ -302,3 +302,25 @@ TEST(FilterFiles, WriteUtf16AndReadAnyByteOrderMark) {
   EXPECT_FALSE(FilterFileSpecFor(QStringLiteral("AnnotationGrid"), fileKind));
   EXPECT_EQ(FilterFileSpecs().size(), 6);
 }
+
+TEST(FilterFiles, LineBreaksInAValueStayInThatValue) {
+  const QList<QPair<const char*, QString>> values = {
+      {"lone LF", QStringLiteral("first\n2,1,moved")},
+      {"CR LF", QStringLiteral("first\r\nsecond")},
+      {"lone CR", QStringLiteral("first\rsecond")},
+  };
+  for (const auto& [name, value] : values) {
+    SCOPED_TRACE(name);
+    const QList<FilterRule> rules = rule("Title", "Contains", "x") + QList<FilterRule>{FilterRule{
+        QStringLiteral("Title"), QStringLiteral("Does not contain"), value}} + rule("Shares", "Greater than", "5");
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteFilterFile(&buf, rules));
+    QBuffer in;
+    in.setData(buf.data());
+    in.open(QIODevice::ReadOnly);
+    QList<FilterRule> back;
+    ASSERT_TRUE(ReadFilterFile(&in, back));
+    EXPECT_EQ(back, rules);
+  }
+}

@@ -270,3 +270,25 @@ TEST_F(CatalogueTest, WrapTextLooksAtTheFirstElevenRowsOnly) {
   WrapTextInCells(pins, false);
   for (int c = 1; c < pins.colCount(); ++c) EXPECT_FALSE(pins.colWordWrap(c)) << c;
 }
+
+TEST_F(CatalogueTest, OnlyTheToolsOwnMarkupColumnsRenderMarkup) {
+  cat.SetGrid(tables, QStringLiteral("all"), settings);
+  ResultsTable& pins = grid("PinGrid");
+  const QString hostile = QStringLiteral("<a href=\"https://evil.test/\">Best</a> shoes");
+  const struct {
+    const char* title;
+    bool renders;
+  } cases[] = {{"Pin ID", true},      {"Board Link", true}, {"Dominant Color", true},
+               {"Title", false},      {"Description", false}, {"Hashtags", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const int column = col("PinGrid", c.title);
+    ASSERT_GT(column, 0);
+    pins.setCell(column, 1, hostile);
+    EXPECT_EQ(pins.visibleText(column, 1), c.renders ? QStringLiteral("Best shoes") : hostile);
+    EXPECT_EQ(pins.markup(column, 1) != nullptr, c.renders);
+  }
+  EXPECT_FALSE(pins.colMarkup(0)) << "the hidden data is never markup";
+  EXPECT_TRUE(grid("BoardGrid").colMarkup(col("BoardGrid", "Board ID")));
+  EXPECT_FALSE(grid("KeywordGrid").colMarkup(col("KeywordGrid", "Keyword")));
+}

@@ -30,6 +30,69 @@ TEST(CellMarkup, RendersOnlyOwnMarkup) {
   EXPECT_EQ(font->spans[1].background, 0u);
 }
 
+TEST(CellMarkup, HostileCellsNeitherLinkAnywhereButTheWebNorBreakOut) {
+  const struct {
+    const char* name;
+    QString text;
+    QString visible;
+    QString link;
+  } cases[] = {
+      {"script link", QStringLiteral("<a href=\"javascript:alert(1)\">click</a>"), QStringLiteral("click"), QString()},
+      {"script link, odd case and blanks", QStringLiteral("<a href=\" JavaScript:x\">x</a>"), QStringLiteral("x"),
+       QString()},
+      {"local file", QStringLiteral("<a href=\"file:///etc/passwd\">f</a>"), QStringLiteral("f"), QString()},
+      {"data address", QStringLiteral("<a href='data:text/html,hi'>d</a>"), QStringLiteral("d"), QString()},
+      {"web link in capitals", QStringLiteral("<a href=\"HTTPS://x.test/\">ok</a>"), QStringLiteral("ok"),
+       QStringLiteral("HTTPS://x.test/")},
+      {"escaped web text", markupLink(QStringLiteral("https://x.test/?a=1&b=\"2\">"), QStringLiteral("<b>&amp;</b>")),
+       QStringLiteral("<b>&amp;</b>"), QStringLiteral("https://x.test/?a=1&b=\"2\">")},
+      {"quote that tries to close the address",
+       markupLink(QStringLiteral("https://x.test/\"><a href=\"javascript:1"), QStringLiteral("t")), QStringLiteral("t"),
+       QStringLiteral("https://x.test/\"><a href=\"javascript:1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = parseCellMarkup(c.text);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->visible, c.visible);
+    EXPECT_EQ(m->firstLink(), c.link);
+  }
+}
+
+TEST(CellMarkup, ManyOpeningBracketsAreReadInOnePass) {
+  // The text before, between and after tags survives however many "<" it holds.
+  const QString text = QStringLiteral("<<x <a href=\"https://x.test/\">a<b</a> <c <d> <font color=\"#fff\">f</font> <");
+  auto m = parseCellMarkup(text);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->visible, QStringLiteral("<<x a<b <c <d> f <"));
+  EXPECT_EQ(m->firstLink(), QStringLiteral("https://x.test/"));
+  QString many(200000, QLatin1Char('<'));
+  EXPECT_FALSE(parseCellMarkup(many));
+  many += QStringLiteral("<a href=\"https://x.test/\">z</a>");
+  auto big = parseCellMarkup(many);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->visible.size(), 200001);
+}
+
+TEST(ResultsTable, OnlyColumnsMarkedForMarkupRenderIt) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(3, 2);
+  const QString link = QStringLiteral("<a href=\"https://x.test/\">v</a>");
+  t.setCell(1, 1, link);
+  t.setCell(2, 1, link);
+  EXPECT_TRUE(t.colMarkup(1));  // columns are made with it on
+  t.setColMarkup(2, false);
+  EXPECT_EQ(t.visibleText(1, 1), QStringLiteral("v"));
+  EXPECT_EQ(t.visibleText(2, 1), link) << "turning it off re-reads the column";
+  EXPECT_EQ(t.markup(2, 1), nullptr);
+  t.setCell(2, 1, link);
+  EXPECT_EQ(t.visibleText(2, 1), link);
+  t.setColMarkup(2, true);
+  EXPECT_EQ(t.visibleText(2, 1), QStringLiteral("v"));
+  t.insertColumn(1);
+  EXPECT_TRUE(t.colMarkup(3)) << "the flag moves with its column";
+}
+
 TEST(ResultsTable, KeepsCellsRowStateAndPicturesThroughRowChanges) {
   ResultsTable t(QStringLiteral("PinGrid"));
   t.reset(4, 2);
