@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QIODevice>
 #include <QStringList>
@@ -198,10 +199,14 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device) 
 }
 
 bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device) {
-  const QString name = grid.name();
-  if (name == QLatin1String("KeywordGrid")) return SaveKeywordGrid(grid, device);
-  if (name == QLatin1String("TrendGrid")) return SaveTrendGrid(grid, device);
-  if (name == QLatin1String("AnnotationGrid")) return SaveAnnotationGrid(grid, device);
+  const TableSpec* spec = tableSpecByName(grid.name());
+  if (!spec) return SaveGrid(grid, device);
+  switch (spec->csvLayout) {
+    case CsvLayout::Generic: return SaveGrid(grid, device);
+    case CsvLayout::Keywords: return SaveKeywordGrid(grid, device);
+    case CsvLayout::Trends: return SaveTrendGrid(grid, device);
+    case CsvLayout::Annotations: return SaveAnnotationGrid(grid, device);
+  }
   return SaveGrid(grid, device);
 }
 

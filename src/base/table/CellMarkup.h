@@ -26,6 +26,10 @@ struct CellMarkup {
 // case, so plain cells cost nothing more than their text).
 std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text);
 
+// The visible text of a link cell as the row commands read it: the text between its first ">"
+// and the next "<" (the cell itself when it has no ">").
+QString cellLinkText(const QString& cell);
+
 // "#rgb" / "#rrggbb" to ARGB; 0 when it is no colour.
 quint32 parseHtmlColor(const QString& text);
 

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "collectors/AnalyzePins.h"
 #include "core/HttpFetcher.h"
+#include "table/TableRegistry.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ void AnalyzePinsForm::setSource(const QString& gridName, const QString& boardIdO
 void AnalyzePinsForm::GoBtnClick() {
   AnalyzePins pins(fetcher_, main_.runState(), main_.port(), main_.settings().hosts().pinterest);
   pins.gridName = gridName_;
-  if (gridName_ == QLatin1String("BoardGrid")) pins.boardId = source_;
+  if (isTable(gridName_, TableId::Boards)) pins.boardId = source_;
   else pins.userName = source_;
   pins.totalPins = totalPins_;
   const QStringList addresses = pins.GoBtnClick(TotalPinsCBX->currentText());
