@@ -1,6 +1,6 @@
 #pragma once
-// How the tables' context menus and keyword File menu adapt to the table they open on. The
-// window mirrors a QMenu into MenuEntries, lets these decide, and copies the visibility back.
+// Which items of the context menus and of the keyword File menu a table offers. Widget-free, so
+// each table's menu shape is tested without building a QMenu.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #pragma once
-// "Remove duplicates": the rows whose key repeats the row above it after sorting go.
+// Removing rows whose key repeats. Apart from choosing rows, as it sorts the table (twice) to
+// find them.
 
 namespace tessaly {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The "Search" submenu: the sites it offers and the addresses it opens for the ticked rows.
+// The web searches of the tables: the sites offered and the addresses opened for ticked rows.
 #include <QList>
 #include <QString>
 #include <QStringList>
