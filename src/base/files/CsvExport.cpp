@@ -199,9 +199,9 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device) 
 }
 
 bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device) {
-  const TableSpec* spec = tableSpecByName(grid.name());
-  if (!spec) return SaveGrid(grid, device);
-  switch (spec->csvLayout) {
+  const TableInfo* info = tableInfoByName(grid.name());
+  if (!info) return SaveGrid(grid, device);
+  switch (info->csvLayout) {
     case CsvLayout::Generic: return SaveGrid(grid, device);
     case CsvLayout::Keywords: return SaveKeywordGrid(grid, device);
     case CsvLayout::Trends: return SaveTrendGrid(grid, device);

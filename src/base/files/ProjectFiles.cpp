@@ -132,12 +132,12 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     ShowErrorMessage(port, kNoData + fileName);
     return false;
   }
-  const TableSpec* spec = tableSpecByName(grid.name());
-  if (!spec || !spec->keepsFileColumns) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
+  const TableInfo* info = tableInfoByName(grid.name());
+  if (!info || !info->keepsFileColumns) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
 
   const int picCol = ProjectFiles::pictureColumn(scratch);
-  const bool copyChartText = spec && spec->chartText;
-  const bool trendRows = spec && spec->chartRows;
+  const bool copyChartText = info && info->chartText;
+  const bool trendRows = info && info->chartRows;
   PictureStore& store = grid.pictures();
 
   // A picture the store already holds is kept. Otherwise the first row (in row order) whose copy
@@ -191,8 +191,8 @@ const QList<ProjectKind>& ProjectFiles::kinds() {
   static const QList<ProjectKind> list = [] {
     QList<ProjectKind> out;
     for (TableId id : allTables()) {
-      const TableSpec& spec = tableSpec(id);
-      out.append({spec.gridName, spec.projectExtension, spec.projectDefaultName, spec.projectFilter});
+      const TableInfo& info = tableInfo(id);
+      out.append({info.gridName, info.projectExtension, info.projectDefaultName, info.projectFilter});
     }
     return out;
   }();

@@ -70,9 +70,9 @@ GridCatalogue::GridCatalogue() : lines(defaultLines()) {}
 QStringList GridCatalogue::defaultLines() {
   QStringList out;
   for (TableId id : allTables()) {
-    const TableSpec& spec = tableSpec(id);
-    QString line = spec.gridName + QLatin1Char('|');
-    for (const DefaultColumn& c : spec.defaultColumns)
+    const TableInfo& info = tableInfo(id);
+    QString line = info.gridName + QLatin1Char('|');
+    for (const DefaultColumn& c : info.defaultColumns)
       line += entryText(QLatin1String(c.title), QString::number(c.width), QLatin1String(c.type));
     out.append(line);
   }

@@ -158,7 +158,7 @@ QStringList QuickFilters::defaultLines() {
   QStringList out;
   out.reserve(1043);
   for (const Group& g : kGroups) {
-    const QString head = tableSpec(g.table).gridName + u':' + QLatin1String(g.column) + QLatin1String(": ");
+    const QString head = tableInfo(g.table).gridName + u':' + QLatin1String(g.column) + QLatin1String(": ");
     for (const char* v : g.set->greater) out.append(head + QLatin1String("Greater > ") + withCommas(v));
     for (const char* v : g.set->less) out.append(head + QLatin1String("Less < ") + withCommas(v));
   }

@@ -43,8 +43,8 @@ int GetSelectedRows(const ResultsTable& grid) { return int(ChosenRows(grid, QStr
 int GetNumSelected(const ResultsTable& grid) { return GetSelectedRows(grid); }
 
 QString KeyColumnTitle(const QString& gridName) {
-  const TableSpec* spec = tableSpecByName(gridName);
-  return spec ? spec->keyColumn : QString();
+  const TableInfo* info = tableInfoByName(gridName);
+  return info ? info->keyColumn : QString();
 }
 
 void DoCheckboxesHighlighted(ResultsTable& grid, bool state, const HighlightedCells& highlighted, UserPort& port) {

@@ -160,7 +160,7 @@ const DefaultColumn kAnnotationGrid[] = {
     {"Link", 280, "text"}};
 
 
-TableSpec makeSpec(TableId id) {
+TableInfo makeInfo(TableId id) {
   // No default: a table added to TableId without its facts draws a -Wswitch warning here.
   switch (id) {
     case TableId::Pins:
@@ -177,6 +177,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = false,
               .chartRows = false,
+              .filterFileExtension = QStringLiteral("qpff"),
+              .filterFileDefaultName = QStringLiteral("pins-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Pins Filter File (*QPFF)|*QPFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
@@ -195,6 +198,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = false,
               .chartRows = false,
+              .filterFileExtension = QStringLiteral("qbff"),
+              .filterFileDefaultName = QStringLiteral("boards-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Boards Filter File (*QBFF)|*QBFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
@@ -213,6 +219,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = false,
               .chartRows = false,
+              .filterFileExtension = QStringLiteral("qeff"),
+              .filterFileDefaultName = QStringLiteral("people-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly People Filter File (*QEFF)|*QEFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
@@ -231,6 +240,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = false,
               .chartRows = false,
+              .filterFileExtension = QStringLiteral("qkff"),
+              .filterFileDefaultName = QStringLiteral("keywords-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Keywords Filter File (*QKFF)|*QKFF"),
               .csvLayout = CsvLayout::Keywords,
               .contextMenu = ContextMenuFamily::Keyword,
               .fileMenu = FileMenuFamily::Keyword,
@@ -249,6 +261,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = true,
               .chartRows = true,
+              .filterFileExtension = QStringLiteral("qtff"),
+              .filterFileDefaultName = QStringLiteral("trends-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Trends Filter File (*QTFF)|*QTFF"),
               .csvLayout = CsvLayout::Trends,
               .contextMenu = ContextMenuFamily::Keyword,
               .fileMenu = FileMenuFamily::Keyword,
@@ -268,6 +283,9 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = true,
               .chartText = true,
               .chartRows = false,
+              .filterFileExtension = QStringLiteral("qkef"),
+              .filterFileDefaultName = QStringLiteral("keywords-everywhere-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Keywords Everywhere Filter File (*QKEF)|*QKEF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Keyword,
               .fileMenu = FileMenuFamily::None,
@@ -286,18 +304,21 @@ TableSpec makeSpec(TableId id) {
               .keepsFileColumns = false,
               .chartText = false,
               .chartRows = false,
+              .filterFileExtension = QString(),
+              .filterFileDefaultName = QString(),
+              .filterFileDialogFilter = QString(),
               .csvLayout = CsvLayout::Annotations,
               .contextMenu = ContextMenuFamily::Annotations,
               .fileMenu = FileMenuFamily::Keyword,
               .annotationViewerColumn = QString()};
   }
-  return {};  // an id outside the enumeration: an empty spec, which the registry test rejects
+  return {};  // an id outside the enumeration: an empty info, which the registry test rejects
 }
 
-const std::array<TableSpec, kTableCount>& specs() {
-  static const std::array<TableSpec, kTableCount> all = [] {
-    std::array<TableSpec, kTableCount> out{};
-    for (TableId id : allTables()) out[size_t(id)] = makeSpec(id);
+const std::array<TableInfo, kTableCount>& infos() {
+  static const std::array<TableInfo, kTableCount> all = [] {
+    std::array<TableInfo, kTableCount> out{};
+    for (TableId id : allTables()) out[size_t(id)] = makeInfo(id);
     return out;
   }();
   return all;
@@ -312,17 +333,17 @@ const std::array<TableId, kTableCount>& allTables() {
   return ids;
 }
 
-const TableSpec& tableSpec(TableId id) { return specs()[size_t(id)]; }
+const TableInfo& tableInfo(TableId id) { return infos()[size_t(id)]; }
 
 std::optional<TableId> tableIdByName(const QString& gridName) {
-  for (const TableSpec& s : specs())
+  for (const TableInfo& s : infos())
     if (s.gridName == gridName) return s.id;
   return std::nullopt;
 }
 
-const TableSpec* tableSpecByName(const QString& gridName) {
+const TableInfo* tableInfoByName(const QString& gridName) {
   const std::optional<TableId> id = tableIdByName(gridName);
-  return id ? &tableSpec(*id) : nullptr;
+  return id ? &tableInfo(*id) : nullptr;
 }
 
 }  // namespace tessaly

@@ -34,7 +34,7 @@ enum class ContextMenuFamily {
 // The menu the table's "File" button opens; the Keywords Everywhere table has no such button.
 enum class FileMenuFamily { None, Grid, Keyword };
 
-struct TableSpec {
+struct TableInfo {
   TableId id;
   QString gridName;  // table name, objectName of its view, ini key of its catalogue line
   QString caption;   // how the table is titled (tab caption, Filter dialog title)
@@ -56,6 +56,12 @@ struct TableSpec {
   // Every filled row shows a chart and takes its height; the chart column is sized to fit it.
   bool chartRows;
 
+  // Filter file of the Filter dialog: extension, default name, dialog filter; all empty for a
+  // table whose filters cannot be saved.
+  QString filterFileExtension;
+  QString filterFileDefaultName;
+  QString filterFileDialogFilter;
+
   CsvLayout csvLayout;
   ContextMenuFamily contextMenu;
   FileMenuFamily fileMenu;
@@ -63,11 +69,11 @@ struct TableSpec {
   QString annotationViewerColumn;
 };
 
-const TableSpec& tableSpec(TableId id);
+const TableInfo& tableInfo(TableId id);
 // Exact name match; std::nullopt for a name that is no table.
 std::optional<TableId> tableIdByName(const QString& gridName);
-// The spec of a table by name; nullptr for a name that is no table.
-const TableSpec* tableSpecByName(const QString& gridName);
+// The info of a table by name; nullptr for a name that is no table.
+const TableInfo* tableInfoByName(const QString& gridName);
 // Every table, in catalogue order.
 const std::array<TableId, kTableCount>& allTables();
 

@@ -8,16 +8,16 @@ namespace tessaly {
 
 QStringList TableSet::gridNames() {
   QStringList names;
-  for (TableId id : allTables()) names.append(tableSpec(id).gridName);
+  for (TableId id : allTables()) names.append(tableInfo(id).gridName);
   return names;
 }
 
 TableSet::TableSet() {
   // Created in catalogue order, so tables_ is indexed by TableId.
   for (TableId id : allTables()) {
-    const TableSpec& spec = tableSpec(id);
-    auto table = std::make_unique<ResultsTable>(spec.gridName);
-    if (!spec.hasPictures) table->setHasPictureStore(false);
+    const TableInfo& info = tableInfo(id);
+    auto table = std::make_unique<ResultsTable>(info.gridName);
+    if (!info.hasPictures) table->setHasPictureStore(false);
     tables_.push_back(std::move(table));
   }
 }

@@ -29,8 +29,8 @@ QList<SearchSite> SearchSites() {
 }
 
 QString SearchColumnTitle(const QString& gridName) {
-  const TableSpec* spec = tableSpecByName(gridName);
-  return spec ? spec->searchColumn : QString();
+  const TableInfo* info = tableInfoByName(gridName);
+  return info ? info->searchColumn : QString();
 }
 
 QString SearchAddress(const SearchSite& site, const QString& text) {

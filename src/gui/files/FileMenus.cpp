@@ -60,9 +60,9 @@ QMenu* FileMenus::gridFilePopup() const { return GridFilePopup; }
 QMenu* FileMenus::keywordFilePopup() const { return KeywordFilePopup; }
 
 QMenu* FileMenus::menuFor(const QString& gridName) const {
-  const TableSpec* spec = tableSpecByName(gridName);
-  if (!spec) return nullptr;
-  switch (spec->fileMenu) {
+  const TableInfo* info = tableInfoByName(gridName);
+  if (!info) return nullptr;
+  switch (info->fileMenu) {
     case FileMenuFamily::Grid: return GridFilePopup;
     case FileMenuFamily::Keyword: return KeywordFilePopup;
     case FileMenuFamily::None: return nullptr;

@@ -126,8 +126,8 @@ FilterForm::FilterForm(AppSettings& settings, UserPort& port, QWidget* parent)
 }
 
 QString FilterForm::titleFor(const QString& gridName) {
-  const TableSpec* spec = tableSpecByName(gridName);
-  return spec ? spec->caption : QString();
+  const TableInfo* info = tableInfoByName(gridName);
+  return info ? info->caption : QString();
 }
 
 void FilterForm::setGrid(ResultsTable* grid, const FilterColumns& columns) {

@@ -30,8 +30,8 @@ constexpr int kPartialHeightRows = 256;
 // A filled trend table shows its charts 133 pixels wide; the "Chart" column that still needs
 // that width, or -1.
 int trendChartToSize(const ResultsTable& t, bool filled) {
-  const TableSpec* spec = tableSpecByName(t.name());
-  if (!filled || !spec || !spec->chartRows) return -1;
+  const TableInfo* info = tableInfoByName(t.name());
+  if (!filled || !info || !info->chartRows) return -1;
   const int chart = ColExists(t, QStringLiteral("Chart"));
   return chart > 0 && t.colWidth(chart) > 0 && t.colWidth(chart) != 133 ? chart : -1;
 }
@@ -105,8 +105,8 @@ bool GridView::filled() const {
 
 int GridView::defaultRowHeight() const {
   // The trend tables show a chart in every row; their rows take its height unless sized.
-  const TableSpec* spec = tableSpecByName(table_->name());
-  if (spec && spec->chartRows && filled()) return trendsRowHeight;
+  const TableInfo* info = tableInfoByName(table_->name());
+  if (info && info->chartRows && filled()) return trendsRowHeight;
   return baseRowHeight_;
 }
 
@@ -293,8 +293,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
   const int col = index.column();
   const int row = model_->mapToTableRow(index.row());
   if (row < 1) return;
-  const TableSpec* spec = tableSpecByName(table_->name());
-  if (spec && !spec->annotationViewerColumn.isEmpty() && col == ColExists(*table_, spec->annotationViewerColumn)) {
+  const TableInfo* info = tableInfoByName(table_->name());
+  if (info && !info->annotationViewerColumn.isEmpty() && col == ColExists(*table_, info->annotationViewerColumn)) {
     Q_EMIT annotationViewerRequested(row, col, e->globalPosition().toPoint());
     return;
   }

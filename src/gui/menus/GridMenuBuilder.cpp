@@ -228,9 +228,9 @@ QMenu* buildChecksPopup(QWidget* parent) {
 }
 
 QString contextMenuNameFor(const QString& gridName) {
-  const TableSpec* spec = tableSpecByName(gridName);
-  if (!spec) return {};
-  switch (spec->contextMenu) {
+  const TableInfo* info = tableInfoByName(gridName);
+  if (!info) return {};
+  switch (info->contextMenu) {
     case ContextMenuFamily::Grid: return QStringLiteral("GridPopup");
     case ContextMenuFamily::Keyword: return QStringLiteral("KeywordGridPopup");
     case ContextMenuFamily::Annotations: return QStringLiteral("AnnotationsGridPopup");

@@ -12,9 +12,9 @@ using namespace tessaly;
 
 namespace {
 
-QStringList defaultTitles(const TableSpec& spec) {
+QStringList defaultTitles(const TableInfo& info) {
   QStringList titles;
-  for (const DefaultColumn& c : spec.defaultColumns) titles.append(QLatin1String(c.title));
+  for (const DefaultColumn& c : info.defaultColumns) titles.append(QLatin1String(c.title));
   return titles;
 }
 
@@ -22,54 +22,64 @@ QStringList defaultTitles(const TableSpec& spec) {
 
 TEST(TableRegistry, EveryTableHasACompleteSpec) {
   ASSERT_EQ(int(allTables().size()), kTableCount);
-  QSet<QString> names, captions, extensions, defaultFileNames;
+  QSet<QString> names, captions, extensions, defaultFileNames, filterExtensions;
   for (size_t i = 0; i < allTables().size(); ++i) {
     const TableId id = allTables()[i];
-    const TableSpec& spec = tableSpec(id);
-    SCOPED_TRACE(spec.gridName.toStdString());
+    const TableInfo& info = tableInfo(id);
+    SCOPED_TRACE(info.gridName.toStdString());
     // The tables are stored by id, so the list must run through the enumeration in order.
     EXPECT_EQ(size_t(id), i);
-    EXPECT_EQ(spec.id, id);
+    EXPECT_EQ(info.id, id);
 
-    EXPECT_FALSE(spec.gridName.isEmpty());
-    EXPECT_EQ(tableIdByName(spec.gridName), id) << "name round trip";
-    EXPECT_EQ(tableSpecByName(spec.gridName), &spec);
-    EXPECT_FALSE(spec.caption.isEmpty());
+    EXPECT_FALSE(info.gridName.isEmpty());
+    EXPECT_EQ(tableIdByName(info.gridName), id) << "name round trip";
+    EXPECT_EQ(tableInfoByName(info.gridName), &info);
+    EXPECT_FALSE(info.caption.isEmpty());
 
-    const QStringList titles = defaultTitles(spec);
+    const QStringList titles = defaultTitles(info);
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size()) << "a title twice";
-    EXPECT_TRUE(titles.contains(spec.keyColumn)) << spec.keyColumn.toStdString();
-    EXPECT_TRUE(titles.contains(spec.searchColumn)) << spec.searchColumn.toStdString();
-    if (!spec.annotationViewerColumn.isEmpty()) {
-      EXPECT_TRUE(titles.contains(spec.annotationViewerColumn));
+    EXPECT_TRUE(titles.contains(info.keyColumn)) << info.keyColumn.toStdString();
+    EXPECT_TRUE(titles.contains(info.searchColumn)) << info.searchColumn.toStdString();
+    if (!info.annotationViewerColumn.isEmpty()) {
+      EXPECT_TRUE(titles.contains(info.annotationViewerColumn));
     }
-    if (spec.chartRows || spec.chartText) {
+    if (info.chartRows || info.chartText) {
       EXPECT_TRUE(titles.contains(QStringLiteral("Chart")));
     }
 
-    EXPECT_FALSE(spec.projectExtension.isEmpty());
-    EXPECT_EQ(spec.projectExtension, spec.projectExtension.toLower());
-    EXPECT_FALSE(spec.projectDefaultName.isEmpty());
-    EXPECT_TRUE(spec.projectFilter.endsWith(QStringLiteral("|*.") + spec.projectExtension.toUpper()))
-        << spec.projectFilter.toStdString();
-    EXPECT_TRUE(spec.projectFilter.contains(QStringLiteral("(*.") + spec.projectExtension + u')'));
+    EXPECT_FALSE(info.projectExtension.isEmpty());
+    EXPECT_EQ(info.projectExtension, info.projectExtension.toLower());
+    EXPECT_FALSE(info.projectDefaultName.isEmpty());
+    EXPECT_TRUE(info.projectFilter.endsWith(QStringLiteral("|*.") + info.projectExtension.toUpper()))
+        << info.projectFilter.toStdString();
+    EXPECT_TRUE(info.projectFilter.contains(QStringLiteral("(*.") + info.projectExtension + u')'));
 
-    names.insert(spec.gridName);
-    captions.insert(spec.caption);
-    extensions.insert(spec.projectExtension);
-    defaultFileNames.insert(spec.projectDefaultName);
+    // A table either saves its filters under its own extension or not at all.
+    EXPECT_EQ(info.filterFileExtension.isEmpty(), info.filterFileDefaultName.isEmpty());
+    EXPECT_EQ(info.filterFileExtension.isEmpty(), info.filterFileDialogFilter.isEmpty());
+    if (!info.filterFileExtension.isEmpty()) {
+      EXPECT_TRUE(info.filterFileDialogFilter.endsWith(QStringLiteral("|*") + info.filterFileExtension.toUpper()));
+      filterExtensions.insert(info.filterFileExtension);
+    }
+
+    names.insert(info.gridName);
+    captions.insert(info.caption);
+    extensions.insert(info.projectExtension);
+    defaultFileNames.insert(info.projectDefaultName);
   }
   EXPECT_EQ(names.size(), kTableCount);
   EXPECT_EQ(captions.size(), kTableCount);
   EXPECT_EQ(extensions.size(), kTableCount) << "a project file must name its table";
   EXPECT_EQ(defaultFileNames.size(), kTableCount);
+  EXPECT_EQ(filterExtensions.size(), kTableCount - 1) << "every table but the annotations saves filters";
+  for (const QString& ext : filterExtensions) EXPECT_FALSE(extensions.contains(ext)) << ext.toStdString();
 }
 
 TEST(TableRegistry, OnlyExactTableNamesAreFound) {
   for (const char* name : {"", "pingrid", "PinGrid ", "Pins", "Grid", "KEGrid2"}) {
     EXPECT_FALSE(tableIdByName(QLatin1String(name)).has_value()) << name;
-    EXPECT_EQ(tableSpecByName(QLatin1String(name)), nullptr) << name;
+    EXPECT_EQ(tableInfoByName(QLatin1String(name)), nullptr) << name;
     EXPECT_FALSE(isTable(QLatin1String(name), TableId::Pins)) << name;
   }
   EXPECT_TRUE(isTable(QStringLiteral("KEGrid"), TableId::KE));
@@ -86,15 +96,15 @@ TEST(TableRegistry, TableSetAndCatalogueFollowTheRegistry) {
   ASSERT_EQ(TableSet::gridNames().size(), kTableCount);
   for (size_t i = 0; i < allTables().size(); ++i) {
     const TableId id = allTables()[i];
-    const TableSpec& spec = tableSpec(id);
+    const TableInfo& info = tableInfo(id);
     ResultsTable& table = tables.table(id);
-    EXPECT_EQ(table.name(), spec.gridName);
+    EXPECT_EQ(table.name(), info.gridName);
     EXPECT_EQ(tables.all().at(qsizetype(i)), &table);
-    EXPECT_EQ(tables.GetGridObjectByName(spec.gridName), &table);
-    EXPECT_EQ(TableSet::gridNames().at(qsizetype(i)), spec.gridName);
-    EXPECT_EQ(table.hasPictureStore(), spec.hasPictures) << spec.gridName.toStdString();
-    EXPECT_EQ(GridCatalogue::gridNameOf(lines.at(qsizetype(i))), spec.gridName);
-    EXPECT_EQ(GridCatalogue::entriesOf(lines.at(qsizetype(i))).size(), qsizetype(spec.defaultColumns.size()));
+    EXPECT_EQ(tables.GetGridObjectByName(info.gridName), &table);
+    EXPECT_EQ(TableSet::gridNames().at(qsizetype(i)), info.gridName);
+    EXPECT_EQ(table.hasPictureStore(), info.hasPictures) << info.gridName.toStdString();
+    EXPECT_EQ(GridCatalogue::gridNameOf(lines.at(qsizetype(i))), info.gridName);
+    EXPECT_EQ(GridCatalogue::entriesOf(lines.at(qsizetype(i))).size(), qsizetype(info.defaultColumns.size()));
   }
   EXPECT_EQ(tables.GetGridObjectByName(QStringLiteral("NoGrid")), nullptr);
 }
