@@ -8,6 +8,7 @@
 #include "table/GridCatalogue.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/RowDuplicates.h"
 #include "table/RowOperations.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include "core/PinterestRequests.h"
 #include "core/RunState.h"
 #include "core/UserPort.h"
+#include "table/TableRegistry.h"
 
 #include <algorithm>
 
@@ -37,8 +38,8 @@ AnalyzePins::AnalyzePins(const HttpFetcher& fetcher, RunState& run, UserPort& po
 QStringList AnalyzePins::GoBtnClick(const QString& choice) {
   doExtract = false;
   requestsMade = 0;
-  const bool board = gridName == QLatin1String("BoardGrid") && !boardId.isEmpty();
-  const bool user = gridName == QLatin1String("UserGrid") && !userName.isEmpty();
+  const bool board = isTable(gridName, TableId::Boards) && !boardId.isEmpty();
+  const bool user = isTable(gridName, TableId::Users) && !userName.isEmpty();
   if (!board && !user) return {};
 
   const AnalyzePinsPaging paging = AnalyzePinsPagingFor(totalPins, choice);

@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "core/TextHelpers.h"
 #include "engine/RowCleanup.h"
+#include "table/CellColors.h"
 #include "table/GridCompare.h"
 #include "table/ResultsTable.h"
 

@@ -4,6 +4,7 @@
 #include "table/CellMarkup.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -221,10 +222,14 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, 
 }
 
 bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
-  const QString name = grid.name();
-  if (name == QLatin1String("KeywordGrid")) return SaveKeywordGrid(grid, device, options);
-  if (name == QLatin1String("TrendGrid")) return SaveTrendGrid(grid, device, options);
-  if (name == QLatin1String("AnnotationGrid")) return SaveAnnotationGrid(grid, device, options);
+  const TableInfo* info = tableInfoByName(grid.name());
+  if (!info) return SaveGrid(grid, device, options);
+  switch (info->csvLayout) {
+    case CsvLayout::Generic: return SaveGrid(grid, device, options);
+    case CsvLayout::Keywords: return SaveKeywordGrid(grid, device, options);
+    case CsvLayout::Trends: return SaveTrendGrid(grid, device, options);
+    case CsvLayout::Annotations: return SaveAnnotationGrid(grid, device, options);
+  }
   return SaveGrid(grid, device, options);
 }
 

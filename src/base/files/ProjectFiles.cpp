@@ -9,6 +9,7 @@
 #include "table/GridCatalogue.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,12 +142,12 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     ShowErrorMessage(port, kNoData + fileName);
     return false;
   }
-  // The Keywords Everywhere table keeps the columns its file was written with.
-  if (grid.name() != QLatin1String("KEGrid")) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
+  const TableInfo* info = tableInfoByName(grid.name());
+  if (!info || !info->keepsFileColumns) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
 
   const int picCol = ProjectFiles::pictureColumn(scratch);
-  const bool copyChartText = grid.name() == QLatin1String("TrendGrid") || grid.name() == QLatin1String("KEGrid");
-  const bool trendRows = grid.name() == QLatin1String("TrendGrid");
+  const bool copyChartText = info && info->chartText;
+  const bool trendRows = info && info->chartRows;
   PictureStore& store = grid.pictures();
 
   // A picture the store already holds is kept. Otherwise the first row (in row order) whose copy
@@ -197,22 +198,14 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
 }  // namespace
 
 const QList<ProjectKind>& ProjectFiles::kinds() {
-  static const QList<ProjectKind> list = {
-      {QStringLiteral("PinGrid"), QStringLiteral("qzdf"), QStringLiteral("qz-pins"),
-       QStringLiteral("Tessaly Pins Project File (*.qzdf)|*.QZDF")},
-      {QStringLiteral("BoardGrid"), QStringLiteral("qzbf"), QStringLiteral("qz-boards"),
-       QStringLiteral("Tessaly Boards Project File (*.qzbf)|*.QZBF")},
-      {QStringLiteral("UserGrid"), QStringLiteral("qzpf"), QStringLiteral("qz-people"),
-       QStringLiteral("Tessaly People Project File (*.qzpf)|*.QZPF")},
-      {QStringLiteral("KeywordGrid"), QStringLiteral("qzkf"), QStringLiteral("qz-keywords-data"),
-       QStringLiteral("Tessaly Keywords Project File (*.qzkf)|*.QZKF")},
-      {QStringLiteral("TrendGrid"), QStringLiteral("qztf"), QStringLiteral("qz-trends-data"),
-       QStringLiteral("Tessaly Trends Project File (*.qztf)|*.QZTF")},
-      {QStringLiteral("AnnotationGrid"), QStringLiteral("qzaf"), QStringLiteral("qz-annotations-data"),
-       QStringLiteral("Tessaly Annotations Project File (*.qzaf)|*.QZAF")},
-      {QStringLiteral("KEGrid"), QStringLiteral("qkdf"), QStringLiteral("qz-keywords-everywhere-data"),
-       QStringLiteral("Tessaly Keywords Everywhere Data File (*.qkdf)|*.QKDF")},
-  };
+  static const QList<ProjectKind> list = [] {
+    QList<ProjectKind> out;
+    for (TableId id : allTables()) {
+      const TableInfo& info = tableInfo(id);
+      out.append({info.gridName, info.projectExtension, info.projectDefaultName, info.projectFilter});
+    }
+    return out;
+  }();
   return list;
 }
 

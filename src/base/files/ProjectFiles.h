@@ -26,7 +26,7 @@ enum class SaveFormat { Project, Csv, Txt };
 
 class ProjectFiles {
 public:
-  // The seven kinds, main-window tables first, then the Keywords Everywhere table.
+  // The seven kinds, in catalogue order.
   static const QList<ProjectKind>& kinds();
   static const ProjectKind* kindForGrid(const QString& gridName);
   static const ProjectKind* kindForExtension(const QString& extension);  // case ignored

@@ -192,4 +192,11 @@ std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
   return m;
 }
 
+QString cellLinkText(const QString& cell) {
+  const qsizetype gt = cell.indexOf(u'>');
+  if (gt < 0) return cell;
+  const qsizetype lt = cell.indexOf(u'<', gt + 1);
+  return lt < 0 ? cell.mid(gt + 1) : cell.mid(gt + 1, lt - gt - 1);
+}
+
 }  // namespace tessaly

@@ -35,6 +35,9 @@ QString unescapeMarkup(QStringView text);
 QString markupLink(const QString& target, const QString& text);
 // True for the only link targets a cell follows: http and https addresses.
 bool isWebLink(const QString& target);
+// The visible text of a link cell as the row commands read it: the text between its first ">"
+// and the next "<" (the cell itself when it has no ">").
+QString cellLinkText(const QString& cell);
 
 // "#rgb" / "#rrggbb" to ARGB; 0 when it is no colour.
 quint32 parseHtmlColor(const QString& text);

@@ -5,6 +5,7 @@
 #include "table/GridCatalogue.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
@@ -182,14 +183,14 @@ int SetGridFilters(ResultsTable& grid, QList<FilterRule>& rules, const FilterCol
 }
 
 QStringList FilterFileSpecs() {
-  return {
-      QStringLiteral("KeywordGrid:keywords-filters:qkff:Tessaly Keywords Filter File (*QKFF)|*QKFF"),
-      QStringLiteral("TrendGrid:trends-filters:qtff:Tessaly Trends Filter File (*QTFF)|*QTFF"),
-      QStringLiteral("PinGrid:pins-filters:qpff:Tessaly Pins Filter File (*QPFF)|*QPFF"),
-      QStringLiteral("BoardGrid:boards-filters:qbff:Tessaly Boards Filter File (*QBFF)|*QBFF"),
-      QStringLiteral("UserGrid:people-filters:qeff:Tessaly People Filter File (*QEFF)|*QEFF"),
-      QStringLiteral("KEGrid:keywords-everywhere-filters:qkef:Tessaly Keywords Everywhere Filter File (*QKEF)|*QKEF"),
-  };
+  QStringList lines;
+  for (TableId id : allTables()) {
+    const TableInfo& info = tableInfo(id);
+    if (info.filterFileExtension.isEmpty()) continue;
+    lines.append(info.gridName + u':' + info.filterFileDefaultName + u':' + info.filterFileExtension + u':' +
+                 info.filterFileDialogFilter);
+  }
+  return lines;
 }
 
 bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& fileKind) {

@@ -56,7 +56,7 @@ int SetGridFilters(ResultsTable& grid, QList<FilterRule>& rules, const FilterCol
 struct FilterFileSpec {
   QString grid, defaultName, extension, dialogFilter;
 };
-QStringList FilterFileSpecs();                            // the six lines, in order
+QStringList FilterFileSpecs();                            // the six lines, in catalogue order
 bool FilterFileSpecFor(const QString& gridName, FilterFileSpec& fileKind);  // false: no kind (annotations)
 
 // Writes the rule rows as a filter file. False when a write fails.

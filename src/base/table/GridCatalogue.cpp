@@ -4,193 +4,16 @@
 #include "core/Texts.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 #include "table/TableSet.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace tessaly {
 namespace {
-
-struct DefaultCol {
-  const char* title;
-  int width;
-  const char* type;
-};
-
-struct DefaultGrid {
-  const char* name;
-  const DefaultCol* cols;
-  size_t count;
-};
-
-const DefaultCol kPinGrid[] = {
-    {"Image", 50, "none"},
-    {"Pin ID", 150, "text"},
-    {"Title", 300, "text"},
-    {"Saves", 150, "number"},
-    {"Shares", 150, "number"},
-    {"Repins", 150, "number"},
-    {"Comments", 150, "number"},
-    {"Removes", 150, "number"},
-    {"Good Idea", 150, "number"},
-    {"Love", 150, "number"},
-    {"Thanks", 150, "number"},
-    {"Wow", 150, "number"},
-    {"Laughing", 150, "number"},
-    {"Total Reactions", 150, "number"},
-    {"Description", 300, "text"},
-    {"Category", 150, "text"},
-    {"Hashtags", 300, "text"},
-    {"Created", 150, "text"},
-    {"Method", 150, "text"},
-    {"Domain", 150, "text"},
-    {"Site Name", 150, "text"},
-    {"Link", 150, "text"},
-    {"Dominant Color", 150, "text"},
-    {"Image Signature", 150, "text"},
-    {"Is Repin", 150, "text"},
-    {"Is Promoted", 150, "text"},
-    {"Is Video", 150, "text"},
-    {"Is Story", 150, "text"},
-    {"Is Group Board", 150, "text"},
-    {"Is AI Modified", 150, "text"},
-    {"Video link", 150, "text"},
-    {"Video Length", 150, "number"},
-    {"Video Thumbnail", 150, "text"},
-    {"Pinner Image", 150, "text"},
-    {"Pinner Username", 150, "text"},
-    {"Pinner Name", 150, "text"},
-    {"Pinner Location", 150, "text"},
-    {"Pinner Followers", 150, "number"},
-    {"Board Name", 150, "text"},
-    {"Board Link", 150, "text"},
-    {"Board Category", 150, "text"},
-    {"Board Image", 150, "text"},
-    {"Creator Image", 150, "text"},
-    {"Creator Username", 150, "text"},
-    {"Creator Name", 150, "text"},
-    {"Creator Location", 150, "text"},
-    {"Creator Link", 150, "text"},
-    {"Creator Followers", 150, "number"},
-    {"Promoter Image", 150, "text"},
-    {"Promoter Username", 150, "text"},
-    {"Promoter Name", 150, "text"},
-    {"Promoter Location", 150, "text"},
-    {"Promoter Link", 150, "text"},
-    {"Promoter Followers", 150, "number"},
-    {"Annotations", 350, "text"}};
-
-const DefaultCol kBoardGrid[] = {
-    {"Image", 50, "none"},
-    {"Board ID", 150, "text"},
-    {"Board Name", 150, "text"},
-    {"Board Followers", 150, "number"},
-    {"Pin Count", 150, "number"},
-    {"Board Link", 150, "text"},
-    {"Description", 300, "text"},
-    {"Can Join Board", 150, "text"},
-    {"Is Group Board", 150, "text"},
-    {"Topic", 150, "text"},
-    {"Category", 150, "text"},
-    {"Last Modified", 150, "text"},
-    {"Owner Name", 150, "text"},
-    {"Owner Followers", 150, "number"},
-    {"Owner Username", 150, "text"},
-    {"Owner Country", 150, "text"},
-    {"Owner Url", 150, "text"},
-    {"Related Interests", 350, "text"}};
-
-const DefaultCol kUserGrid[] = {
-    {"Image", 50, "none"},
-    {"User ID", 150, "text"},
-    {"Username", 150, "text"},
-    {"Name", 150, "text"},
-    {"Followers", 150, "number"},
-    {"Following", 150, "number"},
-    {"Board Count", 150, "number"},
-    {"Pin Count", 150, "number"},
-    {"Video Pin Count", 150, "number"},
-    {"Store Pin Count", 150, "number"},
-    {"Interest Count", 150, "number"},
-    {"Profile Views", 150, "number"},
-    {"Profile Reach", 150, "number"},
-    {"Group Board Count", 150, "number"},
-    {"Last Pin", 150, "text"},
-    {"Location", 150, "text"},
-    {"Website", 150, "text"},
-    {"Domain Verified", 150, "text"},
-    {"Merchant Verified", 150, "text"},
-    {"About", 150, "text"}};
-
-const DefaultCol kKeywordGrid[] = {
-    {"Rank", 80, "number"},
-    {"Word Count", 100, "number"},
-    {"Character Count", 120, "number"},
-    {"Seed", 100, "text"},
-    {"Keyword", 200, "text"},
-    {"Monthly Searches", 0, "number"},
-    {"CPC", 0, "number"},
-    {"Competition", 0, "number"}};
-
-const DefaultCol kTrendGrid[] = {
-    {"Chart", 153, "none"},
-    {"Keyword", 200, "text"},
-    {"Seed", 200, "text"},
-    {"Country", 80, "text"},
-    {"Word Count", 100, "number"},
-    {"Character Count", 120, "number"},
-    {"1 Month Average", 200, "number"},
-    {"3 Month Average", 200, "number"},
-    {"6 Month Average", 200, "number"},
-    {"Total Average", 200, "number"},
-    {"Trend Slope", 200, "number"},
-    {"Trending Spike", 200, "number"},
-    {"Monthly Searches", 0, "number"},
-    {"CPC", 0, "number"},
-    {"Competition", 0, "number"}};
-
-const DefaultCol kKEGrid[] = {
-    {"Chart", 153, "none"},
-    {"Keyword", 150, "text"},
-    {"Word Count", 150, "number"},
-    {"Character Count", 150, "number"},
-    {"Country", 150, "text"},
-    {"Volume", 150, "number"},
-    {"CPC", 150, "number"},
-    {"Competition", 150, "number"},
-    {"Date", 160, "text"},
-    {"1 Month Average", 200, "number"},
-    {"3 Month Average", 200, "number"},
-    {"6 Month Average", 200, "number"},
-    {"Total Average", 150, "number"},
-    {"Trend Slope", 150, "number"},
-    {"Trending Spike", 150, "number"}};
-
-const DefaultCol kAnnotationGrid[] = {
-    {"Annotation", 180, "text"},
-    {"Word Count", 100, "number"},
-    {"Character Count", 120, "number"},
-    {"Search Volume", 150, "number"},
-    {"Follower Count", 150, "number"},
-    {"Last Updated", 150, "text"},
-    {"Annotation Id", 100, "text"},
-    {"Category Tree", 200, "text"},
-    {"Link", 280, "text"}};
-
-// The seven tables in catalogue order.
-const DefaultGrid kDefaults[] = {
-    {"PinGrid", kPinGrid, std::size(kPinGrid)},
-    {"BoardGrid", kBoardGrid, std::size(kBoardGrid)},
-    {"UserGrid", kUserGrid, std::size(kUserGrid)},
-    {"KeywordGrid", kKeywordGrid, std::size(kKeywordGrid)},
-    {"TrendGrid", kTrendGrid, std::size(kTrendGrid)},
-    {"KEGrid", kKEGrid, std::size(kKEGrid)},
-    {"AnnotationGrid", kAnnotationGrid, std::size(kAnnotationGrid)},
-};
 
 const QString kCheckboxPicture = QStringLiteral("checkbox");
 const QString kSearchPicture = QStringLiteral("search");
@@ -248,12 +71,11 @@ GridCatalogue::GridCatalogue() : lines(defaultLines()) {}
 
 QStringList GridCatalogue::defaultLines() {
   QStringList out;
-  for (const DefaultGrid& g : kDefaults) {
-    QString line = QLatin1String(g.name) + QLatin1Char('|');
-    for (size_t i = 0; i < g.count; ++i) {
-      const DefaultCol& c = g.cols[i];
+  for (TableId id : allTables()) {
+    const TableInfo& info = tableInfo(id);
+    QString line = info.gridName + QLatin1Char('|');
+    for (const DefaultColumn& c : info.defaultColumns)
       line += entryText(QLatin1String(c.title), QString::number(c.width), QLatin1String(c.type));
-    }
     out.append(line);
   }
   return out;

@@ -1,9 +1,7 @@
 #pragma once
 // How the results tables compare and sort cells (numbers with thousands separators, dates,
-// links), the header click that picks the sort columns, and the row colour that follows a
-// row's check box.
+// links) and the header click that picks the sort columns.
 #include <QString>
-#include <QtGlobal>
 
 namespace tessaly {
 
@@ -23,8 +21,6 @@ double StripNumber(const QString& text);
 // text; for a date column (isDate) of its date serial. Gives exactly what PinGridRawCompare
 // compares, so a view may cache it as the cell's raw sort value.
 double numericSortKey(const QString& text, bool isDate);
-// "#000000" (dark text) or "#ffffff" for a "#rrggbb" background colour.
-QString GetContrastColorHex(const QString& color);
 // Order of "number=value" lines: the larger leading number (64-bit, 0 when none) first.
 bool MySortProc(const QString& a, const QString& b);
 
@@ -37,7 +33,5 @@ void sortGrid(ResultsTable& grid);
 bool PinGridFixedCellClick(ResultsTable& grid, int col, bool shiftDown, bool isRunning);
 // What the restore timer does: "search" back on every column that can be filtered.
 void RestoreSortPictures(ResultsTable& grid);
-// Row background `argb` when the row's check box is ticked, none otherwise.
-void ToggleGridRowColor(ResultsTable& grid, int row, quint32 argb);
 
 }  // namespace tessaly

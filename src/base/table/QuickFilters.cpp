@@ -4,6 +4,7 @@
 #include "core/UserPort.h"
 #include "table/FilterEngine.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <initializer_list>
 
@@ -51,69 +52,70 @@ const ThresholdSet L{{L_VALUES}, {L_VALUES}};
 #define M_VALUES "10", "50", "100", "200", "500", "1000", "2000", "5000"
 const ThresholdSet M{{M_VALUES}, {M_VALUES}};
 
+// Listed per table in the order the lines have always been written, which is not the catalogue's.
 struct Group {
-  const char* grid;
+  TableId table;
   const char* column;
   const ThresholdSet* set;
 };
 
 const Group kGroups[] = {
-    {"KeywordGrid", "Rank", &A},
-    {"KeywordGrid", "Word Count", &B},
-    {"KeywordGrid", "Character Count", &C},
-    {"KeywordGrid", "Monthly Searches", &D},
-    {"KeywordGrid", "CPC", &E},
-    {"KeywordGrid", "Competition", &F},
-    {"TrendGrid", "1 Month Average", &G},
-    {"TrendGrid", "3 Month Average", &G},
-    {"TrendGrid", "6 Month Average", &G},
-    {"TrendGrid", "Total Average", &G},
-    {"TrendGrid", "Trend Slope", &H},
-    {"TrendGrid", "Trending Spike", &H},
-    {"TrendGrid", "Monthly Searches", &D},
-    {"TrendGrid", "CPC", &E},
-    {"TrendGrid", "Competition", &F},
-    {"PinGrid", "Shares", &I},
-    {"PinGrid", "Repins", &I},
-    {"PinGrid", "Comments", &J},
-    {"PinGrid", "Removes", &J},
-    {"PinGrid", "Good Idea", &K},
-    {"PinGrid", "Love", &K},
-    {"PinGrid", "Thanks", &K},
-    {"PinGrid", "Wow", &K},
-    {"PinGrid", "Laughing", &K},
-    {"PinGrid", "Total Reactions", &L},
-    {"PinGrid", "Video Length", &K},
-    {"PinGrid", "Pinner Followers", &I},
-    {"PinGrid", "Creator Followers", &I},
-    {"PinGrid", "Promoter Followers", &I},
-    {"BoardGrid", "Board Followers", &I},
-    {"BoardGrid", "Pin Count", &M},
-    {"BoardGrid", "Owner Followers", &I},
-    {"UserGrid", "Followers", &I},
-    {"UserGrid", "Board Count", &M},
-    {"UserGrid", "Pin Count", &M},
-    {"UserGrid", "Video Pin Count", &M},
-    {"UserGrid", "Store Pin Count", &M},
-    {"UserGrid", "Interest Count", &M},
-    {"UserGrid", "Profile Views", &M},
-    {"UserGrid", "Profile Reach", &M},
-    {"UserGrid", "Group Board Count", &M},
-    {"KEGrid", "Word Count", &B},
-    {"KEGrid", "Character Count", &C},
-    {"KEGrid", "Volume", &D},
-    {"KEGrid", "CPC", &E},
-    {"KEGrid", "Competition", &F},
-    {"KEGrid", "1 Month Average", &G},
-    {"KEGrid", "3 Month Average", &G},
-    {"KEGrid", "6 Month Average", &G},
-    {"KEGrid", "Total Average", &G},
-    {"KEGrid", "Trend Slope", &H},
-    {"KEGrid", "Trending Spike", &H},
-    {"AnnotationGrid", "Word Count", &B},
-    {"AnnotationGrid", "Character Count", &C},
-    {"AnnotationGrid", "Search Volume", &D},
-    {"AnnotationGrid", "Follower Count", &I},
+    {TableId::Keywords, "Rank", &A},
+    {TableId::Keywords, "Word Count", &B},
+    {TableId::Keywords, "Character Count", &C},
+    {TableId::Keywords, "Monthly Searches", &D},
+    {TableId::Keywords, "CPC", &E},
+    {TableId::Keywords, "Competition", &F},
+    {TableId::Trends, "1 Month Average", &G},
+    {TableId::Trends, "3 Month Average", &G},
+    {TableId::Trends, "6 Month Average", &G},
+    {TableId::Trends, "Total Average", &G},
+    {TableId::Trends, "Trend Slope", &H},
+    {TableId::Trends, "Trending Spike", &H},
+    {TableId::Trends, "Monthly Searches", &D},
+    {TableId::Trends, "CPC", &E},
+    {TableId::Trends, "Competition", &F},
+    {TableId::Pins, "Shares", &I},
+    {TableId::Pins, "Repins", &I},
+    {TableId::Pins, "Comments", &J},
+    {TableId::Pins, "Removes", &J},
+    {TableId::Pins, "Good Idea", &K},
+    {TableId::Pins, "Love", &K},
+    {TableId::Pins, "Thanks", &K},
+    {TableId::Pins, "Wow", &K},
+    {TableId::Pins, "Laughing", &K},
+    {TableId::Pins, "Total Reactions", &L},
+    {TableId::Pins, "Video Length", &K},
+    {TableId::Pins, "Pinner Followers", &I},
+    {TableId::Pins, "Creator Followers", &I},
+    {TableId::Pins, "Promoter Followers", &I},
+    {TableId::Boards, "Board Followers", &I},
+    {TableId::Boards, "Pin Count", &M},
+    {TableId::Boards, "Owner Followers", &I},
+    {TableId::Users, "Followers", &I},
+    {TableId::Users, "Board Count", &M},
+    {TableId::Users, "Pin Count", &M},
+    {TableId::Users, "Video Pin Count", &M},
+    {TableId::Users, "Store Pin Count", &M},
+    {TableId::Users, "Interest Count", &M},
+    {TableId::Users, "Profile Views", &M},
+    {TableId::Users, "Profile Reach", &M},
+    {TableId::Users, "Group Board Count", &M},
+    {TableId::KE, "Word Count", &B},
+    {TableId::KE, "Character Count", &C},
+    {TableId::KE, "Volume", &D},
+    {TableId::KE, "CPC", &E},
+    {TableId::KE, "Competition", &F},
+    {TableId::KE, "1 Month Average", &G},
+    {TableId::KE, "3 Month Average", &G},
+    {TableId::KE, "6 Month Average", &G},
+    {TableId::KE, "Total Average", &G},
+    {TableId::KE, "Trend Slope", &H},
+    {TableId::KE, "Trending Spike", &H},
+    {TableId::Annotations, "Word Count", &B},
+    {TableId::Annotations, "Character Count", &C},
+    {TableId::Annotations, "Search Volume", &D},
+    {TableId::Annotations, "Follower Count", &I},
 };
 
 QString removeBlanks(QString s) {
@@ -156,7 +158,7 @@ QStringList QuickFilters::defaultLines() {
   QStringList out;
   out.reserve(1043);
   for (const Group& g : kGroups) {
-    const QString head = QLatin1String(g.grid) + u':' + QLatin1String(g.column) + QLatin1String(": ");
+    const QString head = tableInfo(g.table).gridName + u':' + QLatin1String(g.column) + QLatin1String(": ");
     for (const char* v : g.set->greater) out.append(head + QLatin1String("Greater > ") + withCommas(v));
     for (const char* v : g.set->less) out.append(head + QLatin1String("Less < ") + withCommas(v));
   }

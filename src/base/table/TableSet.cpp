@@ -7,25 +7,28 @@
 namespace tessaly {
 
 QStringList TableSet::gridNames() {
-  return {QStringLiteral("PinGrid"),    QStringLiteral("BoardGrid"), QStringLiteral("UserGrid"),
-          QStringLiteral("KeywordGrid"), QStringLiteral("TrendGrid"), QStringLiteral("KEGrid"),
-          QStringLiteral("AnnotationGrid")};
+  QStringList names;
+  for (TableId id : allTables()) names.append(tableInfo(id).gridName);
+  return names;
 }
 
 TableSet::TableSet() {
-  for (const QString& name : gridNames()) {
-    auto table = std::make_unique<ResultsTable>(name);
-    if (name == QLatin1String("AnnotationGrid")) table->setHasPictureStore(false);
+  // Created in catalogue order, so tables_ is indexed by TableId.
+  for (TableId id : allTables()) {
+    const TableInfo& info = tableInfo(id);
+    auto table = std::make_unique<ResultsTable>(info.gridName);
+    if (!info.hasPictures) table->setHasPictureStore(false);
     tables_.push_back(std::move(table));
   }
 }
 
 TableSet::~TableSet() = default;
 
+ResultsTable& TableSet::table(TableId id) const { return *tables_[size_t(id)]; }
+
 ResultsTable* TableSet::GetGridObjectByName(const QString& name) const {
-  for (const auto& t : tables_)
-    if (t->name() == name) return t.get();
-  return nullptr;
+  const std::optional<TableId> id = tableIdByName(name);
+  return id ? &table(*id) : nullptr;
 }
 
 QList<ResultsTable*> TableSet::all() const {

@@ -1,6 +1,8 @@
 #pragma once
-// Owns the seven results tables of the program and finds them by name, the way every tool and
-// the column catalogue address a table.
+// Owns the seven results tables of the program and finds them by id or, where a name comes from
+// a file, the settings or a widget, by name.
+#include "table/TableRegistry.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -19,6 +21,7 @@ public:
   TableSet(const TableSet&) = delete;
   TableSet& operator=(const TableSet&) = delete;
 
+  ResultsTable& table(TableId id) const;
   // nullptr when no table has that name (exact name).
   ResultsTable* GetGridObjectByName(const QString& name) const;
   // In catalogue order.

@@ -11,6 +11,7 @@
 #include "table/FilterFiles.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QCheckBox>
 #include <QDropEvent>
@@ -165,7 +166,7 @@ void ResultsGrids::buildBar(const BarNames& names) {
   }
   row->addStretch(1);
 
-  if (gridName == QLatin1String("PinGrid")) {
+  if (isTable(gridName, TableId::Pins)) {
     auto* clear = new QPushButton(tr("Clear"), bar);
     clear->setObjectName(QStringLiteral("PinsClearBtn"));
     clear->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear")));

@@ -1,6 +1,7 @@
 #include "collectors/AnalyzePinsForm.h"
 
 #include "app/ToolContext.h"
+#include "table/TableRegistry.h"
 #include "tools/Workbench.h"
 
 #include <QComboBox>
@@ -64,7 +65,7 @@ void AnalyzePinsForm::GoBtnClick() {
   pins.userName.clear();
   pins.doExtract = false;
   pins.gridName = gridName_;
-  if (gridName_ == QLatin1String("BoardGrid")) pins.boardId = source_;
+  if (isTable(gridName_, TableId::Boards)) pins.boardId = source_;
   else pins.userName = source_;
   pins.totalPins = totalPins_;
   const QStringList addresses = pins.GoBtnClick(TotalPinsCBX->currentText());

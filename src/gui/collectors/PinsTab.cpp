@@ -6,6 +6,7 @@
 #include "collectors/CategoryList.h"
 #include "collectors/ExtractInputForm.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -313,7 +314,7 @@ void PinsTab::ContentBtnClick() {
 }
 
 void PinsTab::analyzeFor(const QString& gridName, const QString& boardIdOrUser, int totalPins) {
-  analyzePinsForm_->setWindowTitle(gridName == QLatin1String("UserGrid") ? QStringLiteral("Extract Pins for Given User")
+  analyzePinsForm_->setWindowTitle(isTable(gridName, TableId::Users) ? QStringLiteral("Extract Pins for Given User")
                                                                           : QStringLiteral("Extract Pins for Given Board"));
   analyzePinsForm_->setSource(gridName, boardIdOrUser, totalPins);
   analyzePinsForm_->exec();

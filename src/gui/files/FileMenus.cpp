@@ -6,6 +6,7 @@
 #include "menus/GridMenus.h"
 #include "table/GridCatalogue.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 #include "table/TableSet.h"
 
 #include <QAction>
@@ -44,16 +45,6 @@ QMenu* laterSubmenu(QMenu* menu, const char* name, const QString& caption) {
   return sub;
 }
 
-bool usesGridFilePopup(const QString& gridName) {
-  return gridName == QLatin1String("PinGrid") || gridName == QLatin1String("BoardGrid") ||
-         gridName == QLatin1String("UserGrid");
-}
-
-bool usesKeywordFilePopup(const QString& gridName) {
-  return gridName == QLatin1String("KeywordGrid") || gridName == QLatin1String("TrendGrid") ||
-         gridName == QLatin1String("AnnotationGrid");
-}
-
 }  // namespace
 
 FileMenus::FileMenus(MainForm& main, TableSet& tables, GridCatalogue& catalogue, GridMenus* menus)
@@ -69,8 +60,13 @@ QMenu* FileMenus::gridFilePopup() const { return GridFilePopup; }
 QMenu* FileMenus::keywordFilePopup() const { return KeywordFilePopup; }
 
 QMenu* FileMenus::menuFor(const QString& gridName) const {
-  if (usesGridFilePopup(gridName)) return GridFilePopup;
-  if (usesKeywordFilePopup(gridName)) return KeywordFilePopup;
+  const TableInfo* info = tableInfoByName(gridName);
+  if (!info) return nullptr;
+  switch (info->fileMenu) {
+    case FileMenuFamily::Grid: return GridFilePopup;
+    case FileMenuFamily::Keyword: return KeywordFilePopup;
+    case FileMenuFamily::None: return nullptr;
+  }
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "table/FilterEngine.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QAction>
 #include <QFile>
@@ -125,18 +126,8 @@ FilterForm::FilterForm(AppSettings& settings, UserPort& port, QWidget* parent)
 }
 
 QString FilterForm::titleFor(const QString& gridName) {
-  static const QList<QPair<QString, QString>> titles = {
-      {QStringLiteral("KeywordGrid"), QStringLiteral("Keywords")},
-      {QStringLiteral("TrendGrid"), QStringLiteral("Trends")},
-      {QStringLiteral("PinGrid"), QStringLiteral("Pins")},
-      {QStringLiteral("BoardGrid"), QStringLiteral("Boards")},
-      {QStringLiteral("UserGrid"), QStringLiteral("People")},
-      {QStringLiteral("KEGrid"), QStringLiteral("Keywords Everywhere Data")},
-      {QStringLiteral("AnnotationGrid"), QStringLiteral("Annotations")},
-  };
-  for (const auto& [grid, title] : titles)
-    if (grid == gridName) return title;
-  return {};
+  const TableInfo* info = tableInfoByName(gridName);
+  return info ? info->caption : QString();
 }
 
 void FilterForm::setGrid(ResultsTable* grid, const FilterColumns& columns) {

@@ -3,7 +3,9 @@
 #include "core/Texts.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridHeader.h"
+#include "table/CellColors.h"
 #include "table/GridCompare.h"
+#include "table/TableRegistry.h"
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
 #include "table/ResultsTable.h"
@@ -28,7 +30,8 @@ constexpr int kPartialHeightRows = 256;
 // A filled trend table shows its charts 133 pixels wide; the "Chart" column that still needs
 // that width, or -1.
 int trendChartToSize(const ResultsTable& t, bool filled) {
-  if (!filled || t.name() != QLatin1String("TrendGrid")) return -1;
+  const TableInfo* info = tableInfoByName(t.name());
+  if (!filled || !info || !info->chartRows) return -1;
   const int chart = ColExists(t, QStringLiteral("Chart"));
   return chart > 0 && t.colWidth(chart) > 0 && t.colWidth(chart) != 133 ? chart : -1;
 }
@@ -102,7 +105,8 @@ bool GridView::filled() const {
 
 int GridView::defaultRowHeight() const {
   // The trend tables show a chart in every row; their rows take its height unless sized.
-  if (table_->name() == QLatin1String("TrendGrid") && filled()) return trendsRowHeight;
+  const TableInfo* info = tableInfoByName(table_->name());
+  if (info && info->chartRows && filled()) return trendsRowHeight;
   return baseRowHeight_;
 }
 
@@ -289,9 +293,8 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
   const int col = index.column();
   const int row = model_->mapToTableRow(index.row());
   if (row < 1) return;
-  const QString name = table_->name();
-  if ((name == QLatin1String("PinGrid") && col == ColExists(*table_, QStringLiteral("Annotations"))) ||
-      (name == QLatin1String("BoardGrid") && col == ColExists(*table_, QStringLiteral("Related Interests")))) {
+  const TableInfo* info = tableInfoByName(table_->name());
+  if (info && !info->annotationViewerColumn.isEmpty() && col == ColExists(*table_, info->annotationViewerColumn)) {
     Q_EMIT annotationViewerRequested(row, col, e->globalPosition().toPoint());
     return;
   }

@@ -1,6 +1,8 @@
 #include "menus/GridMenuBuilder.h"
 
-#include "table/RowOperations.h"
+#include "table/GridPopups.h"
+#include "table/TableRegistry.h"
+#include "table/WebSearches.h"
 
 #include <QAction>
 #include <QMenu>
@@ -226,13 +228,13 @@ QMenu* buildChecksPopup(QWidget* parent) {
 }
 
 QString contextMenuNameFor(const QString& gridName) {
-  if (gridName == QLatin1String("PinGrid") || gridName == QLatin1String("BoardGrid") ||
-      gridName == QLatin1String("UserGrid"))
-    return QStringLiteral("GridPopup");
-  if (gridName == QLatin1String("KeywordGrid") || gridName == QLatin1String("TrendGrid") ||
-      gridName == QLatin1String("KEGrid"))
-    return QStringLiteral("KeywordGridPopup");
-  if (gridName == QLatin1String("AnnotationGrid")) return QStringLiteral("AnnotationsGridPopup");
+  const TableInfo* info = tableInfoByName(gridName);
+  if (!info) return {};
+  switch (info->contextMenu) {
+    case ContextMenuFamily::Grid: return QStringLiteral("GridPopup");
+    case ContextMenuFamily::Keyword: return QStringLiteral("KeywordGridPopup");
+    case ContextMenuFamily::Annotations: return QStringLiteral("AnnotationsGridPopup");
+  }
   return {};
 }
 

@@ -10,11 +10,15 @@
 #include "menus/Clipboard.h"
 #include "menus/GridMenuBuilder.h"
 #include "table/FilterEngine.h"
+#include "table/GridClipboard.h"
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
+#include "table/GridPopups.h"
 #include "table/ResultsTable.h"
+#include "table/RowDuplicates.h"
 #include "table/RowOperations.h"
 #include "table/TableSet.h"
+#include "table/WebSearches.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

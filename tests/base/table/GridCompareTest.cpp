@@ -1,6 +1,7 @@
 #include "core/AppSettings.h"
 #include "core/PinterestDates.h"
 #include "core/Texts.h"
+#include "table/CellColors.h"
 #include "table/GridCatalogue.h"
 #include "table/GridCompare.h"
 #include "table/GridLookup.h"
@@ -114,11 +115,6 @@ TEST_F(PinTable, RawCompareAndItsHelpers) {
   const struct { const char* text; double value; } numbers[] = {
       {"42", 42}, {"-3.5", -3.5}, {"<b>7</b>", 7}, {"", -1}, {"-", -1}, {"1.2.3", -1}, {"abc", -1}, {"1,234", -1}};
   for (const auto& n : numbers) EXPECT_DOUBLE_EQ(StripNumber(QLatin1String(n.text)), n.value) << n.text;
-
-  const struct { const char* color; const char* text; } contrast[] = {
-      {"#FFF", "#000000"}, {"#ffffff", "#000000"}, {"#000", "#ffffff"}, {"#000000", "#ffffff"},
-      {"#1a1a1a", "#ffffff"}, {"#ffcc00", "#000000"}, {"#a1b2c3", "#000000"}, {"#0000ff", "#ffffff"}};
-  for (const auto& c : contrast) EXPECT_EQ(GetContrastColorHex(QLatin1String(c.color)), QLatin1String(c.text)) << c.color;
 
   QStringList lines = qsl({"5=five", "x=none", "12=twelve", "5=again", "9000000000=big"});
   std::stable_sort(lines.begin(), lines.end(), MySortProc);

@@ -1,4 +1,8 @@
+#include "table/GridClipboard.h"
+#include "table/GridPopups.h"
+#include "table/RowDuplicates.h"
 #include "table/RowOperations.h"
+#include "table/WebSearches.h"
 
 #include "core/RunState.h"
 #include "core/Texts.h"

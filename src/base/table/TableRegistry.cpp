@@ -1,0 +1,349 @@
+#include "table/TableRegistry.h"
+
+namespace tessaly {
+namespace {
+
+// The default columns of each table: title, width in pixels (0 hides the column until the user
+// shows it) and type word.
+const DefaultColumn kPinGrid[] = {
+    {"Image", 50, "none"},
+    {"Pin ID", 150, "text"},
+    {"Title", 300, "text"},
+    {"Saves", 150, "number"},
+    {"Shares", 150, "number"},
+    {"Repins", 150, "number"},
+    {"Comments", 150, "number"},
+    {"Removes", 150, "number"},
+    {"Good Idea", 150, "number"},
+    {"Love", 150, "number"},
+    {"Thanks", 150, "number"},
+    {"Wow", 150, "number"},
+    {"Laughing", 150, "number"},
+    {"Total Reactions", 150, "number"},
+    {"Description", 300, "text"},
+    {"Category", 150, "text"},
+    {"Hashtags", 300, "text"},
+    {"Created", 150, "text"},
+    {"Method", 150, "text"},
+    {"Domain", 150, "text"},
+    {"Site Name", 150, "text"},
+    {"Link", 150, "text"},
+    {"Dominant Color", 150, "text"},
+    {"Image Signature", 150, "text"},
+    {"Is Repin", 150, "text"},
+    {"Is Promoted", 150, "text"},
+    {"Is Video", 150, "text"},
+    {"Is Story", 150, "text"},
+    {"Is Group Board", 150, "text"},
+    {"Is AI Modified", 150, "text"},
+    {"Video link", 150, "text"},
+    {"Video Length", 150, "number"},
+    {"Video Thumbnail", 150, "text"},
+    {"Pinner Image", 150, "text"},
+    {"Pinner Username", 150, "text"},
+    {"Pinner Name", 150, "text"},
+    {"Pinner Location", 150, "text"},
+    {"Pinner Followers", 150, "number"},
+    {"Board Name", 150, "text"},
+    {"Board Link", 150, "text"},
+    {"Board Category", 150, "text"},
+    {"Board Image", 150, "text"},
+    {"Creator Image", 150, "text"},
+    {"Creator Username", 150, "text"},
+    {"Creator Name", 150, "text"},
+    {"Creator Location", 150, "text"},
+    {"Creator Link", 150, "text"},
+    {"Creator Followers", 150, "number"},
+    {"Promoter Image", 150, "text"},
+    {"Promoter Username", 150, "text"},
+    {"Promoter Name", 150, "text"},
+    {"Promoter Location", 150, "text"},
+    {"Promoter Link", 150, "text"},
+    {"Promoter Followers", 150, "number"},
+    {"Annotations", 350, "text"}};
+
+const DefaultColumn kBoardGrid[] = {
+    {"Image", 50, "none"},
+    {"Board ID", 150, "text"},
+    {"Board Name", 150, "text"},
+    {"Board Followers", 150, "number"},
+    {"Pin Count", 150, "number"},
+    {"Board Link", 150, "text"},
+    {"Description", 300, "text"},
+    {"Can Join Board", 150, "text"},
+    {"Is Group Board", 150, "text"},
+    {"Topic", 150, "text"},
+    {"Category", 150, "text"},
+    {"Last Modified", 150, "text"},
+    {"Owner Name", 150, "text"},
+    {"Owner Followers", 150, "number"},
+    {"Owner Username", 150, "text"},
+    {"Owner Country", 150, "text"},
+    {"Owner Url", 150, "text"},
+    {"Related Interests", 350, "text"}};
+
+const DefaultColumn kUserGrid[] = {
+    {"Image", 50, "none"},
+    {"User ID", 150, "text"},
+    {"Username", 150, "text"},
+    {"Name", 150, "text"},
+    {"Followers", 150, "number"},
+    {"Following", 150, "number"},
+    {"Board Count", 150, "number"},
+    {"Pin Count", 150, "number"},
+    {"Video Pin Count", 150, "number"},
+    {"Store Pin Count", 150, "number"},
+    {"Interest Count", 150, "number"},
+    {"Profile Views", 150, "number"},
+    {"Profile Reach", 150, "number"},
+    {"Group Board Count", 150, "number"},
+    {"Last Pin", 150, "text"},
+    {"Location", 150, "text"},
+    {"Website", 150, "text"},
+    {"Domain Verified", 150, "text"},
+    {"Merchant Verified", 150, "text"},
+    {"About", 150, "text"}};
+
+const DefaultColumn kKeywordGrid[] = {
+    {"Rank", 80, "number"},
+    {"Word Count", 100, "number"},
+    {"Character Count", 120, "number"},
+    {"Seed", 100, "text"},
+    {"Keyword", 200, "text"},
+    {"Monthly Searches", 0, "number"},
+    {"CPC", 0, "number"},
+    {"Competition", 0, "number"}};
+
+const DefaultColumn kTrendGrid[] = {
+    {"Chart", 153, "none"},
+    {"Keyword", 200, "text"},
+    {"Seed", 200, "text"},
+    {"Country", 80, "text"},
+    {"Word Count", 100, "number"},
+    {"Character Count", 120, "number"},
+    {"1 Month Average", 200, "number"},
+    {"3 Month Average", 200, "number"},
+    {"6 Month Average", 200, "number"},
+    {"Total Average", 200, "number"},
+    {"Trend Slope", 200, "number"},
+    {"Trending Spike", 200, "number"},
+    {"Monthly Searches", 0, "number"},
+    {"CPC", 0, "number"},
+    {"Competition", 0, "number"}};
+
+const DefaultColumn kKEGrid[] = {
+    {"Chart", 153, "none"},
+    {"Keyword", 150, "text"},
+    {"Word Count", 150, "number"},
+    {"Character Count", 150, "number"},
+    {"Country", 150, "text"},
+    {"Volume", 150, "number"},
+    {"CPC", 150, "number"},
+    {"Competition", 150, "number"},
+    {"Date", 160, "text"},
+    {"1 Month Average", 200, "number"},
+    {"3 Month Average", 200, "number"},
+    {"6 Month Average", 200, "number"},
+    {"Total Average", 150, "number"},
+    {"Trend Slope", 150, "number"},
+    {"Trending Spike", 150, "number"}};
+
+const DefaultColumn kAnnotationGrid[] = {
+    {"Annotation", 180, "text"},
+    {"Word Count", 100, "number"},
+    {"Character Count", 120, "number"},
+    {"Search Volume", 150, "number"},
+    {"Follower Count", 150, "number"},
+    {"Last Updated", 150, "text"},
+    {"Annotation Id", 100, "text"},
+    {"Category Tree", 200, "text"},
+    {"Link", 280, "text"}};
+
+
+TableInfo makeInfo(TableId id) {
+  // No default: a table added to TableId without its facts draws a -Wswitch warning here.
+  switch (id) {
+    case TableId::Pins:
+      return {.id = id,
+              .gridName = QStringLiteral("PinGrid"),
+              .caption = QStringLiteral("Pins"),
+              .defaultColumns = kPinGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("Pin ID"),
+              .searchColumn = QStringLiteral("Title"),
+              .projectExtension = QStringLiteral("qzdf"),
+              .projectDefaultName = QStringLiteral("qz-pins"),
+              .projectFilter = QStringLiteral("Tessaly Pins Project File (*.qzdf)|*.QZDF"),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qpff"),
+              .filterFileDefaultName = QStringLiteral("pins-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Pins Filter File (*QPFF)|*QPFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Grid,
+              .fileMenu = FileMenuFamily::Grid,
+              .annotationViewerColumn = QStringLiteral("Annotations")};
+    case TableId::Boards:
+      return {.id = id,
+              .gridName = QStringLiteral("BoardGrid"),
+              .caption = QStringLiteral("Boards"),
+              .defaultColumns = kBoardGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("Board ID"),
+              .searchColumn = QStringLiteral("Board Name"),
+              .projectExtension = QStringLiteral("qzbf"),
+              .projectDefaultName = QStringLiteral("qz-boards"),
+              .projectFilter = QStringLiteral("Tessaly Boards Project File (*.qzbf)|*.QZBF"),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qbff"),
+              .filterFileDefaultName = QStringLiteral("boards-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Boards Filter File (*QBFF)|*QBFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Grid,
+              .fileMenu = FileMenuFamily::Grid,
+              .annotationViewerColumn = QStringLiteral("Related Interests")};
+    case TableId::Users:
+      return {.id = id,
+              .gridName = QStringLiteral("UserGrid"),
+              .caption = QStringLiteral("People"),
+              .defaultColumns = kUserGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("User ID"),
+              .searchColumn = QStringLiteral("Name"),
+              .projectExtension = QStringLiteral("qzpf"),
+              .projectDefaultName = QStringLiteral("qz-people"),
+              .projectFilter = QStringLiteral("Tessaly People Project File (*.qzpf)|*.QZPF"),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qeff"),
+              .filterFileDefaultName = QStringLiteral("people-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly People Filter File (*QEFF)|*QEFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Grid,
+              .fileMenu = FileMenuFamily::Grid,
+              .annotationViewerColumn = QString()};
+    case TableId::Keywords:
+      return {.id = id,
+              .gridName = QStringLiteral("KeywordGrid"),
+              .caption = QStringLiteral("Keywords"),
+              .defaultColumns = kKeywordGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("Keyword"),
+              .searchColumn = QStringLiteral("Keyword"),
+              .projectExtension = QStringLiteral("qzkf"),
+              .projectDefaultName = QStringLiteral("qz-keywords-data"),
+              .projectFilter = QStringLiteral("Tessaly Keywords Project File (*.qzkf)|*.QZKF"),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qkff"),
+              .filterFileDefaultName = QStringLiteral("keywords-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Keywords Filter File (*QKFF)|*QKFF"),
+              .csvLayout = CsvLayout::Keywords,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::Keyword,
+              .annotationViewerColumn = QString()};
+    case TableId::Trends:
+      return {.id = id,
+              .gridName = QStringLiteral("TrendGrid"),
+              .caption = QStringLiteral("Trends"),
+              .defaultColumns = kTrendGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("Keyword"),
+              .searchColumn = QStringLiteral("Keyword"),
+              .projectExtension = QStringLiteral("qztf"),
+              .projectDefaultName = QStringLiteral("qz-trends-data"),
+              .projectFilter = QStringLiteral("Tessaly Trends Project File (*.qztf)|*.QZTF"),
+              .keepsFileColumns = false,
+              .chartText = true,
+              .chartRows = true,
+              .filterFileExtension = QStringLiteral("qtff"),
+              .filterFileDefaultName = QStringLiteral("trends-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Trends Filter File (*QTFF)|*QTFF"),
+              .csvLayout = CsvLayout::Trends,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::Keyword,
+              .annotationViewerColumn = QString()};
+    case TableId::KE:
+      return {.id = id,
+              .gridName = QStringLiteral("KEGrid"),
+              .caption = QStringLiteral("Keywords Everywhere Data"),
+              .defaultColumns = kKEGrid,
+              .hasPictures = true,
+              .keyColumn = QStringLiteral("Keyword"),
+              .searchColumn = QStringLiteral("Keyword"),
+              .projectExtension = QStringLiteral("qkdf"),
+              .projectDefaultName = QStringLiteral("qz-keywords-everywhere-data"),
+              .projectFilter = QStringLiteral("Tessaly Keywords Everywhere Data File (*.qkdf)|*.QKDF"),
+              // The service decides the columns; a file keeps what the service sent back then.
+              .keepsFileColumns = true,
+              .chartText = true,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qkef"),
+              .filterFileDefaultName = QStringLiteral("keywords-everywhere-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Keywords Everywhere Filter File (*QKEF)|*QKEF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::None,
+              .annotationViewerColumn = QString()};
+    case TableId::Annotations:
+      return {.id = id,
+              .gridName = QStringLiteral("AnnotationGrid"),
+              .caption = QStringLiteral("Annotations"),
+              .defaultColumns = kAnnotationGrid,
+              .hasPictures = false,
+              .keyColumn = QStringLiteral("Annotation"),
+              .searchColumn = QStringLiteral("Annotation"),
+              .projectExtension = QStringLiteral("qzaf"),
+              .projectDefaultName = QStringLiteral("qz-annotations-data"),
+              .projectFilter = QStringLiteral("Tessaly Annotations Project File (*.qzaf)|*.QZAF"),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QString(),
+              .filterFileDefaultName = QString(),
+              .filterFileDialogFilter = QString(),
+              .csvLayout = CsvLayout::Annotations,
+              .contextMenu = ContextMenuFamily::Annotations,
+              .fileMenu = FileMenuFamily::Keyword,
+              .annotationViewerColumn = QString()};
+  }
+  return {};  // an id outside the enumeration: an empty info, which the registry test rejects
+}
+
+const std::array<TableInfo, kTableCount>& infos() {
+  static const std::array<TableInfo, kTableCount> all = [] {
+    std::array<TableInfo, kTableCount> out{};
+    for (TableId id : allTables()) out[size_t(id)] = makeInfo(id);
+    return out;
+  }();
+  return all;
+}
+
+}  // namespace
+
+const std::array<TableId, kTableCount>& allTables() {
+  static constexpr std::array<TableId, kTableCount> ids = {TableId::Pins,     TableId::Boards, TableId::Users,
+                                                           TableId::Keywords, TableId::Trends, TableId::KE,
+                                                           TableId::Annotations};
+  return ids;
+}
+
+const TableInfo& tableInfo(TableId id) { return infos()[size_t(id)]; }
+
+std::optional<TableId> tableIdByName(const QString& gridName) {
+  for (const TableInfo& s : infos())
+    if (s.gridName == gridName) return s.id;
+  return std::nullopt;
+}
+
+const TableInfo* tableInfoByName(const QString& gridName) {
+  const std::optional<TableId> id = tableIdByName(gridName);
+  return id ? &tableInfo(*id) : nullptr;
+}
+
+}  // namespace tessaly
