@@ -32,7 +32,7 @@ QString projectFile(const QString& path) {
 ConvertCommand::ConvertCommand()
     : Command({u"convert"_s}, u"Writes a project file again as the same kind of project file, CSV or TXT."_s,
               {Argument::file(u"IN"_s, u"a project file: "_s + projectExtensions(), projectFile)},
-              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind of project file, .csv or .txt"_s, {}, true, {}}}) {}
+              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv or .txt"_s, {}, true, {}}}) {}
 
 QString ConvertCommand::crossCheck(const ParsedArgs& args) const {
   const QString gridName = ProjectFiles::kindForExtension(QFileInfo(args.argument(u"IN"_s)).suffix())->gridName;
