@@ -58,7 +58,7 @@ int ConvertCommand::run(const Context& c) const {
     c.err << "tessaly-cli: The table is empty" << Qt::endl;
     return 1;
   }
-  if (!writeTable(grid, target, c.err)) return 1;
+  if (!writeTable(grid, target, c.err, &bench.settings())) return 1;
   c.out << loaded.rowsLoaded << " rows written to " << target << Qt::endl;
   return 0;
 }

@@ -20,7 +20,7 @@ int finishRun(Workbench& bench, ResultsTable& table, const QString& target, QTex
     err << summary.text() << Qt::endl;
     return 1;
   }
-  const bool written = writeTable(table, target, err);
+  const bool written = writeTable(table, target, err, &bench.settings());
   if (written) out << summary.filled << " rows written to " << target << Qt::endl;
   // Scripts read the summary as the last line, whatever happened to the file.
   err << summary.text() << Qt::endl;

@@ -1,5 +1,6 @@
 #include "TableOutput.h"
 
+#include "core/AppSettings.h"
 #include "files/CsvExport.h"
 #include "files/ProjectFiles.h"
 #include "table/ResultsTable.h"
@@ -17,15 +18,18 @@ namespace {
 
 struct Writer {
   QString extension;
-  std::function<bool(ResultsTable&, QIODevice*)> write;
+  std::function<bool(ResultsTable&, QIODevice*, const AppSettings*)> write;
 };
 
 QList<Writer> writersFor(const QString& gridName) {
   QList<Writer> writers;
   if (const ProjectKind* kind = ProjectFiles::kindForGrid(gridName))
-    writers << Writer{kind->extension, [](ResultsTable& t, QIODevice* d) { return ProjectFiles::writeProject(t, d); }};
+    writers << Writer{kind->extension,
+                      [](ResultsTable& t, QIODevice* d, const AppSettings*) { return ProjectFiles::writeProject(t, d); }};
   // The formats every table has; HTML and XLSX join here.
-  const auto csv = [](ResultsTable& t, QIODevice* d) { return CsvExport::saveTable(t, d); };
+  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s) {
+    return CsvExport::saveTable(t, d, CsvOptions{s ? s->CsvFormulaGuard() : true});
+  };
   writers << Writer{u"csv"_s, csv} << Writer{u"txt"_s, csv};
   return writers;
 }
@@ -56,7 +60,7 @@ QString TableOutput::acceptedText(const QString& gridName) {
   return list.isEmpty() ? last : list.join(u", "_s) + u" or "_s + last;
 }
 
-bool writeTable(ResultsTable& table, const QString& target, QTextStream& err) {
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings) {
   const QList<Writer> writers = writersFor(table.name());
   const Writer* writer = writerFor(writers, target);
   if (!writer) {
@@ -66,7 +70,7 @@ bool writeTable(ResultsTable& table, const QString& target, QTextStream& err) {
   }
   QSaveFile file(target);
   bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = writer->write(table, &file);
+  if (ok) ok = writer->write(table, &file, settings);
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) err << "tessaly-cli: could not write " << target << Qt::endl;

@@ -8,8 +8,9 @@
 #include <QTextStream>
 
 namespace tessaly {
+class AppSettings;
 class ResultsTable;
-}
+}  // namespace tessaly
 
 namespace tessaly::cli {
 
@@ -25,7 +26,8 @@ public:
 
 // Writes `table` to `target` exactly under that name (a script expects no extension forcing),
 // all or nothing. False, with the reason on `err`, when the extension is not one the table
-// accepts or the write failed.
-bool writeTable(ResultsTable& table, const QString& target, QTextStream& err);
+// accepts or the write failed. `settings` carry the user's export choices (the CSV formula
+// guard), as the window's exports honour them; without them the safe defaults apply.
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings = nullptr);
 
 }  // namespace tessaly::cli

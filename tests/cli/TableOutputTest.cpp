@@ -68,6 +68,28 @@ TEST_F(TableOutputTest, EveryKindWritesItsProjectFileAndTheCsvLayout) {
   }
 }
 
+// The CSV formula guard is on unless the user turned it off, as in the window's exports.
+TEST_F(TableOutputTest, CsvHonoursTheFormulaGuardSetting) {
+  Workbench bench(port);
+  ResultsTable& pins = filled(bench, u"PinGrid"_s);
+  pins.setCell(2, 1, u"=1+2"_s);
+  QString err;
+  QTextStream errStream(&err);
+  const struct {
+    const char* setting;  // nullptr: no settings handed over
+    bool guarded;
+  } cases[] = {{nullptr, true}, {"1", true}, {"off", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "no settings");
+    if (c.setting) bench.settings().writeString(u"CsvFormulaGuard"_s, QString::fromLatin1(c.setting));
+    const QString csv = path(u"guard.csv"_s);
+    ASSERT_TRUE(cli::writeTable(pins, csv, errStream, c.setting ? &bench.settings() : nullptr));
+    const QByteArray text = readAll(csv);
+    EXPECT_EQ(text.contains(",'=1+2,"), c.guarded) << text.left(300).toStdString();
+    EXPECT_EQ(text.contains(",=1+2,"), !c.guarded) << text.left(300).toStdString();
+  }
+}
+
 TEST_F(TableOutputTest, RefusedOrFailedWritesLeaveNoFileAndSayWhy) {
   Workbench bench(port);
   ResultsTable& pins = filled(bench, u"PinGrid"_s);
