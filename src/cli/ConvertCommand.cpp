@@ -1,82 +1,65 @@
 #include "ConvertCommand.h"
 
 #include "StderrPort.h"
+#include "TableOutput.h"
 
-#include "core/AppSettings.h"
-#include "core/UserPort.h"
-#include "files/CsvExport.h"
 #include "files/ProjectFiles.h"
-#include "table/GridCatalogue.h"
 #include "table/ResultsTable.h"
-#include "table/TableSet.h"
+#include "tools/Workbench.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
+QString projectExtensions() {
+  QStringList list;
+  for (const ProjectKind& kind : ProjectFiles::kinds()) list << kind.extension;
+  return list.join(u", "_s);
+}
 
-int usage(QTextStream& err, const QString& text) {
-  err << "tessaly-cli: convert: " << text << Qt::endl;
-  return 2;
+QString projectFile(const QString& path) {
+  return ProjectFiles::kindForExtension(QFileInfo(path).suffix())
+             ? QString()
+             : u"IN must be a project file ("_s + projectExtensions() + u')';
 }
 
 }  // namespace
 
-int runConvert(const QStringList& argsIn, const HostOverrides& overrides, QTextStream& out, QTextStream& err) {
-  QString in, target;
-  for (qsizetype i = 0; i < argsIn.size(); ++i) {
-    const QString& a = argsIn[i];
-    if (a == QLatin1String("-o")) {
-      if (i + 1 >= argsIn.size() || !target.isEmpty()) return usage(err, QStringLiteral("-o needs one file name"));
-      target = argsIn[++i];
-    } else if (in.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
-      in = a;
-    } else {
-      return usage(err, QStringLiteral("unexpected argument ") + a + QStringLiteral(" (convert IN -o OUT)"));
-    }
-  }
-  if (in.isEmpty() || target.isEmpty()) return usage(err, QStringLiteral("needs IN and -o OUT"));
+ConvertCommand::ConvertCommand()
+    : Command({u"convert"_s}, u"Writes a project file again as the same kind of project file, CSV or TXT."_s,
+              {Argument::file(u"IN"_s, u"a project file: "_s + projectExtensions(), projectFile)},
+              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv or .txt"_s, {}, true, {}}}) {}
 
-  const ProjectKind* kind = ProjectFiles::kindForExtension(QFileInfo(in).suffix());
-  if (!kind) return usage(err, QStringLiteral("IN must be a project file (qzdf, qzbf, qzpf, qzkf, qztf, qzaf, qkdf)"));
-  const QString outExt = QFileInfo(target).suffix().toLower();
-  SaveFormat format;
-  if (outExt == QLatin1String("csv")) format = SaveFormat::Csv;
-  else if (outExt == QLatin1String("txt")) format = SaveFormat::Txt;
-  else if (outExt == kind->extension) format = SaveFormat::Project;
-  else return usage(err, QStringLiteral("OUT must end in .") + kind->extension + QStringLiteral(", .csv or .txt"));
+QString ConvertCommand::crossCheck(const ParsedArgs& args) const {
+  const QString gridName = ProjectFiles::kindForExtension(QFileInfo(args.argument(u"IN"_s)).suffix())->gridName;
+  return TableOutput::accepts(gridName, args.value(u"-o"_s))
+             ? QString()
+             : u"OUT must end in "_s + TableOutput::acceptedText(gridName);
+}
 
-  AppSettings settings(overrides);
-  TableSet tables;
-  GridCatalogue catalogue;
-  catalogue.SetGrid(tables, kind->gridName, settings);
-  ResultsTable* grid = tables.GetGridObjectByName(kind->gridName);
-  if (!grid) return usage(err, QStringLiteral("no table for ") + kind->gridName);
+int ConvertCommand::run(const Context& c) const {
+  const QString in = c.args.argument(u"IN"_s);
+  const QString target = c.args.value(u"-o"_s);
+  const ProjectKind& kind = *ProjectFiles::kindForExtension(QFileInfo(in).suffix());
 
-  StderrPort port(err);
-  const ProjectFiles::LoadResult loaded = ProjectFiles::load(*grid, {in}, catalogue, port);
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  ResultsTable& grid = bench.freshTable(kind.gridName);
+  const ProjectFiles::LoadResult loaded = ProjectFiles::load(grid, {in}, bench.catalogue(), port);
   if (!loaded.complete) {
-    if (!port.said) err << "tessaly-cli: could not read " << in << Qt::endl;
+    if (!port.said) c.err << "tessaly-cli: could not read " << in << Qt::endl;
     return 1;
   }
-  if (grid->cell(3, 1).isEmpty()) {
-    err << "tessaly-cli: The table is empty" << Qt::endl;
+  if (grid.cell(3, 1).isEmpty()) {
+    c.err << "tessaly-cli: The table is empty" << Qt::endl;
     return 1;
   }
-  // Written exactly under the name given (no extension forcing, as a dialog would do).
-  QSaveFile file(target);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = format == SaveFormat::Project ? ProjectFiles::writeProject(*grid, &file)
-                                             : CsvExport::saveTable(*grid, &file);
-  if (ok) ok = file.commit();
-  else file.cancelWriting();
-  if (!ok) {
-    err << "tessaly-cli: could not write " << target << Qt::endl;
-    return 1;
-  }
-  out << loaded.rowsLoaded << " rows written to " << target << Qt::endl;
+  if (!writeTable(grid, target, c.err, &bench.settings())) return 1;
+  c.out << loaded.rowsLoaded << " rows written to " << target << Qt::endl;
   return 0;
 }
 

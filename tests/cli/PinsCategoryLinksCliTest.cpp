@@ -103,7 +103,7 @@ TEST_F(PinsCategoryLinksCli, CategoryUsageErrorsAndNotFound) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"pins"_s, u"category"_s, u"art"_s, u"Home Décor"_s, u"-o"_s, csv},
                    &out, &err),
             2);
-  EXPECT_EQ(err, u"tessaly-cli: pins category: unknown category \"Home Décor\"\n"_s);
+  EXPECT_EQ(err, u"tessaly-cli: pins category: unknown category \"Home Décor\" (see tessaly-cli pins category --help)\n"_s);
   EXPECT_TRUE(keys.empty());
 
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"pins"_s, u"category"_s, u"geek"_s, u"-o"_s, csv}, &out, &err), 1);
@@ -145,7 +145,7 @@ TEST_F(PinsCategoryLinksCli, LinksFileMissingOrWithoutPinsExitsOne) {
                                             outDir.filePath(u"a.csv"_s)},
                    &out, &err),
             1);
-  EXPECT_TRUE(err.contains(u"could not read"_s)) << err.toStdString();
+  EXPECT_EQ(err, u"tessaly-cli: No such file: "_s + outDir.filePath(u"none.txt"_s) + u'\n') << err.toStdString();
 
   const QString list = outDir.filePath(u"empty.txt"_s);
   {

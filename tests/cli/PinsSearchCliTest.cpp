@@ -82,19 +82,25 @@ TEST_F(PinsSearchCli, NothingFoundExitsOne) {
 }
 
 TEST_F(PinsSearchCli, UsageErrorsExitTwo) {
-  const QList<QStringList> cases = {
-      {u"pins"_s},
-      {u"pins"_s, u"search"_s, u"red"_s},
-      {u"pins"_s, u"search"_s, u"-o"_s, u"a.csv"_s},
-      {u"pins"_s, u"search"_s, u"red"_s, u"--total"_s, u"many"_s, u"-o"_s, u"a.csv"_s},
-      {u"pins"_s, u"search"_s, u"red"_s, u"--scope"_s, u"boards"_s, u"-o"_s, u"a.csv"_s},
-      {u"pins"_s, u"search"_s, u"red"_s, u"-o"_s, u"a.pdf"_s},
-      {u"pins"_s, u"fly"_s, u"red"_s, u"-o"_s, u"a.csv"_s},
+  // Each line names the command it concerns and ends pointing at that command's help.
+  const struct {
+    QStringList args;
+    QString where;
+  } cases[] = {
+      {{u"pins"_s}, u"pins"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s}, u"pins search"_s},
+      {{u"pins"_s, u"search"_s, u"-o"_s, u"a.csv"_s}, u"pins search"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s, u"--total"_s, u"many"_s, u"-o"_s, u"a.csv"_s}, u"pins search"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s, u"--scope"_s, u"boards"_s, u"-o"_s, u"a.csv"_s}, u"pins search"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s, u"-o"_s, u"a.pdf"_s}, u"pins search"_s},
+      {{u"pins"_s, u"fly"_s, u"red"_s, u"-o"_s, u"a.csv"_s}, u"pins"_s},
   };
-  for (const QStringList& args : cases) {
+  for (const auto& c : cases) {
     QString out, err;
-    EXPECT_EQ(runCli(baseArgs() + args, &out, &err), 2) << args.join(u' ').toStdString();
-    EXPECT_TRUE(err.startsWith(u"tessaly-cli: pins: "_s)) << err.toStdString();
+    EXPECT_EQ(runCli(baseArgs() + c.args, &out, &err), 2) << c.args.join(u' ').toStdString();
+    EXPECT_TRUE(err.startsWith(u"tessaly-cli: "_s + c.where + u": "_s)) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(u" (see tessaly-cli "_s + c.where + u" --help)\n"_s)) << err.toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
   }
   EXPECT_EQ(fake.searchRequests(), 0);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// The words of one command line taken apart against the global options and the command table:
+// what to do, with every value checked against its declaration. Pure: reads no file, prints
+// nothing.
+#include "CommandTable.h"
+#include "GlobalOptions.h"
+#include "ParsedArgs.h"
+
+namespace tessaly::cli {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, UsageError };
+
+  Action action = Action::UsageError;
+  GlobalOptions globals;
+  // Run: the command; Help: the command whose help was asked for (null for the whole help or a
+  // group's).
+  const Command* command = nullptr;
+  // Help for a group of commands ("tessaly-cli pins --help"): its first word.
+  QString group;
+  ParsedArgs args;
+  // UsageError: the problem and the command (or group) it concerns, empty for the global part.
+  QString problem;
+  QString where;
+
+  static CommandLine parse(const QStringList& words, const CommandList& table);
+};
+
+}  // namespace tessaly::cli

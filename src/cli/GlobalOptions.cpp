@@ -1,0 +1,54 @@
+#include "GlobalOptions.h"
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct GlobalOption {
+  Option option;
+  void (*apply)(GlobalOptions&, const QString&);
+};
+
+const QList<GlobalOption>& table() {
+  static const QList<GlobalOption> list = {
+      {Option::text(u"--pinterest-url"_s, u"U"_s, u"the Pinterest site root"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.pinterest = v; }},
+      {Option::text(u"--trends-url"_s, u"U"_s, u"the Pinterest Trends root"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.trends = v; }},
+      {Option::text(u"--ke-url"_s, u"U"_s, u"the Keywords Everywhere root"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.keywordsEverywhere = v; }},
+      {Option::text(u"--shortlink-prefix"_s, u"U"_s, u"scheme and host of short pin links"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.shortlinkPrefix = v; }},
+      {Option::text(u"--data-dir"_s, u"D"_s, u"the folder of settings and data"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.dataDir = v; }},
+      {Option::integer(u"--threads"_s, u"N"_s, u"workers of detail runs"_s, 1, 15,
+                       u"the \"NumThreads\" setting"_s),
+       [](GlobalOptions& g, const QString& v) { g.threads = v.toInt(); }},
+      {Option::integer(u"--timeout"_s, u"S"_s, u"seconds one request may take"_s, 1, 3600),
+       [](GlobalOptions& g, const QString& v) { g.overrides.timeoutSeconds = v.toInt(); }},
+      {Option::text(u"--proxy"_s, u"URL"_s, u"send every request through this proxy"_s),
+       [](GlobalOptions& g, const QString& v) { g.overrides.proxy = v; }},
+      {Option::flag(u"--version"_s, u"print the version and exit"_s), nullptr},
+      {Option::flag(u"--help"_s, u"print this help and exit"_s), nullptr},
+  };
+  return list;
+}
+
+}  // namespace
+
+QList<Option> GlobalOptions::declarations() {
+  QList<Option> options;
+  for (const GlobalOption& g : table()) options << g.option;
+  return options;
+}
+
+GlobalOptions GlobalOptions::from(const ParsedArgs& args) {
+  GlobalOptions globals;
+  for (const GlobalOption& g : table())
+    if (g.apply && args.isSet(g.option.name)) g.apply(globals, args.value(g.option.name));
+  return globals;
+}
+
+}  // namespace tessaly::cli

@@ -1,0 +1,80 @@
+#include "TableOutput.h"
+
+#include "core/AppSettings.h"
+#include "files/CsvExport.h"
+#include "files/ProjectFiles.h"
+#include "table/ResultsTable.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Writer {
+  QString extension;
+  std::function<bool(ResultsTable&, QIODevice*, const AppSettings*)> write;
+};
+
+QList<Writer> writersFor(const QString& gridName) {
+  QList<Writer> writers;
+  if (const ProjectKind* kind = ProjectFiles::kindForGrid(gridName))
+    writers << Writer{kind->extension,
+                      [](ResultsTable& t, QIODevice* d, const AppSettings*) { return ProjectFiles::writeProject(t, d); }};
+  // The formats every table has; HTML and XLSX join here.
+  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s) {
+    return CsvExport::saveTable(t, d, CsvOptions{s ? s->CsvFormulaGuard() : true});
+  };
+  writers << Writer{u"csv"_s, csv} << Writer{u"txt"_s, csv};
+  return writers;
+}
+
+const Writer* writerFor(const QList<Writer>& writers, const QString& target) {
+  const QString ext = QFileInfo(target).suffix().toLower();
+  for (const Writer& w : writers)
+    if (w.extension == ext) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+QStringList TableOutput::extensionsFor(const QString& gridName) {
+  QStringList list;
+  for (const Writer& w : writersFor(gridName)) list << w.extension;
+  return list;
+}
+
+bool TableOutput::accepts(const QString& gridName, const QString& target) {
+  return writerFor(writersFor(gridName), target) != nullptr;
+}
+
+QString TableOutput::acceptedText(const QString& gridName) {
+  QStringList list = extensionsFor(gridName);
+  for (QString& ext : list) ext.prepend(u'.');
+  const QString last = list.takeLast();
+  return list.isEmpty() ? last : list.join(u", "_s) + u" or "_s + last;
+}
+
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings) {
+  const QList<Writer> writers = writersFor(table.name());
+  const Writer* writer = writerFor(writers, target);
+  if (!writer) {
+    err << "tessaly-cli: " << table.name() << " cannot be written as " << target << "; it takes "
+        << TableOutput::acceptedText(table.name()) << Qt::endl;
+    return false;
+  }
+  QSaveFile file(target);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) ok = writer->write(table, &file, settings);
+  if (ok) ok = file.commit();
+  else file.cancelWriting();
+  if (!ok) err << "tessaly-cli: could not write " << target << Qt::endl;
+  return ok;
+}
+
+}  // namespace tessaly::cli

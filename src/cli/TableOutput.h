@@ -1,0 +1,33 @@
+#pragma once
+// Writing a results table to the file a command was given, the format chosen by the file's
+// extension: the table's own project file (qzdf pins, qzbf boards, ...) or one of the formats
+// every table has. A new format (HTML, XLSX) is one entry in TableOutput.cpp; every command's
+// `-o OUT` accepts it from then on.
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace tessaly {
+class AppSettings;
+class ResultsTable;
+}  // namespace tessaly
+
+namespace tessaly::cli {
+
+class TableOutput {
+public:
+  // The lower-case extensions the table of that name can be written as, its project file's
+  // first; without a project kind only the common formats.
+  static QStringList extensionsFor(const QString& gridName);
+  static bool accepts(const QString& gridName, const QString& target);
+  // ".qzdf, .csv or .txt"
+  static QString acceptedText(const QString& gridName);
+};
+
+// Writes `table` to `target` exactly under that name (a script expects no extension forcing),
+// all or nothing. False, with the reason on `err`, when the extension is not one the table
+// accepts or the write failed. `settings` carry the user's export choices (the CSV formula
+// guard), as the window's exports honour them; without them the safe defaults apply.
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings = nullptr);
+
+}  // namespace tessaly::cli
