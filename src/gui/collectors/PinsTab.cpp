@@ -106,7 +106,17 @@ QWidget* PinsTab::controls() {
   buildSearchFrame(frame("PinSearchFrame", QStringLiteral("Search")));
   buildCategoryFrame(frame("PinCategoryFrame", QStringLiteral("Category")));
   buildBrowseFrame(frame("PinBrowseFrame", QStringLiteral("Browse && Scrape")));
+  // The strip is as tall as the page in front, not the tallest page: the one-line search leaves
+  // the rest of the tab to the results.
+  const auto fitCurrentPage = [this](int current) {
+    for (int i = 0; i < TabControl2->count(); ++i)
+      TabControl2->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                            i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    TabControl2->updateGeometry();
+  };
+  connect(TabControl2, &QTabWidget::currentChanged, this, fitCurrentPage);
   TabControl2->setCurrentIndex(0);
+  fitCurrentPage(0);
   LoadCatTree();
   return TabControl2;
 }
@@ -239,10 +249,13 @@ void PinsTab::LoadCatTree() {
   if (!CatsTV) return;
   const QSignalBlocker quiet(CatsTV);
   CatsTV->clear();
+  const int boxRow = CatsTV->fontMetrics().height() + 8;
   for (const QString& line : pinCategories()) {
     auto* node = new QTreeWidgetItem(CatsTV, QStringList{line.section(QLatin1Char('='), 0, 0)});
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Unchecked);
+    // Room between the boxes, so a click lands on the category meant.
+    node->setSizeHint(0, QSize(0, boxRow));
   }
   TotalLabel->setText(QStringLiteral("Total: ") + QString::number(GetNodeCount(categoryChecks())));
   ShowSelectedCategories();
