@@ -110,6 +110,7 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   settingsForm_ = new SettingsForm(settings(), *secrets_, this);
+  WindowSizes::keep(settingsForm_, settings(), QSize());
   grids_ = new ResultsGrids(*this);
   buildTools();
   startUserAgentsFetch();
@@ -138,6 +139,7 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
 MainForm::~MainForm() {
   // The tools and dialogs hold references to the settings, run state, port and engine below;
   // they must go before those members do, not afterwards with the widget's children.
+  WindowSizes::release(this);
   qDeleteAll(tools_);
   tools_.clear();
   delete centralWidget();  // the views, before the tables they show
@@ -373,6 +375,7 @@ void MainForm::closeEvent(QCloseEvent* event) {
   // A run still going would keep writing into grids that are about to go.
   runState().myabort = 1;
   WindowSizes::save(this, settings());
+  WindowSizes::saveOpen(this);
   SaveWorkingDir();
   saveGridCols_();
   event->accept();

@@ -42,7 +42,7 @@ QString WindowSizes::maximizedKey(const QWidget* window) {
 
 QSize WindowSizes::sizeFor(const QWidget* window, const AppSettings& settings, QSize firstSize) {
   QSize size = parseSize(settings.readString(sizeKey(window)));
-  if (!size.isValid()) size = firstSize;
+  if (!size.isValid()) size = firstSize.isValid() ? firstSize : window->sizeHint();
   // A size stored on a larger screen must not put the window's edges out of reach.
   const QRect area = availableArea(window);
   if (area.isValid()) size = size.boundedTo(area.size());
@@ -56,6 +56,13 @@ void WindowSizes::save(const QWidget* window, const AppSettings& settings) {
   if (window->isWindow() && window->parentWidget() == nullptr)
     settings.writeString(maximizedKey(window), maximized ? QStringLiteral("1") : QStringLiteral("0"));
 }
+
+void WindowSizes::saveOpen(const QWidget* root) {
+  for (WindowSizes* k : root->findChildren<WindowSizes*>())
+    if (k->restored_ && k->window_->isVisible()) save(k->window_, k->settings_);
+}
+
+void WindowSizes::release(const QWidget* root) { qDeleteAll(root->findChildren<WindowSizes*>()); }
 
 bool WindowSizes::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_) {

@@ -15,6 +15,7 @@ class AppSettings;
 namespace tessaly::gui {
 
 class WindowSizes : public QObject {
+  Q_OBJECT
 public:
   // Remembers `window`'s size under its objectName: restored (or `firstSize`) the first time it
   // is shown, written whenever it is hidden. The keeper is a child of the window.
@@ -22,11 +23,16 @@ public:
 
   static QString sizeKey(const QWidget* window);
   static QString maximizedKey(const QWidget* window);
-  // The stored size, or `firstSize` when none is stored, bounded by the window's minimum and the
+  // The stored size, or `firstSize` (the window's size hint when invalid) when none is stored, bounded by the window's minimum and the
   // available screen.
   static QSize sizeFor(const QWidget* window, const AppSettings& settings, QSize firstSize);
   // Writes the size (the normal size of a maximised window) and whether it is maximised.
   static void save(const QWidget* window, const AppSettings& settings);
+  // The windows under `root` that are open now write their sizes (the program is closing).
+  static void saveOpen(const QWidget* root);
+  // Stops keeping the windows under `root`: their keepers go before the settings they write to,
+  // since windows hidden while being destroyed would otherwise write to settings already gone.
+  static void release(const QWidget* root);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
