@@ -28,9 +28,11 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
   f.setBold(true);
   f.setPointSizeF(f.pointSizeF() * 1.6);
   name->setFont(f);
-  auto* version = new QLabel(QStringLiteral("Version ") + QLatin1String(SOFTVERSION) + QStringLiteral(" (build ") +
-                                 QStringLiteral(TESSALY_VERSION) + QStringLiteral(")"),
-                             this);
+  QString versionText = QStringLiteral("Version ") + QLatin1String(SOFTVERSION);
+  // The build's own number only says something when it differs from the product version.
+  if (QLatin1String(SOFTVERSION) != QLatin1String(TESSALY_VERSION))
+    versionText += QStringLiteral(" (build ") + QStringLiteral(TESSALY_VERSION) + QLatin1Char(')');
+  auto* version = new QLabel(versionText, this);
   version->setObjectName(QStringLiteral("VersionLabel"));
   version->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* maker = new QLabel(QStringLiteral("A desktop research tool made by Corvane."),
@@ -44,6 +46,7 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
   table->verticalHeader()->hide();
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::NoFocus);
   for (int r = 0; r < libs.size(); ++r) {
     const LibraryInfo& lib = libs.at(r);
     table->setItem(r, 0, new QTableWidgetItem(lib.name));

@@ -68,10 +68,19 @@ bool WindowSizes::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_) {
     if (event->type() == QEvent::Show && !restored_) {
       restored_ = true;
-      // Dialogs are centred on their parent before this; the centre is kept, not the corner.
-      const QPoint centre = window_->geometry().center();
       window_->resize(sizeFor(window_, settings_, firstSize_));
-      window_->move(centre - window_->rect().center());
+      // Centred on the window it belongs to (or the screen), and wholly on the screen.
+      const QWidget* parent = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+      const QRect area = availableArea(window_);
+      const QPoint centre = parent ? parent->frameGeometry().center() : area.center();
+      QRect placed(centre - window_->rect().center(), window_->size());
+      if (area.isValid()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+      }
+      window_->move(placed.topLeft());
     } else if (event->type() == QEvent::Hide && restored_) {
       save(window_, settings_);
     }
