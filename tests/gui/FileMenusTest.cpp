@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +180,29 @@ TEST_F(FileMenusTest, ProjectFileSavedAndLoadedThroughTheMenuKeepsCellsAndPictur
   choose("PinsFileBtn", "PI_LoadProjectFileMI");
   EXPECT_EQ(rig.pins().rowCount(), 11);
   EXPECT_EQ(rig.pins().visibleText(rig.col("Pin ID"), 6), QStringLiteral("101"));
+}
+
+TEST_F(FileMenusTest, LoadedRowsAndThePictureColumnFollowTheSlider) {
+  test::fillPins(rig.pins());
+  auto* slider = rig.form->findChild<QSlider*>(QStringLiteral("ImageSizeTB"));
+  ASSERT_NE(slider, nullptr);
+  slider->setValue(117);
+  const QString saved = rig.data.path() + QStringLiteral("tall.qzdf");
+  files().setNextFileNames({saved});
+  choose("PinsFileBtn", "SaveToProjectFileMI");
+  ASSERT_TRUE(QFile::exists(saved));
+
+  for (const int size : {25, 80}) {
+    rig.grids().SetGrid(QStringLiteral("PinGrid"));
+    slider->setValue(size);
+    files().setNextFileNames({saved});
+    choose("PinsFileBtn", "PI_LoadProjectFileMI");
+    ASSERT_EQ(rig.pins().rowCount(), 6) << size;
+    for (int r = 1; r < rig.pins().rowCount(); ++r) EXPECT_EQ(rig.pins().rowHeight(r), size) << size << " row " << r;
+    EXPECT_EQ(rig.pins().colWidth(rig.col("Image")), std::max(size, 50)) << size;
+    QTableView* view = rig.grids().view(QStringLiteral("PinGrid"));
+    EXPECT_EQ(view->rowHeight(0), size) << size;
+  }
 }
 
 TEST_F(FileMenusTest, SaveToCsvWritesTheTableLayoutUnderTheForcedExtension) {

@@ -247,6 +247,19 @@ TEST_F(GridViewTest, CtrlCCopiesSelectedVisibleTextsTabSeparated) {
   EXPECT_EQ(grid->cell(col("Title"), 2), QStringLiteral("apple"));
 }
 
+TEST_F(GridViewTest, CtrlCOnTheColourColumnCopiesTheColourCode) {
+  const int color = col("Dominant Color");
+  grid->setCell(color, 1, QStringLiteral("<FONT color=\"#000000\" bgcolor=\"#6fd6f0\"> COLOR </FONT> #6fd6f0"));
+  grid->setCell(color, 2, notGivenText);
+  const GridModel* m = view->gridModel();
+  QItemSelectionModel* sel = view->selectionModel();
+  sel->select(m->index(0, col("Pin ID")), QItemSelectionModel::Select);
+  sel->select(m->index(0, color), QItemSelectionModel::Select);
+  sel->select(m->index(1, color), QItemSelectionModel::Select);
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("101\t#6fd6f0\nnot-given"));
+}
+
 TEST_F(GridViewTest, DoubleClickAndCheckBoxClickFlipTheCheckAndColourTheRow) {
   QWidget* vp = view->viewport();
   QTest::mouseDClick(vp, Qt::LeftButton, {}, cellCenter(1, col("Title")));
@@ -292,8 +305,11 @@ TEST_F(GridViewTest, DoubleClickAndCheckBoxClickFlipTheCheckAndColourTheRow) {
 TEST_F(GridViewTest, FilteredColumnsAreShadedAndHiddenRowsLeaveTheView) {
   grid->setColumnFiltered(col("Saves"), true);
   grid->setActiveFilter(true);
+  grid->beginUpdate();
   grid->setRowHidden(2, true);
+  grid->endUpdate();
   EXPECT_EQ(view->gridModel()->rowCount(), 4);
+  EXPECT_EQ(labels[1], QStringLiteral("Total Items: 5 (4 shown)")) << "the status tells the filter hides rows";
   EXPECT_EQ(shown("Pin ID").at(1), QStringLiteral("103"));
   view->clearSelection();
   const QImage painted = view->viewport()->grab().toImage();

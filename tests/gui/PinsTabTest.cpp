@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -368,6 +370,23 @@ TEST_F(PinsTabTest, ContentWindowPastesAndSendsBoardLinksToItsOwnTarget) {
 
   QTest::mouseClick(content.findChild<QAbstractButton*>(u"ClearBtn"_s), Qt::LeftButton);
   EXPECT_EQ(links->toPlainText(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PinsTabTest, ToolStripIsAsTallAsThePageInFront) {
+  auto* tabs = child<QTabWidget>("TabControl2");
+  tabs->setCurrentIndex(0);
+  const int search = tabs->sizeHint().height();
+  tabs->setCurrentIndex(1);
+  const int category = tabs->sizeHint().height();
+  tabs->setCurrentIndex(0);
+  // The one-line search strip does not keep the category list's room below it.
+  EXPECT_LT(search + 60, category);
+  EXPECT_LE(search, child<QWidget>("PinsSearchEdit")->sizeHint().height() + tabs->tabBar()->sizeHint().height() + 30);
+  EXPECT_EQ(tabs->sizeHint().height(), search);
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include "app/MainForm.h"
 #include "app/MessageBoxPort.h"
 #include "app/SettingsForm.h"
+#include "app/ElidedLabel.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -58,7 +62,9 @@ TEST_F(ShellTest, WindowHasCaptionTabsToolBarAndStatusBarByName) {
   auto form = makeForm();
   EXPECT_EQ(form->objectName(), QStringLiteral("MainForm"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaly - v2.0.4.7"));
-  EXPECT_EQ(form->size(), QSize(800, 600));
+  // The first size shows a tool and its results; a smaller screen bounds it, never below the minimum.
+  const QSize screen = form->screen()->availableGeometry().size();
+  EXPECT_EQ(form->size(), QSize(1100, 760).boundedTo(screen).expandedTo(QSize(800, 600)));
   EXPECT_EQ(form->minimumSize(), QSize(800, 600));
 
   auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
@@ -144,6 +150,36 @@ TEST_F(ShellTest, ResizeBelowTheMinimumIsRefused) {
   EXPECT_EQ(form->size(), QSize(1024, 768));
 }
 
+TEST_F(ShellTest, WindowComesBackAtTheSizeAndStateItWasClosedIn) {
+  struct Case {
+    const char* name;
+    QString stored;      // MainFormSize in the settings file; empty: none
+    QString maximized;   // MainFormMaximized
+    QSize expected;
+    bool expectMaximized;
+  } cases[] = {
+      {"stored size", QStringLiteral("900,650"), QStringLiteral("0"), QSize(900, 650), false},
+      {"below the minimum", QStringLiteral("300,200"), QString(), QSize(800, 600), false},
+      {"not a size: the first size", QStringLiteral("wide"), QString(), QSize(1100, 760), false},
+      {"maximised", QStringLiteral("850,620"), QStringLiteral("1"), QSize(850, 620), true},
+  };
+  for (const Case& c : cases) {
+    writeIni(QStringLiteral("[SETTINGS]\nMainFormSize=\"%1\"\nMainFormMaximized=%2\n").arg(c.stored, c.maximized));
+    auto form = makeForm();
+    const QSize bound = form->screen()->availableGeometry().size().expandedTo(QSize(800, 600));
+    EXPECT_EQ(form->size(), c.expected.boundedTo(bound).expandedTo(QSize(800, 600))) << c.name;
+    EXPECT_EQ(form->windowState().testFlag(Qt::WindowMaximized), c.expectMaximized) << c.name;
+    form.reset();
+  }
+
+  auto form = makeForm();
+  form->show();
+  form->resize(1000, 700);
+  ASSERT_TRUE(form->close());
+  EXPECT_EQ(form->settings().readString(QStringLiteral("MainFormSize")), QStringLiteral("1000,700"));
+  EXPECT_EQ(form->settings().readString(QStringLiteral("MainFormMaximized")), QStringLiteral("0"));
+}
+
 TEST_F(ShellTest, FirstStartUsesDocumentsFolderFiveThreadsAndNoNetworkLists) {
   auto form = makeForm();
   EXPECT_FALSE(QFile::exists(data.path() + QStringLiteral("Tessaly2.ini")));
@@ -218,6 +254,82 @@ TEST_F(ShellTest, DataInAGridAsksBeforeClosingAndYesKeepsTheWindow) {
   EXPECT_EQ(gridSaves, 1);
   EXPECT_TRUE(iniText().contains(QStringLiteral("WorkingDir")));
   EXPECT_EQ(form->port().messages().size(), 2);
+}
+
+// The real question box: a stray Enter or Escape must keep the window and its data.
+TEST_F(ShellTest, CloseQuestionKeepsTheWindowOnEnterAndEscape) {
+  struct Case {
+    const char* name;
+    std::function<void(QMessageBox*)> answer;
+    bool closes;
+  } cases[] = {
+      {"Enter", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+      {"Escape", [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+      {"No", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, true},
+  };
+  for (const Case& c : cases) {
+    auto form = makeForm();
+    form->port().setBoxesSuppressed(false);
+    form->setGridsNotEmpty([] { return true; });
+    form->show();
+    bool yesIsDefault = false, yesOnEscape = false, seen = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      seen = true;
+      yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+      yesOnEscape = box->escapeButton() == box->button(QMessageBox::Yes);
+      c.answer(box);
+    });
+    EXPECT_EQ(form->close(), c.closes) << c.name;
+    ASSERT_TRUE(seen) << c.name;
+    EXPECT_TRUE(yesIsDefault) << c.name;
+    EXPECT_TRUE(yesOnEscape) << c.name;
+    EXPECT_EQ(form->isVisible(), !c.closes) << c.name;
+    form->setGridsNotEmpty({});
+  }
+}
+
+TEST_F(ShellTest, OtherQuestionsStillDefaultToNo) {
+  auto form = makeForm();
+  form->port().setBoxesSuppressed(false);
+  form->show();
+  bool noIsDefault = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  EXPECT_FALSE(form->port().confirm(QStringLiteral("Clear all data?")));
+  EXPECT_TRUE(noIsDefault) << "Enter on a question whose Yes destroys data answers No";
+}
+
+TEST_F(ShellTest, LongStatusTextsAreElidedWithTheWholeTextInTheTooltip) {
+  auto form = makeForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  auto* label = form->findChild<tessaly::gui::ElidedLabel*>(QStringLiteral("StatusLabel2"));
+  ASSERT_NE(label, nullptr);
+  const QString shortText = QStringLiteral("12/50");
+  const QString longText = QStringLiteral("Processing ") + QString(QStringLiteral("very long status ")).repeated(20);
+  form->port().status(2, shortText);
+  QApplication::processEvents();
+  EXPECT_EQ(label->shownText(), shortText);
+  EXPECT_EQ(label->toolTip(), shortText);
+
+  form->port().status(2, longText);
+  form->port().status(1, QStringLiteral("Total Items: 106 (24 shown)"));
+  QApplication::processEvents();
+  EXPECT_EQ(label->text(), longText);
+  EXPECT_EQ(label->toolTip(), longText);
+  EXPECT_LE(label->width(), form->width());
+  EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+  EXPECT_LT(label->shownText().size(), longText.size());
+  EXPECT_EQ(form->statusText(2), longText);
+
+  form->showHint(longText);
+  EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("StatusLabel3"))->toolTip(), longText);
 }
 
 TEST_F(ShellTest, FolderCommandsOpenTheirFoldersThroughTheOpener) {

@@ -33,12 +33,29 @@ void ResetGrid(ResultsTable& grid) {
 
 bool listedInColumnsDialog(int tag) { return tag != TagNone && tag != TagImage; }
 
-// The grid's line rebuilt from its present columns.
+const QString kPictureTitle = QStringLiteral("Image");
+
+// The catalogue's width of a grid's picture column; 0 for a grid without one.
+int defaultPictureWidth(const QString& gridName) {
+  for (const DefaultGrid& g : kDefaults) {
+    if (gridName != QLatin1String(g.name)) continue;
+    for (size_t i = 0; i < g.count; ++i)
+      if (kPictureTitle == QLatin1String(g.cols[i].title)) return g.cols[i].width;
+  }
+  return 0;
+}
+
+// The grid's line rebuilt from its present columns. The picture column's width follows the
+// picture-size slider, which starts at its smallest every time, so the catalogue's width is
+// kept for it rather than wherever the slider was left.
 QString lineFromGrid(const ResultsTable& grid) {
   QString line = grid.name() + QLatin1Char('|');
-  for (int c = 1; c < grid.colCount(); ++c)
-    line += entryText(grid.cell(c, 0), QString::number(grid.colWidth(c)),
+  const int pictureWidth = defaultPictureWidth(grid.name());
+  for (int c = 1; c < grid.colCount(); ++c) {
+    const bool picture = pictureWidth > 0 && grid.cell(c, 0) == kPictureTitle;
+    line += entryText(grid.cell(c, 0), QString::number(picture ? pictureWidth : grid.colWidth(c)),
                       GridCatalogue::typeWordForTag(grid.colTag(c)));
+  }
   return line;
 }
 
@@ -341,8 +358,10 @@ QString SetPictureSize(ResultsTable& grid, double value) {
   const int v = int(std::nearbyint(value));
   const bool openBracket = !grid.isUpdating();
   if (openBracket) grid.beginUpdate();
-  const int imageCol = ColExists(grid, QStringLiteral("Image"));
-  if (imageCol > 0) grid.setColWidth(imageCol, v);
+  const int imageCol = ColExists(grid, kPictureTitle);
+  // Small pictures keep the column at its catalogue width, so the slider's way back down ends
+  // where the table started rather than narrower.
+  if (imageCol > 0) grid.setColWidth(imageCol, std::max(v, defaultPictureWidth(grid.name())));
   // Hidden rows are a flag here, not a zero height, so filtered-out rows take the new height
   // too and the filter need not be lifted and applied again around the change.
   for (int r = 1; r < grid.rowCount(); ++r) grid.setRowHeight(r, v);

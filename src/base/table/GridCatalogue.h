@@ -86,8 +86,8 @@ QList<QPair<QString, bool>> ColumnsDefaults(ResultsTable& grid, GridCatalogue& c
 // "Wrap text in cells": on wraps columns 2..last unless one of rows 1..11 holds "http"; off
 // unwraps columns 1..last.
 void WrapTextInCells(ResultsTable& grid, bool on);
-// The picture-size slider: "Image" column width and every data row's height; returns the
-// label text ("25 px").
+// The picture-size slider: every data row's height, and the "Image" column's width (never
+// below its catalogue width); returns the label text ("25 px").
 QString SetPictureSize(ResultsTable& grid, double value);
 
 }  // namespace tessaly

@@ -35,6 +35,30 @@ QString joinDistinct(const QStringList& values) {
 
 }  // namespace
 
+QString ColourCodeOf(const QString& cell) {
+  const QString s = cell.trimmed();
+  // Only a marked-up colour cell carries a code; "not-given" and the like stay as they are.
+  if (!s.contains(u'>')) return {};
+  const qsizetype hash = s.lastIndexOf(u'#');
+  if (hash < 0) return {};
+  QString code = s.mid(hash);
+  code.remove(u'"');
+  return code.trimmed();
+}
+
+namespace {
+QString copiedText(const ResultsTable& grid, int col, int row, int dominantCol) {
+  const QString& cell = grid.cell(col, row);
+  if (col == dominantCol)
+    if (QString code = ColourCodeOf(cell); !code.isEmpty()) return code;
+  return ParseOutData(cell);
+}
+}  // namespace
+
+QString CopiedCellText(const ResultsTable& grid, int col, int row) {
+  return copiedText(grid, col, row, GetColIndex(grid, QStringLiteral("Dominant Color")));
+}
+
 QString DoGridCopyAction(const ResultsTable& grid, const QString& choice, const QString& data,
                          const HighlightedCells& highlighted, UserPort& port) {
   const bool items = data == QLatin1String("ITEMS");
@@ -55,17 +79,14 @@ QString DoGridCopyAction(const ResultsTable& grid, const QString& choice, const 
     if (items) {
       for (int c = 1; c < grid.colCount(); ++c) {
         if (!hlCells.contains((quint64(quint32(r)) << 32) | quint32(c))) continue;
-        QString v;
-        const QString cell = grid.cell(c, r).trimmed();
-        const qsizetype hash = cell.lastIndexOf(u'#');
-        v = (c == dominant && hash >= 0) ? cell.mid(hash) : ParseOutData(cell);
+        const QString v = copiedText(grid, c, r, dominant);
         if (!v.isEmpty()) line += v + u'\t';
       }
     } else if (chosen.contains(r)) {
       const int first = wholeRows ? 1 : dataCol;
       const int last = wholeRows ? grid.colCount() - 1 : dataCol;
       for (int c = first; c <= last; ++c) {
-        const QString v = ParseOutData(grid.cell(c, r));
+        const QString v = copiedText(grid, c, r, dominant);
         if (!v.isEmpty()) line += v + u'\t';
       }
     }

@@ -17,6 +17,12 @@ class UserPort;
 QString DoGridCopyAction(const ResultsTable& grid, const QString& choice, const QString& data,
                          const HighlightedCells& highlighted, UserPort& port);
 
+// What a copy puts on the clipboard for one cell: a "Dominant Color" cell gives its colour code
+// ("#6fd6f0"), as the CSV export does; any other cell its visible text (ParseOutData).
+QString CopiedCellText(const ResultsTable& grid, int col, int row);
+// The colour code of a dominant-colour cell (the text from its last "#"); "" when it holds none.
+QString ColourCodeOf(const QString& cell);
+
 // The column copies of the context and File menus, by the item's caption ("Copy ALL pin links to
 // clipboard", "Copy SELECTED hashtags to clipboard", "Copy HIGHLIGHTED Keywords", ...): one
 // column's distinct values, one per line; status label 3 gets the message, warnings go through

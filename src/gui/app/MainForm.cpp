@@ -1,6 +1,12 @@
 #include "MainForm.h"
 
 #include "KeychainSecretStore.h"
+#include "app/AboutForm.h"
+#include "app/ElidedLabel.h"
+#include "app/HelpForm.h"
+#include "app/HomePage.h"
+#include "app/WindowSizes.h"
+#include "files/FileMenus.h"
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
@@ -10,6 +16,7 @@
 #include "core/Shell.h"
 #include "core/UserAgents.h"
 #include "core/Texts.h"
+#include "table/ResultsTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +110,7 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   settingsForm_ = new SettingsForm(settings(), *secrets_, this);
+  WindowSizes::keep(settingsForm_, settings(), QSize());
   grids_ = new ResultsGrids(*this);
   buildTools();
   startUserAgentsFetch();
@@ -120,13 +128,18 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   addAction(quit);
 
   setMinimumSize(800, 600);
-  resize(800, 600);
+  // Large enough for a tool's controls and a useful number of result rows; the user's own size
+  // and maximised state come back from the settings file.
+  resize(WindowSizes::sizeFor(this, settings(), QSize(1100, 760)));
   if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  if (settings().readString(WindowSizes::maximizedKey(this)) == QLatin1String("1"))
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 MainForm::~MainForm() {
   // The tools and dialogs hold references to the settings, run state, port and engine below;
   // they must go before those members do, not afterwards with the widget's children.
+  WindowSizes::release(this);
   qDeleteAll(tools_);
   tools_.clear();
   delete centralWidget();  // the views, before the tables they show
@@ -139,7 +152,7 @@ void MainForm::buildTabs() {
 
   auto* home = namedPage(QStringLiteral("HomeTab"), MainTabControl);
   auto* homeLayout = new QVBoxLayout(home);
-  homeLayout->addWidget(namedPage(QStringLiteral("HomeContent"), home), 1);
+  homeLayout->setContentsMargins(0, 0, 0, 0);
   MainTabControl->addTab(home, QStringLiteral("Home  "));
 
   // Each tool page: the tool's controls on top (added by buildTools), its table filling the rest.
@@ -182,6 +195,46 @@ void MainForm::buildTools() {
         pages_.at(int(i))->findChild<QWidget*>(QLatin1String(tabs[i].gridName) + QStringLiteral("CommandBar")));
     tools_ << tool;
   }
+  buildHomePage();
+}
+
+void MainForm::buildHomePage() {
+  QStringList available;
+  const auto& tabs = toolTabs();
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (!dynamic_cast<PlaceholderTab*>(tools_.value(int(i)))) available << QLatin1String(tabs[i].caption);
+  auto* home = MainTabControl->widget(0);
+  homePage_ = new HomePage(
+      settings(), HomePage::describeTools(available), [this](const QString& caption) { context_->showTab(caption); },
+      [this](const QString& fileName) {
+        if (ResultsTable* grid = grids_->files().openProjectFile(fileName)) {
+          const QStringList names = gridNames();
+          const int at = int(names.indexOf(grid->name()));
+          if (at >= 0) MainTabControl->setCurrentIndex(at + 1);
+        }
+      },
+      home);
+  home->layout()->addWidget(homePage_);
+}
+
+void MainForm::HelpBtnClick() {
+  if (!helpForm_) {
+    helpForm_ = new HelpForm(this);
+    WindowSizes::keep(helpForm_, settings(), QSize(760, 600));
+  }
+  helpForm_->show();
+  helpForm_->raise();
+  helpForm_->activateWindow();
+}
+
+void MainForm::InfoBtnClick() {
+  if (!aboutForm_) {
+    aboutForm_ = new AboutForm(this);
+    WindowSizes::keep(aboutForm_, settings(), QSize(560, 440));
+  }
+  aboutForm_->show();
+  aboutForm_->raise();
+  aboutForm_->activateWindow();
 }
 
 void MainForm::buildToolBar() {
@@ -201,10 +254,16 @@ void MainForm::buildToolBar() {
     return b;
   };
   auto* settingsBtn = button("SettingsBtn", QStringLiteral("Settings"), "preferences-system");
-  // Messages, Help and Info belong to the maker's services, which have no behaviour here.
-  button("MessagesBtn", QStringLiteral("Messages"), "mail-unread");
-  button("HelpBtn", QStringLiteral("Help"), "help-contents");
-  button("InfoBtn", QStringLiteral("Info"), "help-about");
+  // Messages would read the maker's online inbox, which this program never contacts: the button
+  // exists for the layout's sake but is not shown.
+  auto* messagesBtn = button("MessagesBtn", QStringLiteral("Messages"), "mail-unread");
+  for (QAction* a : bar->actions())
+    if (bar->widgetForAction(a) == messagesBtn) a->setVisible(false);
+  auto* helpBtn = button("HelpBtn", QStringLiteral("Help"), "help-contents");
+  auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
+  helpBtn->setShortcut(QKeySequence::HelpContents);
+  connect(helpBtn, &QToolButton::clicked, this, &MainForm::HelpBtnClick);
+  connect(infoBtn, &QToolButton::clicked, this, &MainForm::InfoBtnClick);
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   bar->addWidget(spacer);
@@ -215,7 +274,7 @@ void MainForm::buildToolBar() {
 
 void MainForm::buildStatusBar() {
   auto label = [this](const char* name) {
-    auto* l = new QLabel(this);
+    auto* l = new ElidedLabel(this);
     l->setObjectName(QLatin1String(name));
     return l;
   };
@@ -294,13 +353,13 @@ void MainForm::SettingsBtnClick() { settingsForm_->exec(); }
 void MainForm::CloseBtnClick() { close(); }
 
 void MainForm::showHint(const QString& text) {
-  StatusLabel3->setText(text);
+  setStatusText(StatusLabel3, text);
   HintTimer->start();
 }
 
 void MainForm::HintTimerTimer() {
   HintTimer->stop();
-  StatusLabel3->clear();
+  setStatusText(StatusLabel3, QString());
 }
 
 void MainForm::MainTabControlChange(int index) {
@@ -309,12 +368,14 @@ void MainForm::MainTabControlChange(int index) {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
-  if (gridsNotEmpty_() && port_->confirm(saveQuestion)) {
+  if (gridsNotEmpty_() && port_->confirmKeeping(saveQuestion)) {
     event->ignore();
     return;
   }
   // A run still going would keep writing into grids that are about to go.
   runState().myabort = 1;
+  WindowSizes::save(this, settings());
+  WindowSizes::saveOpen(this);
   SaveWorkingDir();
   saveGridCols_();
   event->accept();

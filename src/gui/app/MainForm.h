@@ -20,6 +20,9 @@ class QWidget;
 
 namespace tessaly::gui {
 
+class AboutForm;
+class HelpForm;
+class HomePage;
 class SettingsForm;
 class ResultsGrids;
 class RunControls;
@@ -44,6 +47,10 @@ public:
   ToolContext& toolContext() { return *context_; }
   SecretStore& secretStore() { return *secrets_; }
   SettingsForm* settingsForm() const { return settingsForm_; }
+  // The Home tab's page; the user guide and the about window once opened (nullptr before).
+  HomePage* homePage() const { return homePage_; }
+  HelpForm* helpForm() const { return helpForm_; }
+  AboutForm* aboutForm() const { return aboutForm_; }
   // The six results tables with their views and commands.
   ResultsGrids& grids() { return *grids_; }
   // The present text of StatusLabel1..3 (empty for other numbers).
@@ -82,6 +89,9 @@ public Q_SLOTS:
   void OpenInstallFolder();
   void OpenDataFolder();
   void SettingsBtnClick();
+  // The user guide and the about window, shown beside the main window.
+  void HelpBtnClick();
+  void InfoBtnClick();
   void CloseBtnClick();
   // Puts a short notice in StatusLabel3 and starts HintTimer, which clears it.
   void showHint(const QString& text);
@@ -96,6 +106,7 @@ protected:
 private:
   void buildTabs();
   void buildTools();
+  void buildHomePage();
   void buildToolBar();
   void buildStatusBar();
   void HintTimerTimer();
@@ -110,6 +121,9 @@ private:
   std::unique_ptr<ToolContext> context_;
   RunControls* runControls_ = nullptr;
   SettingsForm* settingsForm_ = nullptr;
+  HomePage* homePage_ = nullptr;
+  HelpForm* helpForm_ = nullptr;
+  AboutForm* aboutForm_ = nullptr;
   ResultsGrids* grids_ = nullptr;
   // The tool tabs, in tab order, made from the window's tab list.
   QList<ToolTab*> tools_;

@@ -1,5 +1,7 @@
 #include "MessageBoxPort.h"
 
+#include "app/ElidedLabel.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -34,7 +36,11 @@ void MessageBoxPort::warning(const QString& text) { show(Kind::Warning, text); }
 void MessageBoxPort::information(const QString& text) { show(Kind::Information, text); }
 void MessageBoxPort::error(const QString& text) { show(Kind::Error, text); }
 
-bool MessageBoxPort::confirm(const QString& text) {
+bool MessageBoxPort::confirm(const QString& text) { return ask(text, false); }
+
+bool MessageBoxPort::confirmKeeping(const QString& text) { return ask(text, true); }
+
+bool MessageBoxPort::ask(const QString& text, bool yesIsSafe) {
   if (suppressed_ || nextAnswer_) {
     messages_.append({Kind::Confirm, text});
     const bool answer = nextAnswer_.value_or(false);
@@ -46,13 +52,15 @@ bool MessageBoxPort::confirm(const QString& text) {
   box.setIcon(QMessageBox::Question);
   box.setText(text);
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::No);
+  const QMessageBox::StandardButton safe = yesIsSafe ? QMessageBox::Yes : QMessageBox::No;
+  box.setDefaultButton(safe);
+  box.setEscapeButton(safe);
   return box.exec() == QMessageBox::Yes;
 }
 
 void MessageBoxPort::status(int label, const QString& text) {
   if (label < 1 || label > 3 || !labels_[label - 1]) return;
-  labels_[label - 1]->setText(text);
+  setStatusText(labels_[label - 1], text);
 }
 
 void MessageBoxPort::progress(int maximum, int value) {

@@ -30,6 +30,9 @@ public:
   void information(const QString& text) override;
   void error(const QString& text) override;
   bool confirm(const QString& text) override;
+  // A question whose "No" throws work away: "Yes" is the default button and Escape answers
+  // "Yes" too, so a stray Enter or Escape never loses anything.
+  bool confirmKeeping(const QString& text);
   void status(int label, const QString& text) override;
   void progress(int maximum, int value) override;
   void processEvents() override;
@@ -44,6 +47,7 @@ public:
 
 private:
   void show(Kind kind, const QString& text);
+  bool ask(const QString& text, bool yesIsSafe);
 
   QPointer<QWidget> owner_;
   QPointer<QLabel> labels_[3];

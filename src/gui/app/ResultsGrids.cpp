@@ -73,6 +73,11 @@ ResultsGrids::ResultsGrids(MainForm& main)
     dropViewports_.append(v->viewport());
   }
 
+  // Loaded rows come with the heights they were saved with; they follow the slider like the rest.
+  connect(files_, &FileMenus::tableLoaded, this, [this](ResultsTable* grid) {
+    const QWidget* host = grid ? main_.gridHost(grid->name()) : nullptr;
+    if (host && host->findChild<QSlider*>()) commands_->setPictureSize(*grid, pictureSize(grid->name()));
+  });
   main_.setGridsNotEmpty([this] { return anyNotEmpty(); });
   main_.setSaveGridCols([this] { commands_->saveColumns(); });
   connect(&main_, &MainForm::currentGridChanged, this, [this](const QString& grid, const QString&) {

@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 #include "app/ResultsGrids.h"
+#include "app/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"
 #include "collectors/CategoryList.h"
 #include "collectors/ExtractInputForm.h"
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessaly::gui {
 namespace {
@@ -65,6 +67,27 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
   return a;
 }
 
+// A tab widget as tall as the page in front rather than its tallest page, so the one-line search
+// leaves the rest of the tab to the results. QTabWidget sizes itself on every page; the
+// difference between that page and the current one is taken off again.
+class CurrentPageTabWidget : public QTabWidget {
+public:
+  QSize sizeHint() const override { return fitted(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+  QSize minimumSizeHint() const override {
+    return fitted(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint);
+  }
+
+private:
+  QSize fitted(QSize all, QSize (QWidget::*hint)() const) const {
+    const QWidget* current = currentWidget();
+    if (!current) return all;
+    int tallest = 0;
+    for (int i = 0; i < count(); ++i) tallest = std::max(tallest, (widget(i)->*hint)().height());
+    all.setHeight(all.height() - tallest + (current->*hint)().height());
+    return all;
+  }
+};
+
 // A tool frame's layout, created when the frame came without one.
 QBoxLayout* frameLayout(QWidget* frame) {
   auto* box = qobject_cast<QBoxLayout*>(frame->layout());
@@ -84,6 +107,8 @@ PinsTab::PinsTab(ToolContext& context, QObject* parent)
   setObjectName(QStringLiteral("PinsTool"));
   extractInputForm_ = new ExtractInputForm(ctx_.port, ctx_.bench.settings().hosts().pinterest, ctx_.window);
   analyzePinsForm_ = new AnalyzePinsForm(ctx_, ctx_.window);
+  WindowSizes::keep(extractInputForm_, ctx_.bench.settings(), QSize(640, 480));
+  WindowSizes::keep(analyzePinsForm_, ctx_.bench.settings(), QSize());
   connect(analyzePinsForm_, &AnalyzePinsForm::pinsFound, this, [this](const QStringList& addresses) {
     ctx_.showTab(QStringLiteral("Pins"));
     if (TabControl2) TabControl2->setCurrentIndex(2);
@@ -95,7 +120,7 @@ PinsTab::~PinsTab() = default;
 
 QWidget* PinsTab::controls() {
   if (TabControl2) return TabControl2;
-  TabControl2 = new QTabWidget;
+  TabControl2 = new CurrentPageTabWidget;
   TabControl2->setObjectName(QStringLiteral("TabControl2"));
   TabControl2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto frame = [this](const char* name, const QString& caption) {
@@ -107,6 +132,7 @@ QWidget* PinsTab::controls() {
   buildSearchFrame(frame("PinSearchFrame", QStringLiteral("Search")));
   buildCategoryFrame(frame("PinCategoryFrame", QStringLiteral("Category")));
   buildBrowseFrame(frame("PinBrowseFrame", QStringLiteral("Browse && Scrape")));
+  connect(TabControl2, &QTabWidget::currentChanged, TabControl2, [this] { TabControl2->updateGeometry(); });
   TabControl2->setCurrentIndex(0);
   LoadCatTree();
   return TabControl2;
@@ -240,10 +266,13 @@ void PinsTab::LoadCatTree() {
   if (!CatsTV) return;
   const QSignalBlocker quiet(CatsTV);
   CatsTV->clear();
+  const int boxRow = CatsTV->fontMetrics().height() + 8;
   for (const QString& line : pinCategories()) {
     auto* node = new QTreeWidgetItem(CatsTV, QStringList{line.section(QLatin1Char('='), 0, 0)});
     node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
     node->setCheckState(0, Qt::Unchecked);
+    // Room between the boxes, so a click lands on the category meant.
+    node->setSizeHint(0, QSize(0, boxRow));
   }
   TotalLabel->setText(QStringLiteral("Total: ") + QString::number(GetNodeCount(categoryChecks())));
   ShowSelectedCategories();

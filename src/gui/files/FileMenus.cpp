@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 #include "core/AppSettings.h"
+#include "core/RecentFiles.h"
 #include "menus/GridMenuBuilder.h"
 #include "menus/GridMenus.h"
 #include "table/GridCatalogue.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWidget>
@@ -186,6 +188,7 @@ bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QStr
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   QString written;
   if (!ProjectFiles::save(grid, names.first(), format, main_.port(), &main_.settings(), &written)) return false;
+  if (format == SaveFormat::Project) RecentFiles::add(main_.settings(), written);
   Q_EMIT tableSaved(&grid, written);
   return true;
 }
@@ -198,13 +201,38 @@ ProjectFiles::LoadResult FileMenus::LoadFileMIClick(const QString& gridName) {
 }
 
 ProjectFiles::LoadResult FileMenus::LoadValues(ResultsTable& grid, const QString& filter) {
-  QStringList names = chooseFiles(false, filter, QString());
+  return loadFiles(grid, chooseFiles(false, filter, QString()));
+}
+
+ProjectFiles::LoadResult FileMenus::loadFiles(ResultsTable& grid, const QStringList& chosen) {
+  QStringList names = chosen;
   names.removeAll(QString());
   if (names.isEmpty()) return {};
   const ProjectFiles::LoadResult result =
       ProjectFiles::load(grid, names, catalogue_, main_.port(), &main_.settings());
-  if (result.filesLoaded > 0) Q_EMIT tableLoaded(&grid);
+  if (result.filesLoaded > 0) {
+    for (const QString& name : names)
+      if (QFileInfo::exists(name)) RecentFiles::add(main_.settings(), name);
+    Q_EMIT tableLoaded(&grid);
+  }
   return result;
+}
+
+ResultsTable* FileMenus::openProjectFile(const QString& fileName) {
+  const QString extension = QFileInfo(fileName).suffix().toLower();
+  for (const ProjectKind& kind : ProjectFiles::kinds()) {
+    if (kind.extension != extension) continue;
+    ResultsTable* grid = tables_.GetGridObjectByName(kind.gridName);
+    if (!grid) return nullptr;
+    if (!QFileInfo::exists(fileName)) {
+      RecentFiles::remove(main_.settings(), fileName);
+      main_.port().warning(QStringLiteral("The file no longer exists:\n") + fileName);
+      return nullptr;
+    }
+    loadFiles(*grid, {fileName});
+    return grid;
+  }
+  return nullptr;
 }
 
 QStringList FileMenus::chooseFiles(bool save, const QString& filter, const QString& defaultFileName) {

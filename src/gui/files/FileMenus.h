@@ -54,6 +54,11 @@ public:
   ProjectFiles::LoadResult LoadFileMIClick(const QString& gridName);
   // The open dialog in WorkingDir (several files at once), then the reader; rows are appended.
   ProjectFiles::LoadResult LoadValues(ResultsTable& grid, const QString& filter);
+  // The reader without a dialog: rows are appended, the files join the recent-files list.
+  ProjectFiles::LoadResult loadFiles(ResultsTable& grid, const QStringList& names);
+  // A project file into the table its extension belongs to (the Home page's recent files).
+  // nullptr when no table takes that extension.
+  ResultsTable* openProjectFile(const QString& fileName);
 
   // A dialog filter written as description "|" pattern pairs, in the form Qt's dialogs take:
   // "Comma Seperated File (*.csv)|*.CSV|All Files|*.*" -> "Comma Seperated File (*.csv *.CSV);;All Files (*)".

@@ -1,5 +1,7 @@
 #include "filters/FilterForm.h"
 
+#include "app/WindowSizes.h"
+
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
@@ -27,6 +29,23 @@
 namespace tessaly::gui {
 
 namespace {
+
+constexpr int kValueRoom = 100;
+constexpr int kColumnWidth = 150;
+constexpr int kColumnMin = 60;
+
+// At the smallest size the "Value" column would be pushed out of sight; the "Column" column gives
+// way first.
+void fitValueColumn(QTableWidget* grid) {
+  if (!grid->isVisible()) return;  // not laid out yet: its size says nothing
+  const int room = grid->maximumViewportSize().width();
+  const int fits = std::clamp(room - grid->columnWidth(1) - kValueRoom, kColumnMin, kColumnWidth);
+  const int now = grid->columnWidth(0);
+  // Narrowed when the value would not fit, widened back up to its own width when there is room
+  // again; a column the user made wider is left alone while everything fits.
+  if (now <= kColumnWidth ? now != fits : now + grid->columnWidth(1) + kValueRoom > room)
+    grid->setColumnWidth(0, fits);
+}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
@@ -123,6 +142,13 @@ FilterForm::FilterForm(AppSettings& settings, UserPort& port, QWidget* parent)
   layout->addLayout(bottom);
 
   SetFilterGrid();
+  // Three columns and their values in full at first; the user's size afterwards.
+  WindowSizes::keep(this, settings_, QSize(520, 400));
+}
+
+void FilterForm::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  fitValueColumn(FilterGrid);
 }
 
 QString FilterForm::titleFor(const QString& gridName) {
@@ -157,7 +183,7 @@ void FilterForm::setRules(const QList<FilterRule>& rules) {
   FilterGrid->setColumnCount(3);
   FilterGrid->setHorizontalHeaderLabels(
       {QStringLiteral("Column"), QStringLiteral("Compare Type"), QStringLiteral("Value")});
-  FilterGrid->setColumnWidth(0, 150);
+  FilterGrid->setColumnWidth(0, kColumnWidth);
   FilterGrid->setColumnWidth(1, 120);
   FilterGrid->setColumnWidth(2, 100);
   const QList<FilterRule> shown = rules.isEmpty() ? QList<FilterRule>{FilterRule{}} : rules;
@@ -168,6 +194,7 @@ void FilterForm::setRules(const QList<FilterRule>& rules) {
     setCellText(r, 2, shown[r].value);
   }
   loading_ = false;
+  fitValueColumn(FilterGrid);
   updateStatus();
 }
 

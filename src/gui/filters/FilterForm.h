@@ -68,6 +68,7 @@ Q_SIGNALS:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
 private:
   void applyRules();

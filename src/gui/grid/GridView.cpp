@@ -9,6 +9,7 @@
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
 #include "table/ResultsTable.h"
+#include "table/GridClipboard.h"
 #include "table/RowOperations.h"
 
 #include <QApplication>
@@ -202,8 +203,14 @@ void GridView::setStatus(int label, const QString& text) {
 void GridView::updateTotalItems(bool force) {
   // Only the table in view speaks for StatusLabel1.
   if (!isVisible()) return;
-  const QString text = filled() ? QStringLiteral("Total Items: ") + QString::number(table_->rowCount() - 1)
-                                : QStringLiteral("Total Items: 0");
+  QString text = QStringLiteral("Total Items: 0");
+  if (filled()) {
+    const int total = table_->rowCount() - 1;
+    const int shown = model_->rowCount();
+    text = QStringLiteral("Total Items: ") + QString::number(total);
+    // With a filter on, the total alone reads as if rows had gone missing.
+    if (shown < total) text += QStringLiteral(" (") + QString::number(shown) + QStringLiteral(" shown)");
+  }
   if (!force && text == lastTotal_) return;
   lastTotal_ = text;
   setStatus(1, text);
@@ -347,6 +354,8 @@ QList<int> GridView::highlightedTableRows() const {
 
 QString GridView::selectedCellsText() const {
   std::map<int, std::vector<int>> byRow;  // view row -> columns
+  // The colour column shows a swatch; what is worth pasting is its code, as the CSV has it.
+  const int dominant = GetColIndex(*table_, QStringLiteral("Dominant Color"));
   for (const QModelIndex& i : selectedIndexes()) {
     const int c = i.column();
     if (c == 0 || table_->colTag(c) == TagNone) continue;
@@ -357,7 +366,7 @@ QString GridView::selectedCellsText() const {
     std::sort(cols.begin(), cols.end());
     const int row = model_->mapToTableRow(viewRow);
     QStringList cells;
-    for (int c : cols) cells << table_->visibleText(c, row);
+    for (int c : cols) cells << (c == dominant ? CopiedCellText(*table_, c, row) : table_->visibleText(c, row));
     lines << cells.join(QLatin1Char('\t'));
   }
   return lines.join(QLatin1Char('\n'));

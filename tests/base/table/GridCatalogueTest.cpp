@@ -251,6 +251,28 @@ TEST_F(CatalogueTest, PictureSizeSetsImageWidthAndEveryRowHeight) {
   pins.endUpdate();
 }
 
+TEST_F(CatalogueTest, PictureColumnFollowsTheSliderBackAndIsSavedAtItsCatalogueWidth) {
+  cat.SetGrid(tables, QStringLiteral("all"), settings);
+  for (const char* name : {"PinGrid", "BoardGrid", "UserGrid"}) {
+    ResultsTable& g = grid(name);
+    g.setRowCount(3);
+    const int image = col(name, "Image");
+    const int start = g.colWidth(image);
+    ASSERT_EQ(start, 50) << name;
+    SetPictureSize(g, 25);
+    EXPECT_EQ(g.colWidth(image), start) << name << ": the smallest pictures leave the column as it started";
+    SetPictureSize(g, 117);
+    EXPECT_EQ(g.colWidth(image), 117) << name;
+    EXPECT_EQ(g.rowHeight(2), 117) << name;
+    cat.SaveGridCols(tables, settings);
+    EXPECT_TRUE(settings.readString(QLatin1String(name)).contains(QStringLiteral("|Image|50|none,")))
+        << name << ": the slider starts small next time, so its width is not what is kept";
+    SetPictureSize(g, 25);
+    EXPECT_EQ(g.colWidth(image), start) << name;
+    EXPECT_EQ(g.rowHeight(1), 25) << name;
+  }
+}
+
 TEST_F(CatalogueTest, WrapTextLooksAtTheFirstElevenRowsOnly) {
   cat.SetGrid(tables, QStringLiteral("PinGrid"), settings);
   ResultsTable& pins = grid("PinGrid");

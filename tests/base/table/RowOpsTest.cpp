@@ -133,6 +133,27 @@ TEST(RowOps, RemoveDuplicatesKeepsCaseAndEndsSortedDescending) {
   EXPECT_EQ(t.rowCount(), 8);
 }
 
+TEST(RowOps, CopiedCellTextGivesTheColourCodeOfTheColourColumnOnly) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  const QString color = QStringLiteral("<FONT color=\"#ffffff\" bgcolor=\"#6fd6f0\"> COLOR </FONT> #6fd6f0");
+  fill(t, {QStringLiteral("Title"), QStringLiteral("Dominant Color")},
+       {{color, color},
+        {QStringLiteral("<a href=\"https://x.test/#top\">top</a>"), notGivenText},
+        {QStringLiteral("# one"), QStringLiteral("#123456")}});
+  struct Case {
+    int col, row;
+    QString expected;
+  } cases[] = {
+      {2, 1, QStringLiteral("#6fd6f0")},
+      {2, 2, notGivenText},                 // no colour was given: the placeholder as shown
+      {2, 3, QStringLiteral("#123456")},    // plain text is already what the user sees
+      {1, 1, QStringLiteral("COLOR")},      // the same markup in another column is only text
+      {1, 2, QStringLiteral("top")},
+      {1, 3, QStringLiteral("# one")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CopiedCellText(t, c.col, c.row), c.expected) << c.col << "," << c.row;
+}
+
 TEST(RowOps, CopyTextsShowWhatTheUserSees) {
   ResultsTable t(QStringLiteral("PinGrid"));
   const QString color = QStringLiteral("<FONT color=\"#000000\" bgcolor=\"#ffcc00\"> COLOR </FONT> #ffcc00");
@@ -143,7 +164,8 @@ TEST(RowOps, CopyTextsShowWhatTheUserSees) {
         {QStringLiteral("<a href=\"https://x.test/pin/33/\">33</a>"), QStringLiteral("Hat"), QString(), notGivenText}});
   RecordingPort port;
   EXPECT_EQ(DoGridCopyAction(t, QStringLiteral("ALL"), QStringLiteral("ROWS"), {}, port),
-            QStringLiteral("11\tRed shoes\tCOLOR\ta, b\r\n22\tc,d , a\r\n33\tHat\tnot-given"));
+            QStringLiteral("11\tRed shoes\t#ffcc00\ta, b\r\n22\tc,d , a\r\n33\tHat\tnot-given"))
+      << "the colour column gives its code, as the CSV does";
   EXPECT_EQ(port.statusText[2], QStringLiteral("The data has been copied to the clipboard"));
   t.setChecked(2, true);
   EXPECT_EQ(DoGridCopyAction(t, QStringLiteral("SELECTED"), QStringLiteral("Pin ID"), {}, port), QStringLiteral("22"));

@@ -1,0 +1,45 @@
+#include "app/HelpForm.h"
+
+#include "core/Shell.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tessaly::gui {
+
+HelpForm::HelpForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("HelpForm"));
+  setWindowTitle(QStringLiteral("Tessaly - User guide"));
+  setMinimumSize(420, 320);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName(QStringLiteral("HelpBrowser"));
+  // Links never load anything into the view; followLink decides where they go.
+  browser_->setOpenLinks(false);
+  browser_->setOpenExternalLinks(false);
+  browser_->setMarkdown(guideText());
+  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(browser_, 1);
+  layout->addWidget(buttons);
+}
+
+QString HelpForm::guideText() {
+  QFile f(QStringLiteral(":/docs/user-guide.md"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("# Tessaly\n\nThe user guide is missing from this build.");
+  return QString::fromUtf8(f.readAll());
+}
+
+bool HelpForm::followLink(const QUrl& url) {
+  if (url.scheme().isEmpty() && url.hasFragment() && url.path().isEmpty()) {
+    browser_->scrollToAnchor(url.fragment());
+    return true;
+  }
+  return ShowWebpage(url.toString());
+}
+
+}  // namespace tessaly::gui

@@ -1,0 +1,27 @@
+#pragma once
+// The user guide shipped with the program, shown locally. Web links go to the desktop browser
+// through the http/https-only opener; nothing is loaded from the network here.
+#include <QDialog>
+
+class QTextBrowser;
+class QUrl;
+
+namespace tessaly::gui {
+
+class HelpForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit HelpForm(QWidget* parent = nullptr);
+
+  QTextBrowser* browser() const { return browser_; }
+  // The guide's Markdown text from the program's resources.
+  static QString guideText();
+  // A clicked link: anchors inside the guide scroll, web addresses open in the browser, anything
+  // else is refused. True when something was done.
+  bool followLink(const QUrl& url);
+
+private:
+  QTextBrowser* browser_ = nullptr;
+};
+
+}  // namespace tessaly::gui

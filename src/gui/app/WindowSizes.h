@@ -1,0 +1,48 @@
+#pragma once
+// Windows open at a size that shows their content and come back at the size the user left them:
+// "<objectName>Size" = "width,height" in the settings file, the main window also
+// "<objectName>Maximized" = "1"/"0". Sizes are kept within the screen and above the window's minimum.
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace tessaly {
+class AppSettings;
+}
+
+namespace tessaly::gui {
+
+class WindowSizes : public QObject {
+  Q_OBJECT
+public:
+  // Remembers `window`'s size under its objectName: restored (or `firstSize`) the first time it
+  // is shown, written whenever it is hidden. The keeper is a child of the window.
+  static WindowSizes* keep(QWidget* window, const AppSettings& settings, QSize firstSize);
+
+  static QString sizeKey(const QWidget* window);
+  static QString maximizedKey(const QWidget* window);
+  // The stored size, or `firstSize` (the window's size hint when invalid) when none is stored, bounded by the window's minimum and the
+  // available screen.
+  static QSize sizeFor(const QWidget* window, const AppSettings& settings, QSize firstSize);
+  // Writes the size (the normal size of a maximised window) and whether it is maximised.
+  static void save(const QWidget* window, const AppSettings& settings);
+  // The windows under `root` that are open now write their sizes (the program is closing).
+  static void saveOpen(const QWidget* root);
+  // Stops keeping the windows under `root`: their keepers go before the settings they write to,
+  // since windows hidden while being destroyed would otherwise write to settings already gone.
+  static void release(const QWidget* root);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  WindowSizes(QWidget* window, const AppSettings& settings, QSize firstSize);
+  QWidget* window_;
+  const AppSettings& settings_;
+  QSize firstSize_;
+  bool restored_ = false;
+};
+
+}  // namespace tessaly::gui
