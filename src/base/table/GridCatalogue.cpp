@@ -37,11 +37,9 @@ const QString kPictureTitle = QStringLiteral("Image");
 
 // The catalogue's width of a grid's picture column; 0 for a grid without one.
 int defaultPictureWidth(const QString& gridName) {
-  for (const DefaultGrid& g : kDefaults) {
-    if (gridName != QLatin1String(g.name)) continue;
-    for (size_t i = 0; i < g.count; ++i)
-      if (kPictureTitle == QLatin1String(g.cols[i].title)) return g.cols[i].width;
-  }
+  if (const TableInfo* info = tableInfoByName(gridName))
+    for (const DefaultColumn& c : info->defaultColumns)
+      if (kPictureTitle == QLatin1String(c.title)) return c.width;
   return 0;
 }
 
