@@ -1,7 +1,7 @@
 // The Home page, the user guide, the about window and the window sizes kept between starts.
 #include "MainFormRig.h"
 #include "app/AboutForm.h"
-#include "app/HelpForm.h"
+#include "app/UserGuideForm.h"
 #include "app/HomePage.h"
 #include "app/WindowSizes.h"
 #include "core/RecentFiles.h"
@@ -27,7 +27,7 @@
 
 using namespace tessaly;
 using tessaly::gui::AboutForm;
-using tessaly::gui::HelpForm;
+using tessaly::gui::UserGuideForm;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(HomeHelpTest, HelpShowsTheShippedGuideAndSendsOnlyWebLinksToTheBrowser) {
   EXPECT_TRUE(toolBarShows("InfoBtn"));
 
   child<QToolButton>("HelpBtn")->click();
-  HelpForm* help = rig.form->helpForm();
+  UserGuideForm* help = rig.form->helpForm();
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
   const QString text = help->browser()->toPlainText();

@@ -3,7 +3,7 @@
 #include "KeychainSecretStore.h"
 #include "app/AboutForm.h"
 #include "app/ElidedLabel.h"
-#include "app/HelpForm.h"
+#include "app/UserGuideForm.h"
 #include "app/HomePage.h"
 #include "app/WindowSizes.h"
 #include "files/FileMenus.h"
@@ -173,8 +173,9 @@ void MainForm::buildTabs() {
 }
 
 void MainForm::buildTools() {
+  targets_ = std::make_unique<SendTargets>();
   context_ = std::make_unique<ToolContext>(ToolContext{
-      *bench_, *grids_, *port_, *runControls_, this, [this](const QString& text) { showHint(text); },
+      *bench_, *grids_, *port_, *runControls_, *targets_, this, [this](const QString& text) { showHint(text); },
       [this] { OpenWorkingDir(); }, [this] { OpenInstallFolder(); }, [this] { OpenDataFolder(); },
       [this](const QString& caption) {
         for (int i = 0; i < MainTabControl->count(); ++i)
@@ -218,13 +219,13 @@ void MainForm::buildHomePage() {
 }
 
 void MainForm::HelpBtnClick() {
-  if (!helpForm_) {
-    helpForm_ = new HelpForm(this);
-    WindowSizes::keep(helpForm_, settings(), QSize(760, 600));
+  if (!userGuideForm_) {
+    userGuideForm_ = new UserGuideForm(this);
+    WindowSizes::keep(userGuideForm_, settings(), QSize(760, 600));
   }
-  helpForm_->show();
-  helpForm_->raise();
-  helpForm_->activateWindow();
+  userGuideForm_->show();
+  userGuideForm_->raise();
+  userGuideForm_->activateWindow();
 }
 
 void MainForm::InfoBtnClick() {

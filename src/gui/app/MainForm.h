@@ -2,6 +2,7 @@
 // The main window: seven tool tabs, the tool bar, the progress area and the status bar, and the
 // start and end of the program (folders, settings file, the shared lists, the save question).
 #include "app/MessageBoxPort.h"
+#include "app/SendTargets.h"
 #include "app/ToolContext.h"
 #include "core/SecretStore.h"
 #include "tools/Workbench.h"
@@ -21,7 +22,7 @@ class QWidget;
 namespace tessaly::gui {
 
 class AboutForm;
-class HelpForm;
+class UserGuideForm;
 class HomePage;
 class SettingsForm;
 class ResultsGrids;
@@ -45,11 +46,12 @@ public:
   RunControls& runControls() { return *runControls_; }
   // What tool tabs are given of the window.
   ToolContext& toolContext() { return *context_; }
+  SendTargets& sendTargets() { return *targets_; }
   SecretStore& secretStore() { return *secrets_; }
   SettingsForm* settingsForm() const { return settingsForm_; }
   // The Home tab's page; the user guide and the about window once opened (nullptr before).
   HomePage* homePage() const { return homePage_; }
-  HelpForm* helpForm() const { return helpForm_; }
+  UserGuideForm* helpForm() const { return userGuideForm_; }
   AboutForm* aboutForm() const { return aboutForm_; }
   // The six results tables with their views and commands.
   ResultsGrids& grids() { return *grids_; }
@@ -118,11 +120,12 @@ private:
   std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<MessageBoxPort> port_;
   std::unique_ptr<Workbench> bench_;
+  std::unique_ptr<SendTargets> targets_;
   std::unique_ptr<ToolContext> context_;
   RunControls* runControls_ = nullptr;
   SettingsForm* settingsForm_ = nullptr;
   HomePage* homePage_ = nullptr;
-  HelpForm* helpForm_ = nullptr;
+  UserGuideForm* userGuideForm_ = nullptr;
   AboutForm* aboutForm_ = nullptr;
   ResultsGrids* grids_ = nullptr;
   // The tool tabs, in tab order, made from the window's tab list.

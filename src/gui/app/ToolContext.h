@@ -19,12 +19,15 @@ namespace tessaly::gui {
 class MessageBoxPort;
 class ResultsGrids;
 class RunControls;
+class SendTargets;
 
 struct ToolContext {
   Workbench& bench;
   ResultsGrids& grids;
   MessageBoxPort& port;
   RunControls& runs;
+  // The inputs other tools' "Send to …" commands deliver into; each tab registers its own.
+  SendTargets& targets;
   QWidget* window;
   // A short notice in StatusLabel3, cleared three seconds later.
   std::function<void(const QString&)> showHint;

@@ -1,5 +1,7 @@
 #include "collectors/PinsTab.h"
 
+#include "app/SendTargets.h"
+
 #include "app/MainForm.h"
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
@@ -154,6 +156,17 @@ void PinsTab::buildSearchFrame(QWidget* frame) {
   row->addWidget(TotalPinsCBX);
   row->addWidget(search);
   connect(search, &QPushButton::clicked, this, &PinsTab::SearchBtnClickThreads);
+  // "Send to Pin search tool": the phrase replaces the box; the search is left to the user.
+  ctx_.targets.add(QStringLiteral("PinsSearchEdit"), [this](const QStringList& items) {
+    if (items.isEmpty() || items.first().isEmpty()) return;
+    PinsSearchEdit->setText(items.first());
+    ctx_.showTab(QStringLiteral("Pins"));
+    TabControl2->setCurrentIndex(0);
+    if (ctx_.window) {
+      ctx_.window->raise();
+      ctx_.window->activateWindow();
+    }
+  });
   connect(PinsSearchEdit, &QLineEdit::returnPressed, this, &PinsTab::SearchBtnClickThreads);
 }
 

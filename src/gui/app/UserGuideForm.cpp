@@ -1,4 +1,4 @@
-#include "app/HelpForm.h"
+#include "app/UserGuideForm.h"
 
 #include "core/Shell.h"
 
@@ -10,8 +10,8 @@
 
 namespace tessaly::gui {
 
-HelpForm::HelpForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("HelpForm"));
+UserGuideForm::UserGuideForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("UserGuideForm"));
   setWindowTitle(QStringLiteral("Tessaly - User guide"));
   setMinimumSize(420, 320);
   browser_ = new QTextBrowser(this);
@@ -28,13 +28,13 @@ HelpForm::HelpForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(buttons);
 }
 
-QString HelpForm::guideText() {
+QString UserGuideForm::guideText() {
   QFile f(QStringLiteral(":/docs/user-guide.md"));
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("# Tessaly\n\nThe user guide is missing from this build.");
   return QString::fromUtf8(f.readAll());
 }
 
-bool HelpForm::followLink(const QUrl& url) {
+bool UserGuideForm::followLink(const QUrl& url) {
   if (url.scheme().isEmpty() && url.hasFragment() && url.path().isEmpty()) {
     browser_->scrollToAnchor(url.fragment());
     return true;

@@ -8,10 +8,10 @@ class QUrl;
 
 namespace tessaly::gui {
 
-class HelpForm : public QDialog {
+class UserGuideForm : public QDialog {
   Q_OBJECT
 public:
-  explicit HelpForm(QWidget* parent = nullptr);
+  explicit UserGuideForm(QWidget* parent = nullptr);
 
   QTextBrowser* browser() const { return browser_; }
   // The guide's Markdown text from the program's resources.

@@ -1,0 +1,32 @@
+#pragma once
+// Where the "Send to …" commands of one tool deliver into another: each tool tab registers the
+// inputs it owns ("PinsSearchEdit", "BoardsSearchEdit", "TopicKeywordsMemo", …) with what a
+// delivery does there (fill the input, show the tab). The menus know target names, not tabs.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tessaly::gui {
+
+class SendTargets {
+public:
+  using Delivery = std::function<void(const QStringList& items)>;
+
+  // A later registration of the same name replaces the earlier one.
+  void add(const QString& name, Delivery delivery) { targets_.insert(name, std::move(delivery)); }
+  // Whether a tool owning `name` exists (menu items for missing tools stay disabled).
+  bool has(const QString& name) const { return targets_.contains(name); }
+  // False when no tool owns `name`.
+  bool send(const QString& name, const QStringList& items) const {
+    const auto it = targets_.constFind(name);
+    if (it == targets_.cend()) return false;
+    (*it)(items);
+    return true;
+  }
+
+private:
+  QHash<QString, Delivery> targets_;
+};
+
+}  // namespace tessaly::gui
