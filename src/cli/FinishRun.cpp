@@ -2,6 +2,8 @@
 
 #include "TableOutput.h"
 
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
 #include "tools/Workbench.h"
 
 #include <QEventLoop>
@@ -16,12 +18,15 @@ int finishRun(Workbench& bench, ResultsTable& table, const QString& target, QTex
     loop.exec();
   }
   const RunSummary summary = engine.lastSummary();
-  if (summary.filled == 0) {
+  // What the table holds is written, also rows kept with missing values; only an empty table
+  // means the run found nothing.
+  const int rows = isGridEmpty(table) ? 0 : table.rowCount() - 1;
+  if (rows == 0) {
     err << summary.text() << Qt::endl;
     return 1;
   }
   const bool written = writeTable(table, target, err, &bench.settings());
-  if (written) out << summary.filled << " rows written to " << target << Qt::endl;
+  if (written) out << rows << " rows written to " << target << Qt::endl;
   // Scripts read the summary as the last line, whatever happened to the file.
   err << summary.text() << Qt::endl;
   return written ? 0 : 1;

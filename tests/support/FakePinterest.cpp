@@ -217,7 +217,9 @@ void FakePinterest::addPin(const FakePin& pin) {
   pins_.insert(pin.id, pin);
   answerCache_.remove(pin.id);
   const QString thumb = pin.thumbName.isEmpty() ? pin.id + QStringLiteral(".png") : pin.thumbName;
-  if (pin.fault == PinFault::ThumbNotImage || pin.fault == PinFault::ThumbMissing) thumbFaults_.insert(thumb, pin.fault);
+  if (pin.fault == PinFault::ThumbNotImage || pin.fault == PinFault::ThumbMissing ||
+      pin.fault == PinFault::ThumbWrongType || pin.fault == PinFault::ThumbBroken)
+    thumbFaults_.insert(thumb, pin.fault);
 }
 
 void FakePinterest::setSearchResults(const QString& query, const QStringList& ids) {
@@ -369,6 +371,9 @@ FakeResponse FakePinterest::thumbnail(const FakeRequest& request) {
   if (fault == PinFault::ThumbMissing) return FakeResponse::withStatus(404, "not found");
   if (fault == PinFault::ThumbNotImage)
     return FakeResponse::text("<html><body>Access denied</body></html>", "text/html");
+  if (fault == PinFault::ThumbWrongType)
+    return FakeResponse::text(std::string(png().constData(), size_t(png().size())), "text/plain");
+  if (fault == PinFault::ThumbBroken) return FakeResponse::text(std::string(png().constData(), 40), "image/jpeg");
   return FakeResponse::text(std::string(png().constData(), size_t(png().size())), "image/png");
 }
 

@@ -31,6 +31,8 @@ enum class PinFault {
   NoThumbnail,    // the answer carries no "136x136" image
   ThumbNotImage,  // the thumbnail address serves a page, not a picture
   ThumbMissing,   // the thumbnail address answers 404
+  ThumbWrongType, // the thumbnail's bytes are a picture but the answer calls them text
+  ThumbBroken,    // the answer says image/jpeg but the bytes stop after the picture's header
 };
 
 struct FakePin {

@@ -5,6 +5,7 @@
 #include "core/CookieJar.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -31,6 +32,11 @@ const QString HttpFetcher::googleRoot = QStringLiteral("https://www.google.com/"
 const QString HttpFetcher::youtubeRoot = QStringLiteral("https://www.youtube.com/");
 
 namespace {
+
+// "image/png", "Image/JPEG; charset=…": the type part names an image.
+bool isImageContentType(const QByteArray& contentType) {
+  return contentType.trimmed().toLower().startsWith("image/");
+}
 
 const QByteArray kPinterestUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/130.0.0.0 Safari/537.36";
@@ -677,7 +683,10 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
           picture.abortFlag = abortFlag;
           picture.abortGraceMs = workerAbortGraceMs;
           const HttpResult p = perform(picture, options);
-          if (p.ok()) answer->extraBytes = p.body;
+          // Only a picture becomes one: the answer must say it is an image and its bytes must
+          // decode (checked here, off the main thread); a page or a broken file is a failure.
+          if (p.ok() && isImageContentType(p.contentType) && !QImage::fromData(p.body).isNull())
+            answer->extraBytes = p.body;
           answer->extraOk = !answer->extraBytes.isEmpty();
         }
       }

@@ -319,7 +319,10 @@ RunSummary RunEngine::summarise(const ResultsTable& grid, const RunKind& kind) c
     const bool removed = pageGone || unfilled || noImage;
     const bool queued = queuedRows_.contains(r);
     if (!removed) {
-      if (queued && outcomes_.value(r, RowOutcome::NotReached) == RowOutcome::Filled) ++s.filled;
+      if (queued) {
+        if (outcomes_.value(r, RowOutcome::NotReached) == RowOutcome::Filled) ++s.filled;
+        else ++s.kept;
+      }
       continue;
     }
     ++s.removed;

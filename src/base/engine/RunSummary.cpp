@@ -21,6 +21,7 @@ QString RunSummary::text() const {
   const QString rows = queued == 1 ? QStringLiteral("row") : QStringLiteral("rows");
   QString out = stopped ? QStringLiteral("Stopped: filled %1 of %2 %3").arg(filled).arg(queued).arg(rows)
                         : QStringLiteral("Filled %1 of %2 %3").arg(filled).arg(queued).arg(rows);
+  if (kept > 0) out += QStringLiteral("; kept %1 with missing values").arg(kept);
   if (removed == 0) return out + QLatin1Char('.');
   QStringList why;
   auto add = [&why](int n, const char* text) {

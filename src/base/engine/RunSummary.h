@@ -21,6 +21,9 @@ struct RunSummary {
   QString noun;          // the kind's noun ("Pin")
   int queued = 0;        // rows queued when the run started
   int filled = 0;        // of those, rows filled and kept
+  // Queued rows the clean-up kept although their routine did not call them filled (an answer
+  // without an id, say): they stay in the table, so they are counted, not hidden.
+  int kept = 0;
   int removed = 0;       // rows removed (or, for a lone row, emptied) by the end-of-run clean-up
   int pageNotFound = 0;
   int noPicture = 0;
@@ -36,6 +39,8 @@ struct RunSummary {
   bool complete() const { return !stopped && queued > 0 && filled == queued; }
   void count(RowOutcome outcome);
   // E.g. "Filled 37 of 40 rows; removed 3: 1 page not found, 1 without a picture, 1 request failed."
+  // Kept rows read "Filled 4 of 6 rows; kept 1 with missing values; removed 1: …", so that
+  // filled + kept + removed is every queued row.
   // Rows lost to "slow down" answers read "2 refused: Pinterest asked to slow down".
   QString text() const;
 };

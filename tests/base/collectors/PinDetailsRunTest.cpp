@@ -81,6 +81,28 @@ TEST_F(PinDetailsRun, FaultsAreSurvivedCountedAndTheirRowsRemoved) {
   }
 }
 
+// Every queued row is accounted for: filled, kept with missing values, or removed with a reason.
+// A thumbnail counts only when its answer names an image and its bytes decode.
+TEST_F(PinDetailsRun, TheSummaryAddsUpAndOnlyRealPicturesAreKept) {
+  FakePin noId{pinId(3), {}, PinFault::None, [](QJsonObject& data) { data.remove(u"id"_s); }};
+  rig.fake.addPin(FakePin{pinId(1), {}, PinFault::None, {}});
+  rig.fake.addPin(FakePin{pinId(2), {}, PinFault::ThumbWrongType, {}});
+  rig.fake.addPin(noId);
+  rig.fake.addPin(FakePin{pinId(4), {}, PinFault::ThumbBroken, {}});
+  addRows({pinId(1), pinId(2), pinId(3), pinId(4)});
+  ASSERT_TRUE(rig.search.PinSearchMoreData(rig.grid(), u"NOT-EXTRACTED"_s, 2));
+  ASSERT_TRUE(tessaly::test::waitForRun(rig.engine));
+
+  const RunSummary& s = rig.engine.lastSummary();
+  EXPECT_EQ(s.filled + s.kept + s.removed, 4);
+  EXPECT_EQ(rig.port.statusText[3],
+            u"Filled 1 of 4 rows; kept 1 with missing values; removed 2: 2 picture not loaded."_s);
+  EXPECT_EQ(rig.grid().rowCount() - 1, s.filled + s.kept);
+  const int image = GetColIndex(rig.grid(), u"Image"_s);
+  for (int r = 1; r < rig.grid().rowCount(); ++r)
+    EXPECT_TRUE(rig.grid().pictures().contains(rig.grid().cellPicture(image, r)));
+}
+
 TEST_F(PinDetailsRun, APictureIsDownloadedAndStoredOncePerName) {
   QStringList ids;
   for (int n = 1; n <= 8; ++n) {

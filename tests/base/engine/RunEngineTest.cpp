@@ -12,7 +12,9 @@
 #include "RecordingPort.h"
 #include "PinRunRig.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -292,10 +294,17 @@ namespace {
 // written after the one that fetched it, so each finds it.
 TEST_F(RunEngineTest, RowsSharingAPictureFetchItOnceAndAllAreWrittenAfterIt) {
   std::atomic<int> pictureFetches{0};
-  server.route("/pic/shared.jpg", [&](const FakeRequest&) {
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  const std::string pictureBytes(png.constData(), size_t(png.size()));
+  server.route("/pic/shared.jpg", [&, pictureBytes](const FakeRequest&) {
     ++pictureFetches;
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    return FakeResponse::text("JPEGBYTES");
+    return FakeResponse::text(pictureBytes, "image/png");
   });
   RunKind kind = engine->kindFor(QStringLiteral("PINS"));
   const QString picture = server.url(QStringLiteral("/pic/shared.jpg"));
