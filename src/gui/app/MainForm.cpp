@@ -7,6 +7,7 @@
 #include "app/HomePage.h"
 #include "app/WindowSizes.h"
 #include "files/FileMenus.h"
+#include "menus/GridMenus.h"
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
@@ -174,6 +175,7 @@ void MainForm::buildTabs() {
 
 void MainForm::buildTools() {
   targets_ = std::make_unique<SendTargets>();
+  grids_->menus().setSendTargets(targets_.get());
   context_ = std::make_unique<ToolContext>(ToolContext{
       *bench_, *grids_, *port_, *runControls_, *targets_, this, [this](const QString& text) { showHint(text); },
       [this] { OpenWorkingDir(); }, [this] { OpenInstallFolder(); }, [this] { OpenDataFolder(); },

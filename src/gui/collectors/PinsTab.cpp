@@ -168,6 +168,10 @@ void PinsTab::buildSearchFrame(QWidget* frame) {
     }
   });
   connect(PinsSearchEdit, &QLineEdit::returnPressed, this, &PinsTab::SearchBtnClickThreads);
+  // "Analyze Pins for SELECTED Board/User": {gridName, board id or user name, pin count}.
+  ctx_.targets.add(QStringLiteral("AnalyzePins"), [this](const QStringList& items) {
+    if (items.size() == 3) analyzeFor(items[0], items[1], items[2].toInt());
+  });
 }
 
 void PinsTab::buildCategoryFrame(QWidget* frame) {

@@ -27,6 +27,13 @@ QAction* later(QMenu* menu, const QString& name, const QString& caption) {
   return a;
 }
 
+// A send into another tool: disabled until the menu, when it opens, finds that tool registered.
+QAction* send(QMenu* menu, const QString& name, const QString& caption, const char* command) {
+  QAction* a = add(menu, name, caption, command);
+  a->setEnabled(false);
+  return a;
+}
+
 QMenu* submenu(QMenu* menu, const QString& name, const QString& caption) {
   QMenu* sub = menu->addMenu(caption);
   sub->setObjectName(name);
@@ -39,7 +46,8 @@ QString n(const QString& prefix, const char* name) { return prefix + QLatin1Stri
 void addCopyRows(QMenu* copy, const QString& p) {
   add(copy, n(p, "KeywordsCopySelectedRowsToClipMI"), QStringLiteral("Copy SELECTED rows to clipboard"),
       MenuCommand::CopySelectedRows);
-  add(copy, n(p, "KeywordsCopyAllRowsToClipMI"), QStringLiteral("Copy ALL rows to clipboard"), MenuCommand::CopyAllRows);
+  add(copy, n(p, "KeywordsCopyAllRowsToClipMI"), QStringLiteral("Copy ALL rows to clipboard"),
+       MenuCommand::CopyAllRows);
   add(copy, n(p, "KeywordsCopyHighlightedItemsToClipMI"), QStringLiteral("Copy HIGHLIGHTED items to clipboard"),
       MenuCommand::CopyHighlightedItems);
 }
@@ -66,7 +74,8 @@ void addCheckItems(QMenu* menu, const QString& p) {
   add(menu, n(p, "UnSelectChecksHighlightedMI"), QStringLiteral("UNSELECT checks for HIGHLIGHTED rows"),
       MenuCommand::UnSelectChecksHighlighted);
   add(menu, n(p, "SelectChecksAllMI"), QStringLiteral("SELECT checks for ALL rows"), MenuCommand::SelectChecksAll);
-  add(menu, n(p, "UnselectChecksAllMI"), QStringLiteral("UNSELECT checks for ALL rows"), MenuCommand::UnselectChecksAll);
+  add(menu, n(p, "UnselectChecksAllMI"), QStringLiteral("UNSELECT checks for ALL rows"),
+       MenuCommand::UnselectChecksAll);
 }
 
 void addRowCommands(QMenu* menu, const QString& p) {
@@ -126,17 +135,25 @@ QMenu* buildGridPopup(QWidget* parent) {
   later(m, QStringLiteral("MenuItem12"), QStringLiteral("Preview in HTML Table"));
   later(m, QStringLiteral("MenuItem33"), QStringLiteral("Preview in HTML Feed"));
   m->addSeparator();
-  later(m, QStringLiteral("SendSelectedPinsToAnnotationsMI"), QStringLiteral("Send SELECTED Pins to Annotations Tool"));
-  later(m, QStringLiteral("SendAllPinsToAnnotationsMI"), QStringLiteral("Send ALL Pins to Annotations Tool"));
-  later(m, QStringLiteral("SendSelectedAnnotationsToAnnotationsMI"),
-        QStringLiteral("Send SELECTED Annotations to Annotations Tool"));
-  later(m, QStringLiteral("SendAllAnnotationsToAnnotationsMI"), QStringLiteral("Send ALL Annotations to Annotations Tool"));
-  later(m, QStringLiteral("SendSelectedInterestsToAnnotationsMI"),
-        QStringLiteral("Send SELECTED Related Interests to Annotations Tool"));
-  later(m, QStringLiteral("SendAllInterestsToAnnotationsMI"),
-        QStringLiteral("Send ALL Related Interests to Annotations Tool"));
-  later(m, QStringLiteral("AnalyzeSelectedBoardPinsMI"), QStringLiteral("Analyze Pins for SELECTED Board"));
-  later(m, QStringLiteral("AnalyzeSelectedUserPinsMI"), QStringLiteral("Analyze Pins for SELECTED User"));
+  send(m, QStringLiteral("SendSelectedPinsToAnnotationsMI"), QStringLiteral("Send SELECTED Pins to Annotations Tool"),
+       MenuCommand::SendSelectedPinsToAnnotations);
+  send(m, QStringLiteral("SendAllPinsToAnnotationsMI"), QStringLiteral("Send ALL Pins to Annotations Tool"),
+       MenuCommand::SendAllPinsToAnnotations);
+  send(m, QStringLiteral("SendSelectedAnnotationsToAnnotationsMI"),
+       QStringLiteral("Send SELECTED Annotations to Annotations Tool"),
+       MenuCommand::SendSelectedAnnotationsToAnnotations);
+  send(m, QStringLiteral("SendAllAnnotationsToAnnotationsMI"),
+       QStringLiteral("Send ALL Annotations to Annotations Tool"),
+       MenuCommand::SendAllAnnotationsToAnnotations);
+  send(m, QStringLiteral("SendSelectedInterestsToAnnotationsMI"),
+       QStringLiteral("Send SELECTED Related Interests to Annotations Tool"),
+       MenuCommand::SendSelectedInterestsToAnnotations);
+  send(m, QStringLiteral("SendAllInterestsToAnnotationsMI"),
+       QStringLiteral("Send ALL Related Interests to Annotations Tool"), MenuCommand::SendAllInterestsToAnnotations);
+  send(m, QStringLiteral("AnalyzeSelectedBoardPinsMI"), QStringLiteral("Analyze Pins for SELECTED Board"),
+       MenuCommand::AnalyzeSelectedBoardPins);
+  send(m, QStringLiteral("AnalyzeSelectedUserPinsMI"), QStringLiteral("Analyze Pins for SELECTED User"),
+       MenuCommand::AnalyzeSelectedUserPins);
   later(m, QStringLiteral("AnalyzeSelectedUserBoardsMI"), QStringLiteral("Analyze Boards for SELECTED User"));
   m->addSeparator();
   QMenu* copy = submenu(m, n(p, "CopyMI"), QStringLiteral("Copy"));
@@ -166,21 +183,29 @@ QMenu* buildKeywordGridPopup(QWidget* parent) {
   // The order matters: the adaptation hides separators 3, 7, 9 and 12 by position.
   const QString p = QStringLiteral("KG_");
   QMenu* m = newMenu(parent, "KeywordGridPopup");
-  later(m, QStringLiteral("SendSelectedToTrendsMI"), QStringLiteral("Send SELECTED to Trends tool"));
-  later(m, QStringLiteral("SendAllToTrendsMI"), QStringLiteral("Send ALL to Trends tool"));
+  send(m, QStringLiteral("SendSelectedToTrendsMI"), QStringLiteral("Send SELECTED to Trends tool"),
+       MenuCommand::SendSelectedToTrends);
+  send(m, QStringLiteral("SendAllToTrendsMI"), QStringLiteral("Send ALL to Trends tool"), MenuCommand::SendAllToTrends);
   m->addSeparator();  // 3
   later(m, QStringLiteral("GetSearchVolumeMI"), QStringLiteral("Get Search Volume"));
-  later(m, QStringLiteral("SendSelectedToKEMI"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
-  later(m, QStringLiteral("SendAllToKEMI"), QStringLiteral("Send ALL to Keywords Everywhere tool"));
+  send(m, QStringLiteral("SendSelectedToKEMI"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
+       MenuCommand::SendSelectedToKE);
+  send(m, QStringLiteral("SendAllToKEMI"), QStringLiteral("Send ALL to Keywords Everywhere tool"),
+       MenuCommand::SendAllToKE);
   m->addSeparator();  // 7
   addSearch(m, p);    // 8
   m->addSeparator();  // 9
-  later(m, QStringLiteral("SendSelectedKeywordsToAnnotaionsMI"), QStringLiteral("Send SELECTED Keywords to Annotations tool"));
-  later(m, QStringLiteral("SendAllKeywordsToAnnotaionsMI"), QStringLiteral("Send ALL Keywords to Annotations tool"));
+  send(m, QStringLiteral("SendSelectedKeywordsToAnnotaionsMI"),
+       QStringLiteral("Send SELECTED Keywords to Annotations tool"),
+       MenuCommand::SendSelectedKeywordsToAnnotations);
+  send(m, QStringLiteral("SendAllKeywordsToAnnotaionsMI"), QStringLiteral("Send ALL Keywords to Annotations tool"),
+       MenuCommand::SendAllKeywordsToAnnotations);
   m->addSeparator();  // 12
-  later(m, QStringLiteral("SendToPinSearchMI"), QStringLiteral("Send to Pin search tool"));
-  later(m, QStringLiteral("SendToBoardSearchMI"), QStringLiteral("Send to Boards search tool"));
-  later(m, QStringLiteral("SendToPeopleSearchMI"), QStringLiteral("Send to People search tool"));
+  send(m, QStringLiteral("SendToPinSearchMI"), QStringLiteral("Send to Pin search tool"), MenuCommand::SendToPinSearch);
+  send(m, QStringLiteral("SendToBoardSearchMI"), QStringLiteral("Send to Boards search tool"),
+       MenuCommand::SendToBoardSearch);
+  send(m, QStringLiteral("SendToPeopleSearchMI"), QStringLiteral("Send to People search tool"),
+       MenuCommand::SendToPeopleSearch);
   m->addSeparator();
   QMenu* copy = submenu(m, n(p, "CopyMI"), QStringLiteral("Copy"));
   addCopyRows(copy, p);
@@ -202,10 +227,12 @@ QMenu* buildAnnotationsGridPopup(QWidget* parent) {
   later(m, QStringLiteral("ReExtractedAllAnnotationsMI"), QStringLiteral("Re-extract ALL rows"));
   later(m, QStringLiteral("ReExtractedZEROAnnotationsMI"), QStringLiteral("Re-extract ZERO search volume rows"));
   m->addSeparator();
-  later(m, n(p, "SendSelectedToTrendsMI"), QStringLiteral("Send SELECTED to Trends tool"));
-  later(m, n(p, "SendAllToTrendsMI"), QStringLiteral("Send ALL to Trends tool"));
-  later(m, n(p, "SendSelectedToKEMI"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
-  later(m, n(p, "SendAllToKEMI"), QStringLiteral("Send ALL to Keywords Everywhere tool"));
+  send(m, n(p, "SendSelectedToTrendsMI"), QStringLiteral("Send SELECTED to Trends tool"),
+       MenuCommand::SendSelectedToTrends);
+  send(m, n(p, "SendAllToTrendsMI"), QStringLiteral("Send ALL to Trends tool"), MenuCommand::SendAllToTrends);
+  send(m, n(p, "SendSelectedToKEMI"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
+       MenuCommand::SendSelectedToKE);
+  send(m, n(p, "SendAllToKEMI"), QStringLiteral("Send ALL to Keywords Everywhere tool"), MenuCommand::SendAllToKE);
   m->addSeparator();
   QMenu* copy = submenu(m, n(p, "CopyMI"), QStringLiteral("Copy"));
   addCopyRows(copy, p);

@@ -2,7 +2,8 @@
 // Builds the results tables' context menus (GridPopup, KeywordGridPopup, AnnotationsGridPopup)
 // and the check-box menu ChecksPopup, and adapts a menu to the table it opens on. Each action
 // carries its objectName, its caption and, in the property "command", what it does; commands of
-// tools that are not wired yet carry "later" and start disabled.
+// tools that are not wired yet carry "later" and start disabled, and the sends start disabled
+// until the menu opens and finds their receiving tool registered.
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,24 @@ inline constexpr const char* LoadFilters = "LoadFilters";
 inline constexpr const char* DeleteFilters = "DeleteFilters";
 inline constexpr const char* ResetColWidths = "ResetColWidths";
 inline constexpr const char* AutoFitColWidths = "AutoFitColWidths";
+// The cross-tool sends and the per-board/per-user pin analysis (menus/TransferCommands.h).
+inline constexpr const char* SendToPinSearch = "SendToPinSearch";
+inline constexpr const char* SendToBoardSearch = "SendToBoardSearch";
+inline constexpr const char* SendToPeopleSearch = "SendToPeopleSearch";
+inline constexpr const char* SendSelectedToTrends = "SendSelectedToTrends";
+inline constexpr const char* SendAllToTrends = "SendAllToTrends";
+inline constexpr const char* SendSelectedToKE = "SendSelectedToKE";
+inline constexpr const char* SendAllToKE = "SendAllToKE";
+inline constexpr const char* SendSelectedKeywordsToAnnotations = "SendSelectedKeywordsToAnnotations";
+inline constexpr const char* SendAllKeywordsToAnnotations = "SendAllKeywordsToAnnotations";
+inline constexpr const char* SendSelectedPinsToAnnotations = "SendSelectedPinsToAnnotations";
+inline constexpr const char* SendAllPinsToAnnotations = "SendAllPinsToAnnotations";
+inline constexpr const char* SendSelectedAnnotationsToAnnotations = "SendSelectedAnnotationsToAnnotations";
+inline constexpr const char* SendAllAnnotationsToAnnotations = "SendAllAnnotationsToAnnotations";
+inline constexpr const char* SendSelectedInterestsToAnnotations = "SendSelectedInterestsToAnnotations";
+inline constexpr const char* SendAllInterestsToAnnotations = "SendAllInterestsToAnnotations";
+inline constexpr const char* AnalyzeSelectedBoardPins = "AnalyzeSelectedBoardPins";
+inline constexpr const char* AnalyzeSelectedUserPins = "AnalyzeSelectedUserPins";
 }  // namespace MenuCommand
 
 QMenu* buildGridPopup(QWidget* parent);

@@ -9,6 +9,7 @@
 #include "grid/GridView.h"
 #include "menus/Clipboard.h"
 #include "menus/GridMenuBuilder.h"
+#include "menus/TransferCommands.h"
 #include "table/FilterEngine.h"
 #include "table/GridClipboard.h"
 #include "table/GridLookup.h"
@@ -123,6 +124,7 @@ QMenu* GridMenus::prepareContextMenu(GridView* view) {
   } else {
     adaptContextMenu(menu, name);
   }
+  enableSends(menu, targets_);
   return menu;
 }
 
@@ -155,6 +157,7 @@ void GridMenus::runCommand(const QString& command, const QString& caption, Resul
   const HighlightedCells highlighted = highlightedCells(view);
   const GridRebuilder rebuild{catalogue_, tables_, settings_};
   const auto is = [&command](const char* c) { return command == QLatin1String(c); };
+  if (runSend(command, grid, highlighted, port_, targets_)) return;
 
   if (is(C::SelectChecksHighlighted) || is(C::UnSelectChecksHighlighted)) {
     DoCheckboxesHighlighted(grid, is(C::SelectChecksHighlighted), highlighted, port_);

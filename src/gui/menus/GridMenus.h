@@ -28,6 +28,7 @@ namespace tessaly::gui {
 class FilterCommands;
 class GridCommands;
 class GridView;
+class SendTargets;
 
 class GridMenus : public QObject {
   Q_OBJECT
@@ -65,6 +66,10 @@ public:
   // copies and the search sites). Used by the menus and by the File menus' copy items.
   void runCommand(const QString& command, const QString& caption, ResultsTable& grid);
 
+  // Where the "Send …" and "Analyze Pins …" items deliver; null (the default) leaves them disabled.
+  // Must outlive this object.
+  void setSendTargets(const SendTargets* targets) { targets_ = targets; }
+
   // Called after each copy that put text on the clipboard, to start HintTimer.
   void setHintStarter(std::function<void()> start) { startHint_ = std::move(start); }
   // The pause between two search pages (tests shorten it).
@@ -99,6 +104,7 @@ private:
 
   QHash<QString, QPointer<GridView>> views_;
   QString target_;  // the table the context menu was opened on
+  const SendTargets* targets_ = nullptr;
   std::function<void()> startHint_;
   QTimer searchTimer_;
   QStringList searchQueue_;
