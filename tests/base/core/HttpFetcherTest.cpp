@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QThread>
@@ -299,7 +301,13 @@ TEST_F(HttpFetcherTest, WorkerFailureRunsFirstAndCanStopTheCompletion) {
 
 TEST_F(HttpFetcherTest, WorkerFetchesTheExtraBinaryItNames) {
   FakeServer server;
-  const std::string png("\x89PNG\r\n\x1a\n\0\0binary", 16);
+  QImage img(3, 2, QImage::Format_RGB32);
+  img.fill(Qt::blue);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  const std::string png(encoded.constData(), size_t(encoded.size()));
   server.route("/pin", FakeResponse::text("{\"image\":\"/thumb.png\"}", "application/json"));
   FakeResponse picture;
   picture.body = png;
@@ -321,6 +329,23 @@ TEST_F(HttpFetcherTest, WorkerFetchesTheExtraBinaryItNames) {
   EXPECT_TRUE(got->extraOk);
   EXPECT_EQ(got->extraUrl, server.url(QStringLiteral("/thumb.png")));
   EXPECT_EQ(got->extraBytes, QByteArray(png.data(), qsizetype(png.size())));
+
+  // The same bytes called text, or a picture's header alone, are no picture.
+  FakeResponse asText = picture;
+  asText.contentType = "text/plain";
+  server.route("/thumb-text.png", asText);
+  FakeResponse cut = picture;
+  cut.body = png.substr(0, 30);
+  server.route("/thumb-cut.png", cut);
+  for (const char* path : {"/thumb-text.png", "/thumb-cut.png"}) {
+    got.reset();
+    fetcher.ThreadScrape(
+        &context, server.url(QStringLiteral("/pin")), QStringLiteral("cType:PINS|"), 1, {},
+        [&](ThreadAnswer& a) { got = a; }, [&](const QString&) { return server.url(QLatin1String(path)); });
+    ASSERT_TRUE(waitUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->extraOk) << path;
+    EXPECT_TRUE(got->extraBytes.isEmpty()) << path;
+  }
 }
 
 TEST_F(HttpFetcherTest, WorkersRunSideBySideUpToFifteen) {
