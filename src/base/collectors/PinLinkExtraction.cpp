@@ -12,16 +12,6 @@
 namespace tessaly {
 namespace {
 
-// Markers are ASCII, so an ASCII-only lower-cased copy finds them at the same positions as in the
-// original, and values are cut from the original: promoted pin ids are case-sensitive.
-QString asciiLower(const QString& s) {
-  QString out = s;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
-}
 
 bool isIdChar(QChar c) {
   const char16_t u = c.unicode();
@@ -144,7 +134,7 @@ void extractPins(const QString& s, const QString& lower, LinkList& links, const 
 
 // "https://www.pinterest.com/owner/slug/" -> "owner".
 QString boardOwner(const QString& link) {
-  const qsizetype at = asciiLower(link).indexOf(QLatin1String("pinterest."));
+  const qsizetype at = AsciiLower(link).indexOf(QLatin1String("pinterest."));
   QString rest = link.mid(at + 1);
   rest = rest.mid(rest.indexOf(QLatin1Char('/')) + 1);
   const qsizetype slash = rest.indexOf(QLatin1Char('/'));
@@ -156,7 +146,7 @@ QString boardOwner(const QString& link) {
 void ExtractPinterestLinks(const QString& s, QStringList& found, const QString& pinType,
                            const QString& siteRoot) {
   const QString root = withoutTrailingSlash(siteRoot);
-  const QString lower = asciiLower(s);
+  const QString lower = AsciiLower(s);
   const QString boardCard = QStringLiteral("data-test-id=\"board-card\"");
   const QString hrefQuote = QStringLiteral("href=\"");
   LinkList links(found);

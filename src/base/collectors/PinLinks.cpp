@@ -22,16 +22,6 @@ namespace tessaly {
 
 namespace {
 
-// Markers are ASCII, so an ASCII-only lower-cased copy finds them at the same positions as in the
-// original, and values are cut from the original: promoted pin ids are case-sensitive.
-QString asciiLower(const QString& s) {
-  QString out = s;
-  for (QChar& c : out) {
-    const char16_t u = c.unicode();
-    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
-  }
-  return out;
-}
 
 QString withoutTrailingSlash(const QString& root) {
   QString r = MyTrim(root);
@@ -43,7 +33,7 @@ QString withoutTrailingSlash(const QString& root) {
 
 QString PinIdFromLine(const QString& line) {
   QString s = line;
-  const qsizetype pin = asciiLower(s).indexOf(QLatin1String("/pin/"));
+  const qsizetype pin = AsciiLower(s).indexOf(QLatin1String("/pin/"));
   if (pin >= 0) s.remove(0, pin + 1);  // through the "/" that opens "/pin/"
   const qsizetype next = s.indexOf(QLatin1Char('/'));
   if (next >= 0) s.remove(0, next + 1);

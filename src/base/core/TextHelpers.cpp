@@ -20,6 +20,15 @@ QString TrimBlanks(const QString& text) {
   return text.mid(begin, end - begin);
 }
 
+QString AsciiLower(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') c = QChar(char16_t(u + 32));
+  }
+  return out;
+}
+
 namespace {
 
 bool hasLetter(const QString& s) {

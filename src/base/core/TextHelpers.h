@@ -39,6 +39,9 @@ QString MyTrim(const QString& text);
 // Trims characters up to U+0020 (blanks and control characters) at both ends; a non-breaking
 // space is content, not a blank.
 QString TrimBlanks(const QString& text);
+// Lower-cases A-Z only. Markers are ASCII, so this copy finds them at the same positions as in the
+// original, and values can be cut from the original (promoted pin ids are case-sensitive).
+QString AsciiLower(const QString& text);
 QString ParseOutData(const QString& text);
 QString GetWordCountStr(const QString& text);
 // The name of the first "name=value" entry whose value equals `value` exactly; empty when none.
