@@ -30,15 +30,19 @@ QString projectFile(const QString& path) {
 }  // namespace
 
 ConvertCommand::ConvertCommand()
-    : Command({u"convert"_s}, u"Writes a project file again as the same kind of project file, CSV or TXT."_s,
+    : Command({u"convert"_s},
+              u"Writes a project file again as the same kind of project file, CSV, TXT or (pins, boards, people) an HTML report."_s,
               {Argument::file(u"IN"_s, u"a project file: "_s + projectExtensions(), projectFile)},
-              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv or .txt"_s, {}, true, {}}}) {}
+              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv, .txt or .html"_s, {}, true, {}},
+               Option::flag(u"--feed"_s, u"with .html: the card feed instead of the interactive table"_s)}) {}
 
 QString ConvertCommand::crossCheck(const ParsedArgs& args) const {
   const QString gridName = ProjectFiles::kindForExtension(QFileInfo(args.argument(u"IN"_s)).suffix())->gridName;
-  return TableOutput::accepts(gridName, args.value(u"-o"_s))
-             ? QString()
-             : u"OUT must end in "_s + TableOutput::acceptedText(gridName);
+  const QString target = args.value(u"-o"_s);
+  if (!TableOutput::accepts(gridName, target)) return u"OUT must end in "_s + TableOutput::acceptedText(gridName);
+  if (args.isSet(u"--feed"_s) && QFileInfo(target).suffix().toLower() != u"html"_s)
+    return u"--feed needs OUT to end in .html"_s;
+  return {};
 }
 
 int ConvertCommand::run(const Context& c) const {
@@ -58,7 +62,7 @@ int ConvertCommand::run(const Context& c) const {
     c.err << "tessaly-cli: The table is empty" << Qt::endl;
     return 1;
   }
-  if (!writeTable(grid, target, c.err, &bench.settings())) return 1;
+  if (!writeTable(grid, target, c.err, &bench.settings(), OutputOptions{c.args.isSet(u"--feed"_s)})) return 1;
   c.out << loaded.rowsLoaded << " rows written to " << target << Qt::endl;
   return 0;
 }

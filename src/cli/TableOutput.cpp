@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "files/CsvExport.h"
 #include "files/ProjectFiles.h"
+#include "reports/HtmlReport.h"
 #include "table/ResultsTable.h"
 
 #include <QFileInfo>
@@ -18,19 +19,26 @@ namespace {
 
 struct Writer {
   QString extension;
-  std::function<bool(ResultsTable&, QIODevice*, const AppSettings*)> write;
+  std::function<bool(ResultsTable&, QIODevice*, const AppSettings*, const OutputOptions&)> write;
 };
 
 QList<Writer> writersFor(const QString& gridName) {
   QList<Writer> writers;
   if (const ProjectKind* kind = ProjectFiles::kindForGrid(gridName))
     writers << Writer{kind->extension,
-                      [](ResultsTable& t, QIODevice* d, const AppSettings*) { return ProjectFiles::writeProject(t, d); }};
+                      [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions&) {
+                        return ProjectFiles::writeProject(t, d);
+                      }};
   // The formats every table has; HTML and XLSX join here.
-  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s) {
+  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s, const OutputOptions&) {
     return CsvExport::saveTable(t, d, CsvOptions{s ? s->CsvFormulaGuard() : true});
   };
   writers << Writer{u"csv"_s, csv} << Writer{u"txt"_s, csv};
+  // The report pages belong to the tables with pictures and cards: pins, boards and people.
+  if (HtmlReport::hasFeed(gridName))
+    writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
+                        return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d);
+                      }};
   return writers;
 }
 
@@ -60,7 +68,8 @@ QString TableOutput::acceptedText(const QString& gridName) {
   return list.isEmpty() ? last : list.join(u", "_s) + u" or "_s + last;
 }
 
-bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings) {
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings,
+                const OutputOptions& options) {
   const QList<Writer> writers = writersFor(table.name());
   const Writer* writer = writerFor(writers, target);
   if (!writer) {
@@ -70,7 +79,7 @@ bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, co
   }
   QSaveFile file(target);
   bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = writer->write(table, &file, settings);
+  if (ok) ok = writer->write(table, &file, settings, options);
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) err << "tessaly-cli: could not write " << target << Qt::endl;

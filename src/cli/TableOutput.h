@@ -14,6 +14,10 @@ class ResultsTable;
 
 namespace tessaly::cli {
 
+struct OutputOptions {
+  bool feed = false;  // .html: the card feed instead of the table page
+};
+
 class TableOutput {
 public:
   // The lower-case extensions the table of that name can be written as, its project file's
@@ -28,6 +32,7 @@ public:
 // all or nothing. False, with the reason on `err`, when the extension is not one the table
 // accepts or the write failed. `settings` carry the user's export choices (the CSV formula
 // guard), as the window's exports honour them; without them the safe defaults apply.
-bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings = nullptr);
+bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings = nullptr,
+                const OutputOptions& options = {});
 
 }  // namespace tessaly::cli

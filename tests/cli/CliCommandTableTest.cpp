@@ -121,9 +121,9 @@ TEST(CliCommandTable, OutputExtensionsComeFromTheTable) {
     QString gridName;
     QStringList extensions;
   } tables[] = {
-      {u"PinGrid"_s, {u"qzdf"_s, u"csv"_s, u"txt"_s}},
-      {u"BoardGrid"_s, {u"qzbf"_s, u"csv"_s, u"txt"_s}},
-      {u"UserGrid"_s, {u"qzpf"_s, u"csv"_s, u"txt"_s}},
+      {u"PinGrid"_s, {u"qzdf"_s, u"csv"_s, u"txt"_s, u"html"_s}},
+      {u"BoardGrid"_s, {u"qzbf"_s, u"csv"_s, u"txt"_s, u"html"_s}},
+      {u"UserGrid"_s, {u"qzpf"_s, u"csv"_s, u"txt"_s, u"html"_s}},
       {u"KeywordGrid"_s, {u"qzkf"_s, u"csv"_s, u"txt"_s}},
       {u"TrendGrid"_s, {u"qztf"_s, u"csv"_s, u"txt"_s}},
       {u"AnnotationGrid"_s, {u"qzaf"_s, u"csv"_s, u"txt"_s}},

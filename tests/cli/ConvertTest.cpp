@@ -100,3 +100,26 @@ TEST_F(ConvertTest, FailuresAndUsage) {
   };
   for (const QStringList& args : usage) EXPECT_EQ(runCli(args), 2) << args.join(QLatin1Char(' ')).toStdString();
 }
+
+TEST_F(ConvertTest, HtmlTableByDefaultAndFeedOnRequest) {
+  const struct {
+    const char* name;
+    bool feed;
+    const char* marks;
+  } cases[] = {
+      {"table.html", false, "<table width=\"100%\" id=\"example\""},
+      {"feed.html", true, "<div class=\"element-item fb-post\">"},
+  };
+  for (const auto& c : cases) {
+    const QString out = path(QLatin1String(c.name));
+    QStringList args{QStringLiteral("convert"), in(), QStringLiteral("-o"), out};
+    if (c.feed) args << QStringLiteral("--feed");
+    QString err;
+    EXPECT_EQ(runCli(args, nullptr, &err), 0) << err.toStdString();
+    const QByteArray page = readAll(out);
+    EXPECT_TRUE(page.startsWith("\xEF\xBB\xBF<!DOCTYPE html>")) << c.name;
+    EXPECT_TRUE(page.contains(c.marks)) << c.name;
+    EXPECT_EQ(page.count("https://www.pinterest.com/pin/"), 3) << c.name;
+    EXPECT_TRUE(page.contains("two\r\nlines, &quot;quoted&quot;")) << c.name;
+  }
+}

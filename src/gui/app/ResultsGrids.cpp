@@ -7,12 +7,14 @@
 #include "grid/GridCommands.h"
 #include "grid/GridView.h"
 #include "menus/GridDropFilter.h"
+#include "menus/GridMenuBuilder.h"
 #include "menus/GridMenus.h"
 #include "table/FilterFiles.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QEvent>
@@ -35,6 +37,14 @@ ResultsGrids::ResultsGrids(MainForm& main)
   // The copies have already written their notice; HintTimer clears it three seconds later.
   menus_->setHintStarter([this] { main_.showHint(main_.statusText(3)); });
   files_ = new FileMenus(main_, tables_, catalogue_, menus_);
+  // The context menu's previews act on the table the menu was opened on.
+  for (const auto& [name, kind] : {std::pair{"MenuItem12", ReportKind::Table}, std::pair{"MenuItem33", ReportKind::Feed}}) {
+    QAction* a = menus_->action(QLatin1String(name));
+    if (!a) continue;
+    a->setProperty(MenuCommand::kProperty, QVariant());
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, kind] { files_->PreviewHtmlMIClick(menus_->targetGridName(), kind); });
+  }
 
   GridViewHooks hooks;
   hooks.isRunning = [this] { return main_.runState().isRunning; };

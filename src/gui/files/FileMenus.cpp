@@ -3,12 +3,15 @@
 #include "app/MainForm.h"
 #include "core/AppSettings.h"
 #include "core/RecentFiles.h"
+#include "core/Shell.h"
+#include "core/TextHelpers.h"
 #include "menus/GridMenuBuilder.h"
 #include "menus/GridMenus.h"
 #include "table/GridCatalogue.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
 #include "table/TableSet.h"
+#include "table/GridLookup.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -38,12 +41,10 @@ QAction* later(QMenu* menu, const char* name, const QString& caption) {
   return a;
 }
 
-QMenu* laterSubmenu(QMenu* menu, const char* name, const QString& caption) {
+QMenu* submenu(QMenu* menu, const char* name, const QString& caption) {
   QMenu* sub = menu->addMenu(caption);
   sub->setObjectName(QLatin1String(name));
   sub->menuAction()->setObjectName(QLatin1String(name));
-  sub->menuAction()->setProperty(MenuCommand::kProperty, QLatin1String(MenuCommand::Later));
-  sub->menuAction()->setEnabled(false);
   return sub;
 }
 
@@ -111,12 +112,18 @@ QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
   addSaveItem(m, "PI_SaveToCSVMI", QStringLiteral("Save to CSV"));
   addSaveItem(m, "PI_SaveToTXTMI", QStringLiteral("Save to TXT"));
   m->addSeparator();
-  QMenu* preview = laterSubmenu(m, "PreviewMI", QStringLiteral("Preview"));
-  later(preview, "PreviewHtmlTableMI", QStringLiteral("Preview in HTML Table"));
-  later(preview, "PreviewHtmlFeedMI", QStringLiteral("Preview in HTML Feed"));
-  QMenu* exportMenu = laterSubmenu(m, "ExportMI", QStringLiteral("Export"));
-  later(exportMenu, "ExportTableHTMLFileMI", QStringLiteral("Interactive HTML Table file"));
-  later(exportMenu, "ExportFeedHTMLFileMI", QStringLiteral("Interactive HTML Feed file"));
+  QMenu* preview = submenu(m, "PreviewMI", QStringLiteral("Preview"));
+  QMenu* exportMenu = submenu(m, "ExportMI", QStringLiteral("Export"));
+  const auto report = [this, m](QMenu* parent, const char* name, const QString& caption, bool exporting,
+                                ReportKind kind) {
+    connect(item(parent, name, caption), &QAction::triggered, this, [this, m, exporting, kind] {
+      if (ResultsTable* grid = taggedGrid(m)) exporting ? ExportHtmlMIClick(grid->name(), kind) : PreviewHtmlMIClick(grid->name(), kind);
+    });
+  };
+  report(preview, "PreviewHtmlTableMI", QStringLiteral("Preview in HTML Table"), false, ReportKind::Table);
+  report(preview, "PreviewHtmlFeedMI", QStringLiteral("Preview in HTML Feed"), false, ReportKind::Feed);
+  report(exportMenu, "ExportTableHTMLFileMI", QStringLiteral("Interactive HTML Table file"), true, ReportKind::Table);
+  report(exportMenu, "ExportFeedHTMLFileMI", QStringLiteral("Interactive HTML Feed file"), true, ReportKind::Feed);
   m->addSeparator();
   addFolderItems(m, "OpenLastWorkingFolderMI", "OpenInstallFolderMI", "OpenDataFolderMI");
   return m;
@@ -178,6 +185,31 @@ bool FileMenus::SaveToFileMIClick(const QString& gridName, const QString& itemNa
   const SaveFormat format = ProjectFiles::formatForCommand(itemName);
   return SaveValues(*grid, ProjectFiles::filterFor(*kind, format), ProjectFiles::defaultFileNameFor(*kind, format),
                     format);
+}
+
+bool FileMenus::PreviewHtmlMIClick(const QString& gridName, ReportKind kind) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  if (!grid || (kind == ReportKind::Feed && !HtmlReport::hasFeed(gridName))) return false;
+  const QString target = main_.settings().ReportsHTMLFile;
+  if (!HtmlReport::save(*grid, kind, target, main_.port())) return false;
+  ShellOpen(target);
+  return true;
+}
+
+bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  if (!grid || (kind == ReportKind::Feed && !HtmlReport::hasFeed(gridName))) return false;
+  // An empty table is refused before the dialog opens.
+  if (isGridEmpty(*grid)) return HtmlReport::save(*grid, kind, QString(), main_.port());
+  const QStringList names =
+      chooseFiles(true, QStringLiteral("HTML Website Files (*.HTML)|*.HTML|All Files|*.*"),
+                  kind == ReportKind::Table ? QStringLiteral("table-report.html") : QStringLiteral("feed-report.html"));
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  const QString name = ForceExtension(names.first(), QStringLiteral("html"));
+  if (!HtmlReport::save(*grid, kind, name, main_.port())) return false;
+  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  main_.settings().SaveWorkingDir();
+  return true;
 }
 
 bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName,

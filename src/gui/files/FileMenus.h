@@ -3,6 +3,7 @@
 // (keywords, trends, annotations) with project files, CSV/TXT exports, keyword copies and folders.
 // One menu serves several tables: the File button puts its table's name in the menu's tag.
 #include "files/ProjectFiles.h"
+#include "reports/HtmlReport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,11 @@ public:
   // Every save item: the format from the item's objectName (lower case holds "csv" -> CSV, else
   // "txt" -> TXT, else the table's project file). False when nothing was written.
   bool SaveToFileMIClick(const QString& gridName, const QString& itemName);
+  // "Preview in HTML Table/Feed": the page to ReportsHTMLFile in the data folder, then opened in
+  // the default browser. "Interactive HTML Table/Feed file": the page to a file the user names
+  // (".html" forced; WorkingDir follows). False when nothing was written.
+  bool PreviewHtmlMIClick(const QString& gridName, ReportKind kind);
+  bool ExportHtmlMIClick(const QString& gridName, ReportKind kind);
   // The save dialog in WorkingDir offering `defaultFileName`, then the writer.
   bool SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName, SaveFormat format);
   // Both "Load project file" items.
