@@ -14,7 +14,7 @@ KeywordsGenerateCommand::KeywordsGenerateCommand()
               u"Grows seed keywords into Pinterest's search suggestions over a letter and digit range."_s,
               {Argument::text(u"SEED[,SEED...]"_s, u"one seed, or several separated by commas; * marks where the range goes"_s)},
               {Option::choice(u"--range"_s, {u"0"_s, u"1"_s, u"2"_s, u"3"_s},
-                              u"0 after the seed, 1 before it, 2 before and after, 3 two characters after"_s, u"0"_s),
+                              u"where the range goes: 0 after the seed, 1 before, 2 both, 3 two characters after"_s, u"0"_s),
                Option::output(u"KeywordGrid"_s)}) {}
 
 int KeywordsGenerateCommand::run(const Context& c) const {
