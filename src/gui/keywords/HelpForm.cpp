@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace tessaly::gui {
 
@@ -25,14 +28,24 @@ HelpForm::HelpForm(QWidget* parent)
   HelpLabel->setOpenExternalLinks(true);
   HelpLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kFrameWidth + 4, kFrameWidth + 4, kFrameWidth + 4, kFrameWidth + 4);
+  // The styled border already sits inside the frame's contents rectangle.
+  layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(HelpLabel);
 }
 
 void HelpForm::showHelp(const QString& html, const QSize& size, const QPoint& topLeft) {
   HelpLabel->setText(html);
-  const QMargins m = layout()->contentsMargins();
-  const int needed = HelpLabel->heightForWidth(size.width() - m.left() - m.right()) + m.top() + m.bottom();
+  const QMargins m = layout()->contentsMargins() + QMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
+  // Measured as the label will lay the text out; the label's own height-for-width is not
+  // reliable before the bubble has been shown once.
+  ensurePolished();
+  HelpLabel->ensurePolished();
+  QTextDocument doc;
+  doc.setDocumentMargin(0);
+  doc.setDefaultFont(HelpLabel->font());
+  doc.setHtml(html);
+  doc.setTextWidth(size.width() - m.left() - m.right());
+  const int needed = int(std::ceil(doc.size().height())) + m.top() + m.bottom() + 4;
   QSize s(size.width(), qMax(size.height(), needed));
   QPoint at = topLeft;
   // Wholly on the screen the corner is on.

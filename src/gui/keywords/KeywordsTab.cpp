@@ -11,6 +11,7 @@
 #include "tools/Workbench.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -70,12 +71,17 @@ QWidget* KeywordsTab::controls() {
   KeywordsSearchEdit->setObjectName(QStringLiteral("KeywordsSearchEdit"));
   KeywordsSearchEdit->setPlaceholderText(QStringLiteral("dog toys, cat * tree"));
   KeywordsSearchEdit->setClearButtonEnabled(true);
+  KeywordsSearchEdit->setMinimumWidth(200);
   seedLabel->setBuddy(KeywordsSearchEdit);
   auto* rangeLabel = new QLabel(QStringLiteral("Search range:"), frame);
   rangeLabel->setObjectName(QStringLiteral("SearchRangeLabel"));
   SearchRangeCB = new QComboBox(frame);
   SearchRangeCB->setObjectName(QStringLiteral("SearchRangeCB"));
   SearchRangeCB->addItems(searchRangeItems());
+  // The longest item would take the seed box's room; the open list still shows every item whole.
+  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  SearchRangeCB->setMinimumContentsLength(24);
+  SearchRangeCB->view()->setMinimumWidth(SearchRangeCB->view()->sizeHintForColumn(0) + 24);
   SearchRangeCB->setCurrentIndex(0);
   rangeLabel->setBuddy(SearchRangeCB);
   KeywordsSearchBtn = namedButton("KeywordsSearchBtn", QStringLiteral("   Generate"), "system-run", frame);
