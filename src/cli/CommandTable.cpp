@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ConvertCommand.h"
+#include "KeywordsGenerateCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
@@ -23,6 +24,7 @@ const CommandList& commandTable() {
       PinsSearchCommand,
       PinsCategoryCommand,
       PinsLinksCommand,
+      KeywordsGenerateCommand,
       ConvertCommand>();
   return table;
 }

@@ -55,7 +55,7 @@ TEST_F(HomeHelpTest, HomeListsEveryToolAndItsButtonOpensTheTab) {
   ASSERT_NE(home, nullptr);
   EXPECT_TRUE(mainTabs()->widget(0)->isAncestorOf(home));
   // Only tools whose tab does something can be started; the others say why not.
-  const QList<QPair<const char*, bool>> tools = {{"Keywords", false}, {"Trends", false}, {"Pins", true},
+  const QList<QPair<const char*, bool>> tools = {{"Keywords", true}, {"Trends", false}, {"Pins", true},
                                                  {"Boards", false},   {"People", false}, {"Annotations", false}};
   for (const auto& [caption, available] : tools) {
     auto* start = child<QPushButton>(QByteArray("Start").append(caption).append("Btn").constData());

@@ -13,6 +13,8 @@
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
 #include "collectors/PinsTab.h"
+#include "keywords/KeywordsTab.h"
+#include "keywords/ToolsPopup.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
 #include "core/UserAgents.h"
@@ -65,7 +67,7 @@ std::function<ToolTab*(ToolContext&, QObject*)> placeholder(const char* frame,
 
 const std::vector<ToolTabEntry>& toolTabs() {
   static const std::vector<ToolTabEntry> tabs = {
-      {"Keywords", "KeywordsTab", "KeywordGrid", placeholder("KeywordToolFrame")},
+      {"Keywords", "KeywordsTab", "KeywordGrid", [](ToolContext& c, QObject* p) { return new KeywordsTab(c, p); }},
       {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
       {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
@@ -262,6 +264,10 @@ void MainForm::buildToolBar() {
   auto* messagesBtn = button("MessagesBtn", QStringLiteral("Messages"), "mail-unread");
   for (QAction* a : bar->actions())
     if (bar->widgetForAction(a) == messagesBtn) a->setVisible(false);
+  auto* toolsBtn = button("ToolsBtn", QStringLiteral("Tools"), "applications-utilities");
+  auto* toolsPopup = new ToolsPopup([this]() -> const SendTargets* { return targets_.get(); }, this);
+  connect(toolsBtn, &QToolButton::clicked, this,
+          [toolsBtn, toolsPopup] { toolsPopup->popup(toolsBtn->mapToGlobal(QPoint(0, toolsBtn->height()))); });
   auto* helpBtn = button("HelpBtn", QStringLiteral("Help"), "help-contents");
   auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
   helpBtn->setShortcut(QKeySequence::HelpContents);

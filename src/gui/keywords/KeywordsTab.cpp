@@ -1,0 +1,197 @@
+#include "keywords/KeywordsTab.h"
+
+#include "app/MessageBoxPort.h"
+#include "app/ResultsGrids.h"
+#include "app/SendTargets.h"
+#include "filters/FilterCommands.h"
+#include "keywords/HelpForm.h"
+#include "keywords/ToolsPopup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+#include "tools/Workbench.h"
+
+#include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tessaly::gui {
+
+const QString KeywordsTab::helpText = QStringLiteral(
+    "This tool extracts the Pinterest <b>autosuggest keywords</b>. Enter a seed keyword phrase or optionally enter "
+    "mulitple seed keyword separated by commas. You can also use the asterisk * character where you would like the "
+    "search range characters to be replaced. Example: dog * toy");
+
+namespace {
+
+QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+  return b;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+  QAction* a = menu->addAction(text);
+  a->setObjectName(QLatin1String(name));
+  return a;
+}
+
+}  // namespace
+
+KeywordsTab::KeywordsTab(ToolContext& context, QObject* parent)
+    : ToolTab(parent), ctx_(context), tools_(context.bench.keywords()) {
+  setObjectName(QStringLiteral("KeywordsTool"));
+}
+
+QWidget* KeywordsTab::controls() {
+  if (KeywordToolFrame) return KeywordToolFrame;
+  auto* frame = new QFrame;
+  KeywordToolFrame = frame;
+  frame->setObjectName(QStringLiteral("KeywordToolFrame"));
+  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  auto* seedLabel = new QLabel(QStringLiteral("Seed keyword(s):"), frame);
+  seedLabel->setObjectName(QStringLiteral("KeywordsSearchLabel"));
+  KeywordsSearchHelpImage = new QToolButton(frame);
+  KeywordsSearchHelpImage->setObjectName(QStringLiteral("KeywordsSearchHelpImage"));
+  KeywordsSearchHelpImage->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+  if (KeywordsSearchHelpImage->icon().isNull()) KeywordsSearchHelpImage->setText(QStringLiteral("?"));
+  KeywordsSearchHelpImage->setAutoRaise(true);
+  KeywordsSearchHelpImage->setToolTip(QStringLiteral("How seeds and the search range work"));
+  KeywordsSearchEdit = new QLineEdit(frame);
+  KeywordsSearchEdit->setObjectName(QStringLiteral("KeywordsSearchEdit"));
+  KeywordsSearchEdit->setPlaceholderText(QStringLiteral("dog toys, cat * tree"));
+  KeywordsSearchEdit->setClearButtonEnabled(true);
+  KeywordsSearchEdit->setMinimumWidth(200);
+  seedLabel->setBuddy(KeywordsSearchEdit);
+  auto* rangeLabel = new QLabel(QStringLiteral("Search range:"), frame);
+  rangeLabel->setObjectName(QStringLiteral("SearchRangeLabel"));
+  SearchRangeCB = new QComboBox(frame);
+  SearchRangeCB->setObjectName(QStringLiteral("SearchRangeCB"));
+  SearchRangeCB->addItems(searchRangeItems());
+  // The longest item would take the seed box's room; the open list still shows every item whole.
+  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  SearchRangeCB->setMinimumContentsLength(24);
+  SearchRangeCB->view()->setMinimumWidth(SearchRangeCB->view()->sizeHintForColumn(0) + 24);
+  SearchRangeCB->setCurrentIndex(0);
+  rangeLabel->setBuddy(SearchRangeCB);
+  KeywordsSearchBtn = namedButton("KeywordsSearchBtn", QStringLiteral("   Generate"), "system-run", frame);
+
+  auto* volume = namedButton("KeywordSearchVolumeBtn", QStringLiteral("Search Volume"), "view-statistics", frame);
+  volume->setToolTip(QStringLiteral("Get search volume data"));
+  // The search-volume dialog is a tool of its own that is not part of this window yet.
+  volume->setEnabled(false);
+  KeywordsKEBtn = namedButton("KeywordsKEBtn", QStringLiteral("Keywords Everywhere"), "go-next", frame);
+  auto* clear = namedButton("KeywordsClearBtn", QStringLiteral("Clear"), "edit-clear", frame);
+
+  row->addWidget(seedLabel);
+  row->addWidget(KeywordsSearchHelpImage);
+  row->addWidget(KeywordsSearchEdit, 1);
+  row->addWidget(rangeLabel);
+  row->addWidget(SearchRangeCB);
+  row->addWidget(KeywordsSearchBtn);
+  row->addSpacing(12);
+  row->addWidget(volume);
+  row->addWidget(KeywordsKEBtn);
+  row->addWidget(clear);
+
+  KEPopup = new QMenu(frame);
+  KEPopup->setObjectName(QStringLiteral("KEPopup"));
+  KEPopup->setProperty("tag", QStringLiteral("KeywordGrid"));
+  QAction* sendSelected = menuItem(KEPopup, "SendSelectedToKEMI", QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
+  QAction* sendAll = menuItem(KEPopup, "SendAllToKEMI", QStringLiteral("Send ALL to Keywords Everywhere tool"));
+  KEPopup->addSeparator();
+  QAction* open = menuItem(KEPopup, "OpenKEToolMI", QStringLiteral("Open the Keywords Everywhere tool"));
+  // The items reach the Keywords Everywhere window; without it in this window they stay off.
+  connect(KEPopup, &QMenu::aboutToShow, this, [this, sendSelected, sendAll, open] {
+    const bool available = ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets);
+    for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(available);
+  });
+  for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets));
+  connect(sendSelected, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(true); });
+  connect(sendAll, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(false); });
+  connect(open, &QAction::triggered, this, [this] { ToolsPopup::openKeywordsEverywhere(&ctx_.targets); });
+
+  connect(KeywordsSearchBtn, &QPushButton::clicked, this, &KeywordsTab::KeywordsSearchBtnClick);
+  connect(KeywordsSearchEdit, &QLineEdit::returnPressed, this, &KeywordsTab::KeywordsSearchBtnClick);
+  connect(KeywordsSearchHelpImage, &QToolButton::clicked, this, &KeywordsTab::KeywordsSearchHelpImageClick);
+  connect(clear, &QPushButton::clicked, this, &KeywordsTab::KeywordsClearBtnClick);
+  connect(KeywordsKEBtn, &QPushButton::clicked, this, &KeywordsTab::KeywordsKEBtnClick);
+
+  // "Send to keyword tool": the phrase replaces the seed box; generating is left to the user.
+  ctx_.targets.add(QStringLiteral("KeywordsSearchEdit"), [this](const QStringList& items) {
+    if (items.isEmpty() || items.first().isEmpty()) return;
+    KeywordsSearchEdit->setText(items.first());
+    ctx_.showTab(QStringLiteral("Keywords"));
+  });
+  return frame;
+}
+
+ResultsTable& KeywordsTab::keywordGrid() { return *ctx_.grids.table(QStringLiteral("KeywordGrid")); }
+
+bool KeywordsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
+
+void KeywordsTab::KeywordsSearchBtnClick() {
+  if (runOn()) return;
+  KeywordGenerator::Options options;
+  options.seedText = KeywordsSearchEdit->text();
+  options.range = SearchRange(qBound(0, SearchRangeCB->currentIndex(), 3));
+  options.numThreads = ctx_.bench.numThreads();
+  KeywordGenerator& generator = tools_.generator;
+  if (generator.KeywordsSearchBtnClick(keywordGrid(), options) == KeywordGenerator::Outcome::EmptySeed) return;
+  // Beside "Done", so a stopped or refused run is never taken for a complete one.
+  ctx_.port.status(3, generator.lastSummary().text());
+}
+
+void KeywordsTab::KeywordsClearBtnClick() {
+  if (runOn()) return;
+  if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
+  ctx_.grids.filters().clearFilters(keywordGrid());
+  ctx_.grids.SetGrid(QStringLiteral("KeywordGrid"));
+}
+
+void KeywordsTab::KeywordsSearchHelpImageClick() {
+  if (!helpForm_) helpForm_ = new HelpForm(ctx_.window);
+  const QPoint corner = KeywordsSearchHelpImage->mapToGlobal(QPoint(0, KeywordsSearchHelpImage->height()));
+  helpForm_->showHelp(helpText, QSize(335, 105), corner);
+}
+
+void KeywordsTab::KeywordsKEBtnClick() {
+  KEPopup->setProperty("tag", QStringLiteral("KeywordGrid"));
+  KEPopup->popup(KeywordsKEBtn->mapToGlobal(QPoint(0, KeywordsKEBtn->height())));
+}
+
+void KeywordsTab::sendToKeywordsEverywhere(bool selectedOnly) {
+  ResultsTable* grid = ctx_.grids.table(KEPopup->property("tag").toString());
+  if (!grid || isGridEmpty(*grid)) {
+    ctx_.port.warning(QStringLiteral("There is no data in the table"));
+    return;
+  }
+  const int col = GetColIndex(*grid, QStringLiteral("Keyword"));
+  QStringList lines;
+  for (int r = 1; col >= 0 && r < grid->rowCount(); ++r) {
+    if (selectedOnly && !grid->isChecked(r)) continue;
+    const QString text = grid->cell(col, r).trimmed();
+    if (!selectedOnly && text.isEmpty()) continue;
+    lines << text;
+  }
+  const QString joined = lines.join(QStringLiteral("\r\n")).trimmed();
+  if (joined.isEmpty()) {
+    ctx_.port.warning(selectedOnly ? QStringLiteral("There are no selected rows. Select the checkboxes for the keywords "
+                                                    "you want to send to the keywords everywhere tool.")
+                                   : QStringLiteral("There is no data in the table"));
+    return;
+  }
+  ctx_.targets.send(QStringLiteral("KEImportMemo"), joined.split(QStringLiteral("\r\n")));
+}
+
+}  // namespace tessaly::gui

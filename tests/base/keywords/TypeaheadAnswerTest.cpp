@@ -1,0 +1,121 @@
+// Reading suggestions out of autosuggest answers, and turning them into ranked rows.
+#include "FakeTypeahead.h"
+
+#include "keywords/KeywordGenerator.h"
+#include "keywords/TypeaheadAnswer.h"
+#include "table/GridCatalogue.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+#include "table/TableSet.h"
+#include "core/AppSettings.h"
+#include "TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace Qt::StringLiterals;
+using namespace tessaly;
+using tessaly::test::FakeTypeahead;
+
+namespace {
+
+struct AnswerCase {
+  const char* name;
+  QString answer;
+  QStringList expected;
+};
+
+class TypeaheadAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(TypeaheadAnswers, Candidates) { EXPECT_EQ(ParseTypeaheadAnswer(GetParam().answer), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TypeaheadAnswers,
+    ::testing::Values(
+        AnswerCase{"ServiceShapeLowerCasedOutsideQueryIgnored",
+                   QString::fromStdString(FakeTypeahead::answer(u"dog"_s, {u"Dog Toys"_s, u"DOG bed"_s})),
+                   {u"dog toys"_s, u"dog bed"_s}},
+        AnswerCase{"UnicodeEscapesDecoded",
+                   QString::fromStdString(FakeTypeahead::answer(u"cafe"_s, {u"Caf\u00e9 Decor"_s})),
+                   {u"caf\u00e9 decor"_s}},
+        // Lower-casing comes first, so an escaped capital keeps its case.
+        AnswerCase{"EscapesDecodedAfterLowerCasing", uR"({"resource_response":{"data":[{"query":"A \u00C9T\u00c9"}]}})"_s,
+                   {u"a \u00c9t\u00c9"_s}},
+        AnswerCase{"SpaceBeforeColonIsNoMarker", uR"({"resource_response":{"data":[{"query" : "x"}]}})"_s, {}},
+        AnswerCase{"SpaceAfterColonAllowed", uR"({"resource_response":{"data":[{"query": "x"}]}})"_s, {u"x"_s}},
+        AnswerCase{"SpacesInsideValueTrimmed", uR"({"resource_response":{"data":[{"query":"  red dress  "}]}})"_s,
+                   {u"red dress"_s}},
+        AnswerCase{"DataAsArray", uR"({"resource_response":{"data":[{"query":"a"},{"query":"b"}]}})"_s,
+                   {u"a"_s, u"b"_s}},
+        AnswerCase{"OnlyTheFirstArrayIsRead",
+                   uR"({"resource_response":{"data":{"items":[{"query":"in"}],"more":[{"query":"out"}]}}})"_s,
+                   {u"in"_s}},
+        AnswerCase{"NestedArraysKeepTheItemsTogether",
+                   uR"({"resource_response":{"data":{"items":[{"r":[[0,1]],"query":"x"},{"query":"y"}]}}})"_s,
+                   {u"x"_s, u"y"_s}},
+        AnswerCase{"EmptyValueKeptForTheAcceptanceRule", uR"({"resource_response":{"data":[{"query":""}]}})"_s,
+                   {QString()}},
+        AnswerCase{"EmptyArray", uR"({"resource_response":{"data":{"items":[]}}})"_s, {}},
+        AnswerCase{"EmptyAnswer", QString(), {}},
+        AnswerCase{"HtmlPage", u"<!DOCTYPE html><html><body><p>Log in</p></body></html>"_s, {}},
+        AnswerCase{"NotFoundText", u"NOTFOUND"_s, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TypeaheadAnswer, AcceptanceRule) {
+  EXPECT_TRUE(AcceptableSuggestion(u"dog toys"_s));
+  EXPECT_FALSE(AcceptableSuggestion(QString()));
+  EXPECT_FALSE(AcceptableSuggestion(u"dog <b>toys</b>"_s));
+  EXPECT_FALSE(AcceptableSuggestion(u"a<b"_s));
+}
+
+class KeywordRows : public ::testing::Test {
+protected:
+  KeywordRows() { catalogue.SetGrid(tables, u"KeywordGrid"_s, settings); }
+  ResultsTable& grid() { return *tables.GetGridObjectByName(u"KeywordGrid"_s); }
+  QString at(const char* title, int row) { return grid().cell(GetColIndex(grid(), QLatin1String(title)), row); }
+
+  test::TempDataDir data;
+  AppSettings settings;
+  TableSet tables;
+  GridCatalogue catalogue;
+};
+
+TEST_F(KeywordRows, FirstSuggestionFillsTheEmptyRowLaterOnesAppend) {
+  ASSERT_EQ(grid().rowCount(), 2);
+  EXPECT_EQ(KeywordGenerator::addSuggestions(grid(), u"red "_s, {u"red dress"_s, u"red shoes"_s}), 2);
+  ASSERT_EQ(grid().rowCount(), 3);
+  EXPECT_EQ(at("Keyword", 1), u"red dress"_s);
+  EXPECT_EQ(at("Rank", 1), u"1"_s);
+  EXPECT_EQ(at("Seed", 1), u"red "_s);
+  EXPECT_EQ(at("Word Count", 1), u"2"_s);
+  EXPECT_EQ(at("Character Count", 1), u"9"_s);
+  EXPECT_EQ(at("Keyword", 2), u"red shoes"_s);
+  EXPECT_EQ(at("Rank", 2), u"2"_s);
+  EXPECT_TRUE(grid().hasCheckBox(1));
+  EXPECT_FALSE(grid().isChecked(2));
+  EXPECT_TRUE(at("Monthly Searches", 1).isEmpty());
+}
+
+TEST_F(KeywordRows, SkippedSuggestionsUseUpNoRankAndRanksRestartPerQuery) {
+  KeywordGenerator::addSuggestions(grid(), u"dog "_s, {u"dog toys"_s, u"dog bed"_s});
+  EXPECT_EQ(KeywordGenerator::addSuggestions(
+                grid(), u"dog a"_s,
+                {u"dog toys"_s, QString(), u"dog <b>x</b>"_s, u"dog agility"_s, u"dog agility"_s, u"Dog Toys"_s}),
+            2);
+  ASSERT_EQ(grid().rowCount(), 5);
+  EXPECT_EQ(at("Keyword", 3), u"dog agility"_s);
+  EXPECT_EQ(at("Rank", 3), u"1"_s);
+  EXPECT_EQ(at("Seed", 3), u"dog a"_s);
+  // The duplicate check is exact: a different case is a different keyword.
+  EXPECT_EQ(at("Keyword", 4), u"Dog Toys"_s);
+  EXPECT_EQ(at("Rank", 4), u"2"_s);
+}
+
+TEST(KeywordStatus, ShowsTheQueryAndItsPlace) {
+  EXPECT_EQ(KeywordGenerator::statusText(u"dog a"_s, 1, 37), u"Seed: \"dog a\" ( 2 of 37 )"_s);
+}
+
+}  // namespace
