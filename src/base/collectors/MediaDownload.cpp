@@ -70,7 +70,7 @@ bool clearFinalName(const QString& path, QString* why) {
 
 QString failureReason(const HttpResult& r) {
   switch (r.error) {
-    case FetchError::Http: return r.statusLine.isEmpty() ? u"HTTP %1"_s.arg(r.status) : r.statusLine.section(u' ', 1);
+    case FetchError::Http: return u"HTTP %1 %2"_s.arg(r.status).arg(r.reason());
     case FetchError::TooLarge: return u"larger than the size limit"_s;
     case FetchError::Timeout: return u"timed out"_s;
     case FetchError::Connect: return u"no connection"_s;
