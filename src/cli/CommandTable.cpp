@@ -2,6 +2,7 @@
 
 #include "ConvertCommand.h"
 #include "KeywordsGenerateCommand.h"
+#include "MediaDownloadCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
@@ -25,6 +26,7 @@ const CommandList& commandTable() {
       PinsCategoryCommand,
       PinsLinksCommand,
       KeywordsGenerateCommand,
+      MediaDownloadCommand,
       ConvertCommand>();
   return table;
 }

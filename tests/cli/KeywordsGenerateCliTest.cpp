@@ -37,7 +37,8 @@ TEST_F(KeywordsGenerateCli, DogToysRangeZeroWritesTheKeywordsCsv) {
                         &out, &err);
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_EQ(typeahead.requests(), 37);
-  EXPECT_EQ(typeahead.terms().first(), u"dog toys "_s);
+  // Queries go out side by side, so they reach the fake in any order.
+  EXPECT_TRUE(typeahead.terms().contains(u"dog toys "_s));
   // "dog toys ": "dog toys ideas", "dog toys for small spaces", "dog toys", "dog toys café";
   // each other query three new ones ("dog toys" is taken).
   const int rows = 4 + 36 * 3;

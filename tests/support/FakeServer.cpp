@@ -136,7 +136,16 @@ struct FakeServer::Impl {
 
     res.status = answer.status;
     for (const auto& [k, v] : answer.headers) res.set_header(k, v);
-    res.set_content(answer.body, answer.contentType);
+    if (answer.endless) {
+      const std::string chunk = answer.body.empty() ? std::string(64 * 1024, 'x') : answer.body;
+      res.set_chunked_content_provider(answer.contentType, [chunk](size_t, httplib::DataSink& sink) {
+        // Paced, so a client that stops part-way has a half body on its disk, not gigabytes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return sink.is_writable() && sink.write(chunk.data(), chunk.size());
+      });
+    } else {
+      res.set_content(answer.body, answer.contentType);
+    }
     --inFlight;
   }
 

@@ -31,6 +31,8 @@ struct FakeResponse {
   std::string contentType = "application/json; charset=utf-8";
   std::vector<std::pair<std::string, std::string>> headers;
   int delayMs = 0;  // on top of the server's latency
+  // The body is sent in chunks again and again until the client hangs up (a body without end).
+  bool endless = false;
 
   static FakeResponse text(const std::string& body, const std::string& contentType = "text/plain; charset=utf-8");
   static FakeResponse withStatus(int status, const std::string& body = {});

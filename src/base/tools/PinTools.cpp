@@ -11,7 +11,8 @@ PinTools::PinTools(Workbench& bench)
                  bench.settings().hosts().pinterest),
       links(bench.run(), bench.engine(), bench.port(), search, bench.settings().hosts().pinterest,
             bench.settings().hosts().shortlinkPrefix),
-      analyze(bench.fetcher(), bench.run(), bench.port(), bench.settings().hosts().pinterest) {
+      analyze(bench.fetcher(), bench.run(), bench.port(), bench.settings().hosts().pinterest),
+      media(bench.settings(), bench.run(), bench.engine(), bench.port()) {
   bench.engine().registerKind(details.runKind());
 }
 

@@ -6,6 +6,7 @@
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"
+#include "collectors/MediaDownloadMenu.h"
 #include "collectors/CategoryList.h"
 #include "collectors/ExtractInputForm.h"
 #include "table/ResultsTable.h"
@@ -111,6 +112,7 @@ PinsTab::PinsTab(ToolContext& context, QObject* parent)
   analyzePinsForm_ = new AnalyzePinsForm(ctx_, ctx_.window);
   WindowSizes::keep(extractInputForm_, ctx_.bench.settings(), QSize(640, 480));
   WindowSizes::keep(analyzePinsForm_, ctx_.bench.settings(), QSize());
+  mediaDownload_ = new MediaDownloadMenu(ctx_, this);
   connect(analyzePinsForm_, &AnalyzePinsForm::pinsFound, this, [this](const QStringList& addresses) {
     ctx_.showTab(QStringLiteral("Pins"));
     if (TabControl2) TabControl2->setCurrentIndex(2);

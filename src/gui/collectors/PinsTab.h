@@ -21,6 +21,7 @@ namespace tessaly::gui {
 
 class AnalyzePinsForm;
 class ExtractInputForm;
+class MediaDownloadMenu;
 
 class PinsTab : public ToolTab {
   Q_OBJECT
@@ -33,6 +34,7 @@ public:
   QWidget* controls() override;
   ExtractInputForm& extractInputForm() { return *extractInputForm_; }
   AnalyzePinsForm& analyzePinsForm() { return *analyzePinsForm_; }
+  MediaDownloadMenu& mediaDownload() { return *mediaDownload_; }
 
   // The pins dialog of a board (gridName "BoardGrid", a board id) or a user ("UserGrid", a user
   // name): shown modally; when it found pins, the Analyze run of the pin list starts.
@@ -79,6 +81,7 @@ private:
   QMenu* ManualFilePopup = nullptr;
   ExtractInputForm* extractInputForm_ = nullptr;
   AnalyzePinsForm* analyzePinsForm_ = nullptr;
+  MediaDownloadMenu* mediaDownload_ = nullptr;
 };
 
 }  // namespace tessaly::gui

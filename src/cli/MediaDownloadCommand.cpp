@@ -1,0 +1,64 @@
+#include "MediaDownloadCommand.h"
+
+#include "StderrPort.h"
+
+#include "files/ProjectFiles.h"
+#include "table/ResultsTable.h"
+#include "tools/Workbench.h"
+
+#include <QFileInfo>
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString pinsProjectFile(const QString& path) {
+  return QFileInfo(path).suffix().compare(u"qzdf"_s, Qt::CaseInsensitive) == 0
+             ? QString()
+             : u"PINS.qzdf must be a pins project file (.qzdf)"_s;
+}
+
+Option folderOption() {
+  Option d = Option::text(u"-d"_s, u"DIR"_s, u"the folder the files go to (made when missing)"_s);
+  d.required = true;
+  return d;
+}
+
+}  // namespace
+
+MediaDownloadCommand::MediaDownloadCommand()
+    : Command({u"media"_s, u"download"_s}, u"Downloads the pictures and videos of the pins a project file holds."_s,
+              {Argument::file(u"PINS.qzdf"_s, u"a pins project file"_s, pinsProjectFile)},
+              {folderOption(),
+               Option::flag(u"--checked"_s, u"only the rows ticked in the project file"_s)}) {}
+
+int MediaDownloadCommand::run(const Context& c) const {
+  const QString in = c.args.argument(u"PINS.qzdf"_s);
+  const QString dir = c.args.value(u"-d"_s);
+  if (dir.trimmed().isEmpty()) {
+    c.err << "tessaly-cli: media download needs -d DIR" << Qt::endl;
+    return 2;
+  }
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
+  const ProjectFiles::LoadResult loaded = ProjectFiles::load(grid, {in}, bench.catalogue(), port);
+  if (!loaded.complete) {
+    if (!port.said) c.err << "tessaly-cli: could not read " << in << Qt::endl;
+    return 1;
+  }
+  const bool checkedOnly = c.args.isSet(u"--checked"_s);
+  const QList<MediaItem> items = MediaDownload::itemsOf(grid, checkedOnly);
+  if (items.isEmpty()) {
+    c.err << "tessaly-cli: "
+          << (checkedOnly ? MediaDownload::noRowsWarning : u"The project file holds no pins"_s) << Qt::endl;
+    return 1;
+  }
+  const MediaSummary summary = bench.pins().media.runAndWait(items, dir, bench.numThreads());
+  c.err << summary.text() << Qt::endl;
+  return summary.allWritten() ? 0 : 1;
+}
+
+}  // namespace tessaly::cli
