@@ -1,5 +1,8 @@
 #include "CommandTable.h"
 
+#include "BoardsLinksCommand.h"
+#include "BoardsSearchCommand.h"
+#include "BoardsUserCommand.h"
 #include "ConvertCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
@@ -23,6 +26,9 @@ const CommandList& commandTable() {
       PinsSearchCommand,
       PinsCategoryCommand,
       PinsLinksCommand,
+      BoardsSearchCommand,
+      BoardsLinksCommand,
+      BoardsUserCommand,
       ConvertCommand>();
   return table;
 }

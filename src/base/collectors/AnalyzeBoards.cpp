@@ -60,8 +60,11 @@ QStringList AnalyzeBoards::GoBtnClick(const QString& choice) {
   for (int page = 1; page <= paging.pages && run_.myabort != 1; ++page) {
     ++requestsMade;
     const ParsedAnswer answer(fetcher_.MyScraper(BoardsFeedUrl(root_, user, bookmark, paging.pageSize, timeStamp)));
-    bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
-    for (const ParsedAnswer& item : answer.items(QStringLiteral("resource_response|data"))) {
+    // A failed page contributes nothing; the next request asks again from the same cursor.
+    const bool came = answer.node(QStringLiteral("resource_response")).isObject();
+    if (came) bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
+    const QList<ParsedAnswer> items = answer.items(QStringLiteral("resource_response|data"));
+    for (const ParsedAnswer& item : items) {
       if (item.memberText(QStringLiteral("type")) != QLatin1String("board")) continue;
       if (item.node(QStringLiteral("owner")).memberText(QStringLiteral("username")) != user) continue;
       const QString url = item.memberText(QStringLiteral("url"));
@@ -70,8 +73,8 @@ QStringList AnalyzeBoards::GoBtnClick(const QString& choice) {
       addresses << root_ + url;
     }
     port_.progress(paging.pages, page);
-    // The feed's last page: asking past it would repeat the first.
-    if (bookmark == notGivenText || bookmark.endsWith(QLatin1String("-end-"))) break;
+    // The feed's last page (or an empty one, or a failed one): asking past it would only repeat.
+    if (came && (items.isEmpty() || bookmark == notGivenText || bookmark.endsWith(QLatin1String("-end-")))) break;
   }
   if (addresses.isEmpty()) {
     port_.information(QStringLiteral("No pins were found"));

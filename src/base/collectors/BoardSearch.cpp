@@ -86,6 +86,22 @@ int BoardSearch::addBoardRow(ResultsTable& grid, const QString& pinterestRoot, c
   return row;
 }
 
+BoardLinkParts BoardSearch::importParts(const QString& link) const {
+  if (CheckBoardLink(link)) return SplitBoardLink(link);
+  if (!link.startsWith(root_ + QLatin1Char('/'), Qt::CaseInsensitive)) return {};
+  BoardLinkParts parts;
+  parts.path = link.mid(root_.size());
+  const QStringList segments = parts.path.split(QLatin1Char('/'));
+  // "/owner/slug/" and nothing else.
+  static const QString forbidden = QStringLiteral("?&.:=#%");
+  if (segments.size() != 4 || segments.at(1).isEmpty() || segments.at(2).isEmpty()) return {};
+  for (const QChar c : parts.path)
+    if (forbidden.contains(c)) return {};
+  parts.owner = segments.at(1);
+  parts.slug = segments.at(2);
+  return parts;
+}
+
 BoardSearch::Outcome BoardSearch::endSearch(Outcome outcome) {
   engine_.endWithoutRun();
   return outcome;
@@ -194,13 +210,14 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
                         QString::number(total));
     QString link = memoLines.at(i).trimmed();
     if (!link.endsWith(QLatin1Char('/'))) link += QLatin1Char('/');
-    // Only a board address makes a row whose details can be asked for.
-    if (!CheckBoardLink(link) || seen.contains(link.toLower())) {
+    // Only a board address makes a row whose details can be asked for: one on the site, or one
+    // under the configured site root (where the user's board list points).
+    const BoardLinkParts parts = importParts(link);
+    if (parts.owner.isEmpty() || parts.slug.isEmpty() || seen.contains(link.toLower())) {
       ++linesSkipped_;
       continue;
     }
     seen.insert(link.toLower());
-    const BoardLinkParts parts = SplitBoardLink(link);
     const QString hidden = QStringLiteral("<Z>Slug:") + parts.slug + QStringLiteral("|OwnerUsername:") + parts.owner +
                            QStringLiteral("|BoardUrl:") + parts.path + QStringLiteral("|</Z>");
     const int row = addBoardRow(BoardGrid, root_, hidden, QString(), parts.path, rowHeight);

@@ -72,6 +72,10 @@ public:
   // Lines of the last import that were blank, not board links, or repeats.
   int linesSkipped() const { return linesSkipped_; }
 
+  // The owner, slug and path of an import line (with its closing "/"): a board link, or a board
+  // path under the site root; empty parts otherwise.
+  BoardLinkParts importParts(const QString& link) const;
+
 private:
   Outcome endSearch(Outcome outcome);
 
