@@ -11,6 +11,7 @@
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
+#include "boards/BoardsTab.h"
 #include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
@@ -67,7 +68,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Keywords", "KeywordsTab", "KeywordGrid", placeholder("KeywordToolFrame")},
       {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
-      {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
+      {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
       {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
       {"Annotations", "AnnotationsTab", "AnnotationGrid",
        placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
