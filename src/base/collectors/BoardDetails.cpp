@@ -109,7 +109,8 @@ BoardRecord BoardDetails::GetBoardData(const QString& sourceCode) {
   static const QString prefix = QStringLiteral("resource_response|data|");
   for (const RecordField& f : kFields) {
     QString v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
-    if (qstrcmp(f.name, "description") == 0) v = RemoveNewLines(v);
+    // A line break between words becomes a blank, so they stay apart in the cell.
+    if (qstrcmp(f.name, "description") == 0) v = RemoveNewLinesInCell(v);
     if (v.isEmpty()) v = notGivenText;
     rec.entries.append({QString::fromLatin1(f.name), v});
   }

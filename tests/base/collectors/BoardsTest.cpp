@@ -141,8 +141,7 @@ TEST(BoardDetailsFixture, ARealSizedAnswerFillsEveryColumnAndTheHiddenDataInOrde
   EXPECT_EQ(cell("Board Followers"), u"1,234,567"_s);
   EXPECT_EQ(cell("Pin Count"), u"2,048"_s);
   EXPECT_EQ(cell("Board Link"), u"<a href=\""_s + link + u"\">"_s + link + u"</a>"_s);
-  EXPECT_FALSE(cell("Description").contains(u'\n'));
-  EXPECT_TRUE(cell("Description").startsWith(u"Ideas for small gardens,"_s));
+  EXPECT_EQ(cell("Description"), u"Ideas for small gardens, raised beds and patios."_s);
   EXPECT_EQ(cell("Can Join Board"), u"NO"_s);
   EXPECT_EQ(cell("Is Group Board"), u"YES"_s);
   EXPECT_EQ(cell("Topic"), u"gardening"_s);
