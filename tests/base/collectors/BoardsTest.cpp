@@ -176,16 +176,19 @@ TEST(BoardDetailsValues, EdgeValuesOfTheAnswer) {
       {"Last Modified", QJsonValue(), "board_order_modified_at", ""},
       {"Last Modified", QJsonValue(u"2024-03-05"_s), "board_order_modified_at", ""},
       {"Category", QJsonValue(u"no_such_key"_s), "category", "no_such_key"},
-      {"Owner Url", QJsonValue(), "owner_domain", "not-given"},
+      {"Owner Url", QJsonValue(), "owner.domain_url", "not-given"},
+      {"Owner Followers", QJsonValue(), "owner.follower_count", "-"},  // a linked row without the count
+      {"Related Interests", QJsonValue(), "seo_related_interests", ""},
   };
   TempDataDir dir;
   FakePinterest site;
   FakeBoards fake(site);
   for (const Case& c : cases) {
     FakeBoard b{u"60145182001"_s, u"ann"_s, u"patio"_s, BoardFault::None, [&c](QJsonObject& d) {
-                  if (qstrcmp(c.key, "owner_domain") == 0) {
+                  const QString key = QString::fromUtf8(c.key);
+                  if (key.startsWith(u"owner."_s)) {
                     QJsonObject o = d.value(u"owner"_s).toObject();
-                    o.remove(u"domain_url"_s);
+                    o.remove(key.mid(6));
                     d.insert(u"owner"_s, o);
                   } else if (c.value.isUndefined() || c.value.isNull()) {
                     d.remove(QString::fromUtf8(c.key));
