@@ -1,5 +1,8 @@
 #include "CommandTable.h"
 
+#include "BoardsLinksCommand.h"
+#include "BoardsSearchCommand.h"
+#include "BoardsUserCommand.h"
 #include "ConvertCommand.h"
 #include "KeywordsGenerateCommand.h"
 #include "MediaDownloadCommand.h"
@@ -27,6 +30,9 @@ const CommandList& commandTable() {
       PinsLinksCommand,
       KeywordsGenerateCommand,
       MediaDownloadCommand,
+      BoardsSearchCommand,
+      BoardsLinksCommand,
+      BoardsUserCommand,
       ConvertCommand>();
   return table;
 }

@@ -56,7 +56,7 @@ TEST_F(HomeHelpTest, HomeListsEveryToolAndItsButtonOpensTheTab) {
   EXPECT_TRUE(mainTabs()->widget(0)->isAncestorOf(home));
   // Only tools whose tab does something can be started; the others say why not.
   const QList<QPair<const char*, bool>> tools = {{"Keywords", true}, {"Trends", false}, {"Pins", true},
-                                                 {"Boards", false},   {"People", false}, {"Annotations", false}};
+                                                 {"Boards", true},    {"People", false}, {"Annotations", false}};
   for (const auto& [caption, available] : tools) {
     auto* start = child<QPushButton>(QByteArray("Start").append(caption).append("Btn").constData());
     ASSERT_NE(start, nullptr) << caption;
@@ -65,6 +65,8 @@ TEST_F(HomeHelpTest, HomeListsEveryToolAndItsButtonOpensTheTab) {
   rig.form->show();
   QTest::mouseClick(child<QPushButton>("StartPinsBtn"), Qt::LeftButton);
   EXPECT_EQ(mainTabs()->tabText(mainTabs()->currentIndex()), QStringLiteral("Pins"));
+  QTest::mouseClick(child<QPushButton>("StartBoardsBtn"), Qt::LeftButton);
+  EXPECT_EQ(mainTabs()->tabText(mainTabs()->currentIndex()), QStringLiteral("Boards"));
 }
 
 TEST_F(HomeHelpTest, SavedProjectFilesAreOfferedOnHomeAndOpenIntoTheirTable) {

@@ -74,6 +74,8 @@ public:
   int detailRequests() const;
   int thumbnailRequests(const QString& name = {}) const;  // all thumbnails when empty
 
+  // The pin search answer, for a fake that takes over the search route and passes pin scopes on.
+  FakeResponse pinSearchAnswer(const FakeRequest& request) { return search(request); }
   // The raw pin answer the fake serves for `id` (as the service would send it).
   QByteArray pinAnswer(const QString& id) const;
   // A small real PNG (136x136).

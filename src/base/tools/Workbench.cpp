@@ -11,7 +11,8 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       fetcher_(settings_.hosts(), run_),
       engine_(run_, fetcher_, port, nullptr, options.tickIntervalMs),
       pins_(*this),
-      keywords_(*this) {}
+      keywords_(*this),
+      boards_(*this) {}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;

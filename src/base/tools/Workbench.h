@@ -9,6 +9,7 @@
 #include "table/GridCatalogue.h"
 #include "table/TableSet.h"
 #include "tools/KeywordTools.h"
+#include "tools/BoardTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -49,6 +50,7 @@ public:
 
   PinTools& pins() { return pins_; }
   KeywordTools& keywords() { return keywords_; }
+  BoardTools& boards() { return boards_; }
 
 private:
   UserPort& port_;
@@ -63,6 +65,7 @@ private:
   // The tools, after everything they are built on.
   PinTools pins_;
   KeywordTools keywords_;
+  BoardTools boards_;
 };
 
 }  // namespace tessaly

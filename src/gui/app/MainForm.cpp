@@ -12,6 +12,7 @@
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
+#include "boards/BoardsTab.h"
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
@@ -70,7 +71,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Keywords", "KeywordsTab", "KeywordGrid", [](ToolContext& c, QObject* p) { return new KeywordsTab(c, p); }},
       {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
-      {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
+      {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
       {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
       {"Annotations", "AnnotationsTab", "AnnotationGrid",
        placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},

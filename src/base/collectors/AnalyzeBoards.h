@@ -1,0 +1,46 @@
+#pragma once
+// The "Extract Board Data" collection: the board addresses of one user, read page by page from the
+// user's board feed up to the count chosen, for the board import to take over.
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+class HttpFetcher;
+class UserPort;
+struct RunState;
+
+// How many boards to ask for and in which pages: count = the user's board count, or the chosen
+// number when that is smaller ("All" keeps the count); pages of 200, or of count when below 200.
+struct AnalyzeBoardsPaging {
+  int count = 0;
+  int pageSize = 0;
+  int pages = 0;  // 0 when there is nothing to ask for
+};
+AnalyzeBoardsPaging AnalyzeBoardsPagingFor(int totalBoards, const QString& choice);
+
+class AnalyzeBoards {
+public:
+  // All must outlive the object; `siteRoot` is the Pinterest web site root.
+  AnalyzeBoards(const HttpFetcher& fetcher, RunState& run, UserPort& port, const QString& siteRoot);
+
+  // What the caller sets before showing the dialog.
+  QString gridName;  // "UserGrid"
+  QString userName;
+  int totalBoards = 0;
+
+  // "Analyze" with `choice` from TotalBoardsCBX: the addresses of the user's own boards in feed
+  // order (each once). None gives the information "No pins were found"; doExtract is set when
+  // addresses were found.
+  QStringList GoBtnClick(const QString& choice);
+  bool doExtract = false;
+  int requestsMade = 0;
+
+private:
+  const HttpFetcher& fetcher_;
+  RunState& run_;
+  UserPort& port_;
+  QString root_;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,281 @@
+#include "collectors/BoardDetails.h"
+
+#include "collectors/BoardRequests.h"
+#include "collectors/CategoryList.h"
+#include "collectors/PinDetails.h"
+#include "core/ParsedAnswer.h"
+#include "core/PinterestRequests.h"
+#include "core/TextHelpers.h"
+#include "core/Texts.h"
+#include "engine/RowCleanup.h"
+#include "table/CellMarkup.h"
+#include "table/PictureStore.h"
+#include "table/ResultsTable.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace tessaly {
+
+struct BoardDetails::KnownPictures {
+  mutable QMutex mutex;
+  QSet<QString> names;
+  bool contains(const QString& n) const {
+    QMutexLocker lock(&mutex);
+    return names.contains(n);
+  }
+  void insert(const QString& n) {
+    QMutexLocker lock(&mutex);
+    names.insert(n);
+  }
+  void reset(const QStringList& list) {
+    QMutexLocker lock(&mutex);
+    names = QSet<QString>(list.cbegin(), list.cend());
+  }
+};
+
+namespace {
+
+struct RecordField {
+  const char* name;
+  const char* path;  // after "resource_response|data|"
+};
+const RecordField kFields[] = {
+    {"name", "name"},
+    {"id", "id"},
+    {"description", "description"},
+    {"topic", "topic"},
+    {"category", "category"},
+    {"followers", "follower_count"},
+    {"pin count", "pin_count"},
+    {"cover image", "image_cover_url"},
+    {"modified", "board_order_modified_at"},
+    {"owner name", "owner|full_name"},
+    {"owner username", "owner|username"},
+    {"owner country", "owner|country"},
+    {"owner id", "owner|id"},
+    {"owner url", "owner|domain_url"},
+    {"owner image", "owner|image_medium_url"},
+    // Not in the board's own fields: the owner's count, for rows that came from a link list.
+    {"owner followers", "owner|follower_count"},
+    {"can join", "collaborator_requests_enabled"},
+    {"is group", "is_collaborative"},
+};
+
+bool isGiven(const QString& v) { return !v.isEmpty() && v != notGivenText; }
+QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
+
+}  // namespace
+
+QString HiddenItem(const QString& hidden, const QString& key) {
+  const QString marker = key + QLatin1Char(':');
+  qsizetype at = -1;
+  // A key must start an item, so "Image" is not found inside "UserImage".
+  for (qsizetype from = 0; (from = hidden.indexOf(marker, from)) >= 0; from += marker.size()) {
+    if (from == 0 || hidden.at(from - 1) == u'|' || hidden.at(from - 1) == u'>') {
+      at = from;
+      break;
+    }
+  }
+  if (at < 0) return {};
+  const qsizetype start = at + marker.size();
+  qsizetype end = hidden.indexOf(QLatin1Char('|'), start);
+  if (end < 0) end = hidden.indexOf(QStringLiteral("</Z>"), start);
+  return end < 0 ? hidden.mid(start) : hidden.mid(start, end - start);
+}
+
+QString BoardRecord::value(const QString& name) const {
+  for (const auto& [n, v] : entries)
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+bool BoardRecord::has(const QString& name) const {
+  for (const auto& e : entries)
+    if (e.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+BoardDetails::BoardDetails(const QString& pinterestRoot)
+    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+BoardRecord BoardDetails::GetBoardData(const QString& sourceCode) {
+  BoardRecord rec;
+  const ParsedAnswer answer(sourceCode);
+  static const QString prefix = QStringLiteral("resource_response|data|");
+  for (const RecordField& f : kFields) {
+    QString v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
+    // A line break between words becomes a blank, so they stay apart in the cell.
+    if (qstrcmp(f.name, "description") == 0) v = RemoveNewLinesInCell(v);
+    if (v.isEmpty()) v = notGivenText;
+    rec.entries.append({QString::fromLatin1(f.name), v});
+  }
+  const ParsedAnswer list = answer.node(QStringLiteral("resource_response|data|seo_related_interests"));
+  if (list.isArray()) {
+    QString joined;
+    for (const ParsedAnswer& item : list.items()) {
+      const QString name = CleanWebText(item.memberText(QStringLiteral("name")));
+      if (!name.isEmpty()) joined += name + QStringLiteral(", ");
+    }
+    if (joined.endsWith(QStringLiteral(", "))) joined.chop(2);
+    rec.entries.append({QStringLiteral("related interests"), joined.trimmed()});
+  }
+  rec.isBoard = answer.isValid() && isGiven(rec.value(QStringLiteral("id")));
+  return rec;
+}
+
+void BoardDetails::GetBoardData(const QString& username, const QString& slug, const QString& sourceCode,
+                                BoardRecord& boardRecords, const QString& pinterestRoot,
+                                const std::function<QString(const QString&)>& fetch) {
+  QString source = sourceCode;
+  if (source.isEmpty() && !username.trimmed().isEmpty() && !slug.trimmed().isEmpty() && fetch)
+    source = fetch(BoardDetailUrl(pinterestRoot, username.trimmed(), slug.trimmed(), PinterestTimeStamp()));
+  boardRecords = GetBoardData(source);
+}
+
+QString BoardDetails::LastModifiedText(const QString& modified) {
+  const qsizetype plus = modified.indexOf(QLatin1Char('+'));
+  return plus < 0 ? QString() : modified.left(plus).trimmed();
+}
+
+QString BoardDetails::DetailHiddenData(const QString& hidden, const BoardRecord& rec, const QString& ownerFollowers) {
+  QString body = hidden.trimmed();
+  if (body.startsWith(QStringLiteral("<Z>"))) body.remove(0, 3);
+  const qsizetype close = body.lastIndexOf(QStringLiteral("</Z>"));
+  if (close >= 0) body.truncate(close);
+  // Items of an earlier detail step make way for the new ones.
+  QStringList items;
+  for (const QString& item : body.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    if (!item.startsWith(QStringLiteral("Image:")) && !item.startsWith(QStringLiteral("UserImage:"))) items << item;
+  QString out = QStringLiteral("<Z>") + items.join(QLatin1Char('|'));
+  if (!items.isEmpty()) out += QLatin1Char('|');
+  if (HiddenItem(hidden, QStringLiteral("BoardId")).isEmpty())
+    out += QStringLiteral("BoardId:") + rec.value(QStringLiteral("id")) + QLatin1Char('|');
+  if (HiddenItem(hidden, QStringLiteral("OwnerFollowers")).isEmpty())
+    out += QStringLiteral("OwnerFollowers:") + ownerFollowers + QLatin1Char('|');
+  out += QStringLiteral("Image:") + rec.value(QStringLiteral("cover image")) + QStringLiteral("|UserImage:") +
+         rec.value(QStringLiteral("owner image")) + QStringLiteral("|</Z>");
+  return out;
+}
+
+void BoardDetails::WriteBoardRow(ResultsTable& grid, int row, const BoardRecord& rec, const QString& pictureName) const {
+  if (row < 1 || row >= grid.rowCount()) return;
+  QHash<QString, int> cols;
+  for (int c = 1; c < grid.colCount(); ++c) {
+    const QString key = grid.cell(c, 0).trimmed().toLower();
+    if (!cols.contains(key)) cols.insert(key, c);
+  }
+  auto put = [&](const char* title, const QString& value) {
+    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
+    if (c > 0) grid.setCell(c, row, value);
+  };
+  auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
+
+  const QString hidden = grid.cell(0, row);
+  QString boardId = HiddenItem(hidden, QStringLiteral("BoardId"));
+  if (boardId.isEmpty()) boardId = v("id");
+  QString boardUrl = HiddenItem(hidden, QStringLiteral("BoardUrl"));
+  // A row without its path (made elsewhere) takes the owner and slug of the answer.
+  if (boardUrl.isEmpty() && isGiven(v("owner username")))
+    boardUrl = QLatin1Char('/') + v("owner username") + QLatin1Char('/') + HiddenItem(hidden, QStringLiteral("Slug")) +
+               QLatin1Char('/');
+  QString ownerFollowers = HiddenItem(hidden, QStringLiteral("OwnerFollowers"));
+  if (ownerFollowers.isEmpty()) ownerFollowers = isGiven(v("owner followers")) ? v("owner followers") : nothingText;
+
+  grid.beginUpdate();
+  grid.setCell(0, row, DetailHiddenData(hidden, rec, ownerFollowers));
+  const int imageCol = cols.value(QStringLiteral("image"), -1);
+  if (imageCol > 0) {
+    if (pictureName == notGivenText) {
+      grid.setCellPicture(imageCol, row, QString());
+      grid.setCell(imageCol, row, notGivenText);
+    } else {
+      grid.setCell(imageCol, row, QString());
+      grid.setCellPicture(imageCol, row, pictureName);
+    }
+  }
+  const QString address = root_ + boardUrl;
+  put("Board ID", markupLink(address, boardId));
+  put("Board Name", v("name"));
+  put("Board Followers", InsertNumberCommas(v("followers")));
+  put("Pin Count", InsertNumberCommas(v("pin count")));
+  put("Board Link", markupLink(address, address));
+  put("Topic", v("topic"));
+  put("Category", CategoryDisplayName(v("category")));
+  put("Last Modified", LastModifiedText(v("modified")));
+  put("Owner Name", v("owner name"));
+  put("Owner Followers", ownerFollowers == nothingText ? nothingText : InsertNumberCommas(ownerFollowers));
+  put("Owner Username", v("owner username"));
+  put("Owner Country", v("owner country"));
+  const QString ownerUrl = v("owner url");
+  put("Owner Url", isGiven(ownerUrl) ? markupLink(QStringLiteral("http://") + ownerUrl, QStringLiteral("http://") + ownerUrl)
+                                     : notGivenText);
+  put("Related Interests", v("related interests"));
+  put("Description", v("description"));
+  put("Can Join Board", yesNo(v("can join") == QLatin1String("true")));
+  put("Is Group Board", yesNo(v("is group") == QLatin1String("true")));
+  grid.endUpdate();
+}
+
+namespace {
+struct BoardPrepared : PreparedAnswer {
+  BoardRecord record;
+  QString pictureName;
+};
+}  // namespace
+
+RowOutcome BoardDetails::InsertBoardThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
+                                           const PreparedAnswer* prepared) {
+  const auto* board = dynamic_cast<const BoardPrepared*>(prepared);
+  const BoardRecord rec = board ? board->record : GetBoardData(answer.body);
+  if (!rec.isBoard) {
+    // The placeholders come back, so the run's end removes the row.
+    DeletePageExtracting(grid, row);
+    return RowOutcome::BadAnswer;
+  }
+  const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("cover image")));
+  if (picture != notGivenText) {
+    PictureStore& store = grid.pictures();
+    if (!store.contains(picture)) {
+      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
+      if (!stored) {
+        DeletePageExtracting(grid, row);
+        return RowOutcome::PictureFailed;
+      }
+      known_->insert(picture);
+    }
+  }
+  WriteBoardRow(grid, row, rec, picture);
+  DeletePageExtracting(grid, row);
+  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+}
+
+RunKind BoardDetails::runKind() {
+  RunKind k;
+  k.kind = QStringLiteral("BOARDS");
+  k.mediaColumn = QStringLiteral("Image");
+  k.noun = QStringLiteral("Board");
+  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
+    auto p = std::make_shared<BoardPrepared>();
+    p->record = GetBoardData(body);
+    const QString cover = p->record.value(QStringLiteral("cover image"));
+    p->pictureName = PinDetails::ThumbnailName(cover);
+    if (p->record.isBoard && p->pictureName != notGivenText && !known->contains(p->pictureName))
+      p->extraUrl = cover;
+    return p;
+  };
+  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
+    return InsertBoardThread(grid, row, answer, prepared);
+  };
+  k.deleteNotGivenAtEnd = true;
+  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
+  return k;
+}
+
+void BoardDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
+
+}  // namespace tessaly

@@ -1,0 +1,263 @@
+#include "collectors/BoardSearch.h"
+
+#include "collectors/BoardDetails.h"
+#include "collectors/BoardLinks.h"
+#include "collectors/BoardRequests.h"
+#include "collectors/PageFailures.h"
+#include "core/HttpFetcher.h"
+#include "core/JsonPath.h"
+#include "core/ParsedAnswer.h"
+#include "core/PinterestRequests.h"
+#include "core/RunState.h"
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "engine/RowCleanup.h"
+#include "engine/RunEngine.h"
+#include "table/CellMarkup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QSet>
+
+namespace tessaly {
+
+namespace {
+constexpr int kBoardsPerPage = 50;
+}
+
+BoardLinkParts SplitBoardLink(const QString& link) {
+  BoardLinkParts parts;
+  const qsizetype at = link.toLower().indexOf(QStringLiteral("pinterest"));
+  if (at < 0) return parts;
+  const QString rest = link.mid(at);
+  const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+  if (slash < 0) return parts;
+  parts.path = rest.mid(slash);
+  const QStringList segments = parts.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (!segments.isEmpty()) parts.owner = segments.at(0);
+  if (segments.size() > 1) parts.slug = segments.at(1);
+  if (!parts.path.endsWith(QLatin1Char('/'))) parts.path += QLatin1Char('/');
+  return parts;
+}
+
+QStringList NewBoardLinks(const QStringList& fileLines, const QStringList& memoLines) {
+  QSet<QString> have;
+  for (const QString& m : memoLines) have.insert(m.trimmed().toLower());
+  QStringList added;
+  for (const QString& line : fileLines) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || !CheckBoardLink(t) || have.contains(t.toLower())) continue;
+    have.insert(t.toLower());
+    added << t;
+  }
+  return added;
+}
+
+BoardSearch::BoardSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
+                         const QString& pinterestRoot)
+    : run_(run), fetcher_(fetcher), engine_(engine), port_(port), root_(pinterestRoot) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+int BoardSearch::pageBudget(int total) {
+  if (total <= 0) return 1;
+  return (total + kBoardsPerPage - 1) / kBoardsPerPage + 1;
+}
+
+int BoardSearch::addBoardRow(ResultsTable& grid, const QString& pinterestRoot, const QString& hidden,
+                             const QString& boardId, const QString& boardUrl, int rowHeight) {
+  bool reuse = grid.rowCount() == 2;
+  for (int c = 1; reuse && c < grid.colCount(); ++c)
+    if (!grid.cell(c, 1).isEmpty()) reuse = false;
+  const int row = reuse ? 1 : grid.addRow();
+  const int imageCol = ColExists(grid, QStringLiteral("Image"));
+  grid.beginUpdate();
+  for (int c = 1; c < grid.colCount(); ++c)
+    if (c != imageCol) grid.setCell(c, row, notExtractedText);
+  grid.setRowHeight(row, rowHeight);
+  grid.addCheckBox(row, false);
+  grid.setCell(0, row, hidden);
+  if (!boardId.isEmpty()) {
+    QString root = pinterestRoot;
+    while (root.endsWith(QLatin1Char('/'))) root.chop(1);
+    InsertToGridFNC(grid, markupLink(root + boardUrl, boardId), QStringLiteral("Board ID"), row);
+  }
+  grid.endUpdate();
+  return row;
+}
+
+BoardLinkParts BoardSearch::importParts(const QString& link) const {
+  if (CheckBoardLink(link)) return SplitBoardLink(link);
+  if (!link.startsWith(root_ + QLatin1Char('/'), Qt::CaseInsensitive)) return {};
+  BoardLinkParts parts;
+  parts.path = link.mid(root_.size());
+  const QStringList segments = parts.path.split(QLatin1Char('/'));
+  // "/owner/slug/" and nothing else.
+  static const QString forbidden = QStringLiteral("?&.:=#%");
+  if (segments.size() != 4 || segments.at(1).isEmpty() || segments.at(2).isEmpty()) return {};
+  for (const QChar c : parts.path)
+    if (forbidden.contains(c)) return {};
+  parts.owner = segments.at(1);
+  parts.slug = segments.at(2);
+  return parts;
+}
+
+BoardSearch::Outcome BoardSearch::endSearch(Outcome outcome) {
+  engine_.endWithoutRun();
+  return outcome;
+}
+
+BoardSearch::Outcome BoardSearch::BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options) {
+  rowsAdded_ = 0;
+  pagesFetched_ = 0;
+  const QString phrase = options.phrase.trimmed();
+  if (phrase.isEmpty()) {
+    port_.warning(QStringLiteral("Enter a search phrase"));
+    return Outcome::EmptyPhrase;
+  }
+  const int total = options.total;
+  const int pages = pageBudget(total);
+  run_.myabort = 0;
+  run_.isRunning = true;
+  const qint64 timeStamp = PinterestTimeStamp();
+  engine_.ControlsState(QStringLiteral("disable"));
+  port_.progress(total, 0);
+
+  int count = 0;
+  QString bookmark;
+  QSet<QString> seen;
+  PageFailures failures(port_);
+  for (int page = 0; page < pages && count < total; ++page) {
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    port_.processEvents();
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    const HttpResult fetched =
+        fetcher_.fetchPage(BoardSearchUrl(root_, phrase, bookmark, timeStamp), &failures.retryPolicy());
+    ++pagesFetched_;
+    if (fetched.error == FetchError::Http && fetched.status == 404) {
+      run_.myabort = 1;
+      port_.warning(QStringLiteral("No results were found"));
+      return endSearch(Outcome::NotFound);
+    }
+    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
+    if (!fetched.ok()) {
+      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
+      continue;
+    }
+    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
+    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
+      if (failures.unreadable()) return endSearch(Outcome::Failed);
+      continue;
+    }
+    failures.succeeded();
+    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
+    int newOnPage = 0;
+    BoardGrid.beginUpdate();
+    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
+      if (run_.myabort == 1) break;
+      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
+                          QString::number(total));
+      if (!item.hasMember(QStringLiteral("id"))) continue;
+      const QString id = item.memberText(QStringLiteral("id"));
+      if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
+      seen.insert(id);
+      ++newOnPage;
+      const QString url = item.memberText(QStringLiteral("url"));
+      const ParsedAnswer owner = item.node(QStringLiteral("owner"));
+      const QString followers = owner.memberText(QStringLiteral("follower_count"));
+      const QString username = owner.memberText(QStringLiteral("username"));
+      const QString slug = url.section(QLatin1Char('/'), 2, 2);
+      const QString hidden = QStringLiteral("<Z>BoardId:") + id + QStringLiteral("|Slug:") + slug +
+                             QStringLiteral("|OwnerUsername:") + username + QStringLiteral("|OwnerFollowers:") +
+                             followers + QStringLiteral("|BoardUrl:") + url + QStringLiteral("|</Z>");
+      addBoardRow(BoardGrid, root_, hidden, id, url, options.rowHeight);
+      ++count;
+      ++rowsAdded_;
+      port_.progress(total, count);
+      if (count % 25 == 0) port_.processEvents();
+      if (count >= total) break;
+    }
+    BoardGrid.endUpdate();
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    // The service's last page has no cursor or one ending in "-end-"; a page that brings nothing
+    // new means the service is repeating itself. Asking again would only loop.
+    const bool lastPage = bookmark.isEmpty() || bookmark == notGivenText || bookmark.endsWith(QLatin1String("-end-"));
+    if (lastPage || newOnPage == 0) break;
+  }
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
+  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
+                                                                                             : Outcome::NoRun;
+}
+
+BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines,
+                                                   int rowHeight, int numThreads) {
+  rowsAdded_ = 0;
+  linesSkipped_ = 0;
+  run_.myabort = 0;
+  run_.isRunning = true;
+  engine_.ControlsState(QStringLiteral("disable"));
+  const int total = int(memoLines.size());
+  port_.progress(total, 0);
+  QSet<QString> seen;
+  BoardGrid.beginUpdate();
+  for (int i = 0; i < total; ++i) {
+    if (run_.myabort == 1) {
+      BoardGrid.endUpdate();
+      port_.status(2, QStringLiteral("Done"));
+      return endSearch(Outcome::Stopped);
+    }
+    port_.status(2, QStringLiteral("Processing board ") + QString::number(i + 1) + QStringLiteral(" of ") +
+                        QString::number(total));
+    QString link = memoLines.at(i).trimmed();
+    if (!link.endsWith(QLatin1Char('/'))) link += QLatin1Char('/');
+    // Only a board address makes a row whose details can be asked for: one on the site, or one
+    // under the configured site root (where the user's board list points).
+    const BoardLinkParts parts = importParts(link);
+    if (parts.owner.isEmpty() || parts.slug.isEmpty() || seen.contains(link.toLower())) {
+      ++linesSkipped_;
+      continue;
+    }
+    seen.insert(link.toLower());
+    const QString hidden = QStringLiteral("<Z>Slug:") + parts.slug + QStringLiteral("|OwnerUsername:") + parts.owner +
+                           QStringLiteral("|BoardUrl:") + parts.path + QStringLiteral("|</Z>");
+    const int row = addBoardRow(BoardGrid, root_, hidden, QString(), parts.path, rowHeight);
+    InsertToGridFNC(BoardGrid, parts.path, QStringLiteral("Board Link"), row);
+    ++rowsAdded_;
+    port_.progress(total, i + 1);
+    if (rowsAdded_ % 25 == 0) port_.processEvents();
+  }
+  BoardGrid.endUpdate();
+  port_.status(2, QStringLiteral("Done"));
+  if (rowsAdded_ == 0) {
+    port_.warning(QStringLiteral("No valid Pinterest Board links were found. All links must be the correct format. "
+                                 "Example: ") +
+                  root_ + QStringLiteral("/username/board-name/"));
+    return endSearch(Outcome::NoLinks);
+  }
+  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? Outcome::RunStarted
+                                                                                     : Outcome::NoRun;
+}
+
+bool BoardSearch::BoardSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
+                                      const QList<QPoint>& highlighted) {
+  if (!engine_.checkGridHasData(aGrid)) {
+    engine_.endWithoutRun();
+    return false;
+  }
+  const qint64 timeStamp = PinterestTimeStamp();
+  QStringList entries;
+  for (int row : ChooseRunRows(aGrid, dtype, highlighted)) {
+    const QString hidden = aGrid.cell(0, row);
+    const QString slug = HiddenItem(hidden, QStringLiteral("Slug"));
+    const QString owner = HiddenItem(hidden, QStringLiteral("OwnerUsername"));
+    if (slug.isEmpty() || owner.isEmpty()) continue;
+    entries << RunEngine::queueEntry(BoardDetailUrl(root_, owner, slug, timeStamp), row);
+  }
+  if (!engine_.startRun(aGrid, QStringLiteral("BOARDS"), entries, numThreads)) {
+    engine_.endWithoutRun();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessaly

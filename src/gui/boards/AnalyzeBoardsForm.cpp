@@ -1,0 +1,73 @@
+#include "boards/AnalyzeBoardsForm.h"
+
+#include "app/ToolContext.h"
+#include "tools/Workbench.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaly::gui {
+
+AnalyzeBoardsForm::AnalyzeBoardsForm(ToolContext& context, QWidget* parent) : QDialog(parent), ctx_(context) {
+  setObjectName(QStringLiteral("AnalyzeBoardsForm"));
+  setWindowTitle(QStringLiteral("Extract Board Data"));
+  auto* layout = new QVBoxLayout(this);
+  TotalBoardsLabel = new QLabel(QStringLiteral("Total boards found:"), this);
+  TotalBoardsLabel->setObjectName(QStringLiteral("TotalBoardsLabel"));
+  layout->addWidget(TotalBoardsLabel);
+  auto* choice = new QHBoxLayout;
+  auto* label = new QLabel(QStringLiteral("Total boards to extract:"), this);
+  TotalBoardsCBX = new QComboBox(this);
+  TotalBoardsCBX->setObjectName(QStringLiteral("TotalBoardsCBX"));
+  TotalBoardsCBX->addItems({QStringLiteral("All"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
+                            QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("200"),
+                            QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1000"),
+                            QStringLiteral("1500"), QStringLiteral("2000")});
+  TotalBoardsCBX->setCurrentText(QStringLiteral("50"));
+  label->setBuddy(TotalBoardsCBX);
+  choice->addWidget(label);
+  choice->addWidget(TotalBoardsCBX, 1);
+  layout->addLayout(choice);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* go = new QPushButton(QStringLiteral("Analyze"), this);
+  go->setObjectName(QStringLiteral("GoBtn"));
+  go->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("CancelBtn"));
+  buttons->addWidget(go);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(go, &QPushButton::clicked, this, &AnalyzeBoardsForm::GoBtnClick);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AnalyzeBoardsForm::setSource(const QString& gridName, const QString& userName, int totalBoards) {
+  gridName_ = gridName;
+  userName_ = userName;
+  totalBoards_ = totalBoards;
+  TotalBoardsLabel->setText(QStringLiteral("Total boards found: ") + QString::number(totalBoards));
+}
+
+void AnalyzeBoardsForm::showEvent(QShowEvent* event) {
+  doExtract_ = false;
+  QDialog::showEvent(event);
+}
+
+void AnalyzeBoardsForm::GoBtnClick() {
+  AnalyzeBoards& boards = ctx_.bench.boards().analyze;
+  boards.gridName = gridName_;
+  boards.userName = userName_;
+  boards.totalBoards = totalBoards_;
+  const QStringList addresses = boards.GoBtnClick(TotalBoardsCBX->currentText());
+  requestsMade_ = boards.requestsMade;
+  doExtract_ = boards.doExtract;
+  if (!doExtract_) return;
+  Q_EMIT boardsFound(addresses);
+  accept();
+}
+
+}  // namespace tessaly::gui
