@@ -12,6 +12,7 @@
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
 #include "collectors/PinsTab.h"
+#include "people/PeopleTab.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
 #include "core/UserAgents.h"
@@ -68,7 +69,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
       {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
-      {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
+      {"People", "PeopleTab", "UserGrid", [](ToolContext& c, QObject* p) { return new PeopleTab(c, p); }},
       {"Annotations", "AnnotationsTab", "AnnotationGrid",
        placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
                                              {QStringLiteral("AnnotationPinsLinksFrame"), QStringLiteral("Pins Links")},
