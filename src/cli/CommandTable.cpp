@@ -1,9 +1,13 @@
 #include "CommandTable.h"
 
 #include "ConvertCommand.h"
+#include "PeopleLinksCommand.h"
+#include "PeopleSearchCommand.h"
+#include "PinsBoardCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
+#include "PinsUserCommand.h"
 
 namespace tessaly::cli {
 
@@ -23,6 +27,10 @@ const CommandList& commandTable() {
       PinsSearchCommand,
       PinsCategoryCommand,
       PinsLinksCommand,
+      PinsBoardCommand,
+      PinsUserCommand,
+      PeopleSearchCommand,
+      PeopleLinksCommand,
       ConvertCommand>();
   return table;
 }

@@ -48,7 +48,8 @@ FakeResponse pinFeed(const FakeRequest& r, int count, qint64 idBase, const QStri
   bool numeric = false;
   const int from = qMax(0, bookmark.toInt(&numeric));
   QJsonArray items;
-  const int start = numeric ? from : 0;
+  // A cursor that marked the last page gets an empty page.
+  const int start = bookmark.endsWith(QLatin1String("-end-")) ? count : numeric ? from : 0;
   for (int i = start; i < qMin(count, start + size); ++i)
     items.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("pin")},
                              {QStringLiteral("id"), QString::number(idBase + i)},
@@ -68,6 +69,7 @@ FakePeople::FakePeople(FakePinterest& site) : site_(site) {
   site_.server().routePrefix("/userpics/", [this](const FakeRequest& r) { return picture(r); });
   site_.server().routePrefix("/resource/UserPinsResource/get/", [this](const FakeRequest& r) { return userPins(r); });
   site_.server().routePrefix("/resource/BoardFeedResource/get/", [this](const FakeRequest& r) { return boardPins(r); });
+  site_.server().routePrefix("/resource/BoardResource/get/", [this](const FakeRequest& r) { return board(r); });
 }
 
 QString FakePeople::idFor(const QString& userName) {
@@ -107,6 +109,28 @@ void FakePeople::setUserPins(const QString& userName, int count) {
 void FakePeople::setBoardPins(const QString& boardId, int count) {
   QMutexLocker lock(&mutex_);
   boardPins_.insert(boardId, count);
+}
+
+void FakePeople::setBoard(const QString& owner, const QString& slug, const QString& boardId) {
+  QMutexLocker lock(&mutex_);
+  boards_.insert(owner.toLower() + QLatin1Char('/') + slug.toLower(), boardId);
+}
+
+FakeResponse FakePeople::board(const FakeRequest& request) {
+  const QJsonObject options = optionsOf(request);
+  const QString key = options.value(QStringLiteral("username")).toString().toLower() + QLatin1Char('/') +
+                      options.value(QStringLiteral("slug")).toString().toLower();
+  QString id;
+  {
+    QMutexLocker lock(&mutex_);
+    id = boards_.value(key);
+  }
+  if (id.isEmpty()) return FakeResponse::withStatus(404, "{\"resource_response\":{\"status\":\"failure\"}}");
+  FakeResponse r;
+  r.body = json(envelope(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("type"), QStringLiteral("board")},
+                                     {QStringLiteral("name"), QStringLiteral("Board ") + id}},
+                         QStringLiteral("v3_get_board"), QJsonValue()));
+  return r;
 }
 
 void FakePeople::setProfileDelay(int ms) {

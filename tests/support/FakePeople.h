@@ -42,6 +42,8 @@ public:
   // Pins of a user / a board for the pin feeds, ids numbered from a base.
   void setUserPins(const QString& userName, int count);
   void setBoardPins(const QString& boardId, int count);
+  // The board resource answers the address /owner/slug/ with this id.
+  void setBoard(const QString& owner, const QString& slug, const QString& boardId);
   // Added to every profile answer (pictures stay fast).
   void setProfileDelay(int ms);
   int pageSize = 25;
@@ -65,6 +67,7 @@ private:
   FakeResponse picture(const FakeRequest& request);
   FakeResponse userPins(const FakeRequest& request);
   FakeResponse boardPins(const FakeRequest& request);
+  FakeResponse board(const FakeRequest& request);
   FakeUser userFor(const QString& name) const;
 
   FakePinterest& site_;
@@ -75,6 +78,7 @@ private:
   QHash<QString, QStringList> results_;
   QHash<QString, int> userPins_;
   QHash<QString, int> boardPins_;
+  QHash<QString, QString> boards_;  // "owner/slug" -> id
   QStringList profileNames_;
   int searchStatus_ = 0;
   int profileDelayMs_ = 0;
