@@ -83,7 +83,9 @@ TEST_F(PeopleCli, LinksFileTakesValidLinesOnceAndSaysHowManyWereSkipped) {
   ASSERT_EQ(runCli(baseArgs() + QStringList{u"people"_s, u"links"_s, list, u"-o"_s, csv}, &out, &err), 0)
       << err.toStdString();
   EXPECT_TRUE(err.contains(u"2 lines were skipped"_s)) << err.toStdString();
-  EXPECT_EQ(people.profileNames(), (QStringList{u"anna"_s, u"bob"_s, u"carl"_s}));
+  QStringList asked = people.profileNames();
+  asked.sort();  // workers answer in any order
+  EXPECT_EQ(asked, (QStringList{u"anna"_s, u"bob"_s, u"carl"_s}));
   EXPECT_EQ(csvLines(csv).size(), 1 + 3);
   EXPECT_EQ(err.trimmed().split(QLatin1Char('\n')).last(), u"Filled 3 of 3 rows."_s);
 }

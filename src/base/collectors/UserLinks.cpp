@@ -41,7 +41,11 @@ QString UserNameFromLine(const QString& line) {
   if (!s.contains(QLatin1Char('/'))) return s;
   if (!s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
   const qsizetype host = s.toLower().indexOf(QLatin1String("pinterest."));
-  if (host < 0) return s.left(s.indexOf(QLatin1Char('/'))).trimmed();
+  if (host < 0) {
+    // A leading "/" passes CheckUserLink, so it must not leave the name empty here.
+    if (s.startsWith(QLatin1Char('/'))) s = s.mid(1).trimmed();
+    return s.left(s.indexOf(QLatin1Char('/'))).trimmed();
+  }
   const qsizetype open = s.indexOf(QLatin1Char('/'), host);
   if (open < 0) return {};
   const qsizetype close = s.indexOf(QLatin1Char('/'), open + 1);

@@ -44,7 +44,8 @@ struct LinkCase {
 const LinkCase kLinks[] = {
     {"anna", true, "anna"},
     {"  anna  ", true, "anna"},
-    {"/anna", true, ""},  // a user, but the import's "text before the first /" is empty
+    {"/anna", true, "anna"},
+    {"/anna/boards/", true, "anna"},
     {"anna/some/path", true, "anna"},
     {"https://www.pinterest.com/anna/", true, "anna"},
     {"https://www.pinterest.com/anna", true, "anna"},
@@ -283,7 +284,9 @@ TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
   EXPECT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(column("Username"), (QStringList{u"Anna"_s, u"bob"_s}));
-  EXPECT_EQ(people.profileNames(), (QStringList{u"Anna"_s, u"bob"_s}));
+  QStringList asked = people.profileNames();
+  asked.sort();  // workers answer in any order
+  EXPECT_EQ(asked, (QStringList{u"Anna"_s, u"bob"_s}));
   EXPECT_EQ(HiddenRowItem(grid->cell(0, 2), u"UserId"_s), FakePeople::idFor(u"bob"_s));
   EXPECT_EQ(grid->cell(GetColIndex(*grid, u"Image"_s), 1), QString());
   EXPECT_FALSE(grid->cellPicture(GetColIndex(*grid, u"Image"_s), 1).isEmpty());
