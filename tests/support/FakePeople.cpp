@@ -82,6 +82,7 @@ QString FakePeople::idFor(const QString& userName) {
 void FakePeople::addUser(const FakeUser& user) {
   QMutexLocker lock(&mutex_);
   users_.insert(user.userName.toLower(), user);
+  answerCache_.remove(user.userName.toLower());
 }
 
 void FakePeople::setSearchResults(const QString& query, const QStringList& userNames) {
@@ -170,6 +171,11 @@ FakeUser FakePeople::userFor(const QString& name) const {
 }
 
 QByteArray FakePeople::profileAnswer(const QString& userName) const {
+  {
+    QMutexLocker lock(&mutex_);
+    const auto it = answerCache_.constFind(userName.toLower());
+    if (it != answerCache_.cend()) return *it;
+  }
   const FakeUser u = userFor(userName);
   QJsonObject data = fixtureData();
   data.insert(QStringLiteral("username"), u.userName);
@@ -182,7 +188,10 @@ QByteArray FakePeople::profileAnswer(const QString& userName) const {
   QJsonObject rr = doc.value(QStringLiteral("resource_response")).toObject();
   rr.insert(QStringLiteral("data"), data);
   doc.insert(QStringLiteral("resource_response"), rr);
-  return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+  const QByteArray out = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+  QMutexLocker lock(&mutex_);
+  answerCache_.insert(userName.toLower(), out);
+  return out;
 }
 
 FakeResponse FakePeople::search(const FakeRequest& request) {

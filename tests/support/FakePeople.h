@@ -80,6 +80,8 @@ private:
   QHash<QString, int> boardPins_;
   QHash<QString, QString> boards_;  // "owner/slug" -> id
   QStringList profileNames_;
+  // Rendered answers by lower-case name, so long runs measure the client, not the fake.
+  mutable QHash<QString, QByteArray> answerCache_;
   int searchStatus_ = 0;
   int profileDelayMs_ = 0;
   int searches_ = 0;
