@@ -229,7 +229,12 @@ FakeResponse FakePeople::search(const FakeRequest& request) {
         continue;
       }
       const bool badId = entry.startsWith(QLatin1Char('#'));
-      const QString name = badId ? entry.mid(1) : entry;
+      const bool noName = entry.startsWith(QLatin1Char('@'));
+      const QString name = badId || noName ? entry.mid(1) : entry;
+      if (noName) {
+        results.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("user")}, {QStringLiteral("id"), userFor(name).id}});
+        continue;
+      }
       results.append(QJsonObject{
           {QStringLiteral("type"), QStringLiteral("user")},
           {QStringLiteral("id"), badId ? QStringLiteral("U") + idFor(name) : userFor(name).id},

@@ -34,7 +34,8 @@ public:
   // The search results for a phrase (as the service receives it), pageSize accounts a page; the
   // last page's cursor ends in "-end-".
   void setSearchResults(const QString& query, const QStringList& userNames);
-  // Exact pages (user names; "" for an item without an id, "#name" for an id that is not digits).
+  // Exact pages (user names; "" for an item without an id, "#name" for an id that is not digits,
+  // "@name" for an item without a user name).
   // With `endOnLastPage` false the last page's cursor does not end, and asking past it repeats it.
   void setSearchPages(const QString& query, const QList<QStringList>& pages, bool endOnLastPage = true);
   // Every people search request answers with `status` (0: normal answers).

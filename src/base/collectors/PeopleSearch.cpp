@@ -108,6 +108,8 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
       const QString id = item.memberText(QStringLiteral("id"));
       if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
       const QString userName = item.memberText(QStringLiteral("username"));
+      // Without a name the profile cannot be asked for; the row would only be removed later.
+      if (userName.isEmpty()) continue;
       seen.insert(id);
       ++newOnPage;
       const int row = addUserRow(UserGrid, options.rowHeight, false);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -247,7 +248,7 @@ TEST_F(PeopleRun, SearchStopsAtTheTotalWithinItsPageBudget) {
 TEST_F(PeopleRun, SearchEndsOnAPageOfRepeatsAndSkipsBadIds) {
   // The cursor never ends and every page after the second repeats it: two pages of work, a third
   // page of nothing new ends the search long before its budget of 41 pages.
-  people.setSearchPages(u"loop"_s, {{u"a"_s, u""_s, u"#b"_s, u"c"_s}, {u"c"_s, u"d"_s}}, false);
+  people.setSearchPages(u"loop"_s, {{u"a"_s, u""_s, u"#b"_s, u"@e"_s, u"c"_s}, {u"c"_s, u"d"_s}}, false);
   EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"loop"_s, 2000)), PeopleSearch::Outcome::RunStarted);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(people.searchRequests(), 3);
@@ -336,6 +337,25 @@ TEST_F(PeopleRun, APictureNameInTheStoreIsNotFetchedAgain) {
 TEST_F(PeopleRun, NothingToImportGivesTheEmptyGridWarning) {
   EXPECT_EQ(search().ImportUsers(*grid, {u""_s, u"/"_s}, options({}, 0)), PeopleSearch::Outcome::NoRun);
   EXPECT_EQ(port.warnings, QStringList{u"The data grid is empty"_s});
+  EXPECT_FALSE(bench->run().isRunning);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PeopleRun, StopEndsTheProfileRunAndCountsTheRowsNotReached) {
+  people.setProfileDelay(50);
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << u"slow_%1"_s.arg(i);
+  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  QTimer::singleShot(120, &bench->engine(), [this] { bench->engine().AbortBtnClick(); });
+  ASSERT_TRUE(test::waitForRun(bench->engine(), 20000));
+  const RunSummary& s = bench->engine().lastSummary();
+  EXPECT_TRUE(s.stopped);
+  EXPECT_GT(s.notReached, 0);
+  EXPECT_LT(people.profileRequests(), 40);
+  EXPECT_EQ(s.filled + s.removed, 40) << s.text().toStdString();
   EXPECT_FALSE(bench->run().isRunning);
 }
 
