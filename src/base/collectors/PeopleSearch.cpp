@@ -21,6 +21,15 @@
 
 namespace tessaly {
 
+namespace {
+// The hidden row data keeps the name between its own markers; a name holding one of them could
+// not be read back. Pinterest user names never do.
+bool fitsRowData(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('|')) && !name.contains(QLatin1Char('<')) &&
+         !name.contains(QLatin1Char('>'));
+}
+}  // namespace
+
 PeopleSearch::PeopleSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
                            const QString& pinterestRoot)
     : run_(run), fetcher_(fetcher), engine_(engine), port_(port), root_(pinterestRoot) {
@@ -109,7 +118,7 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
       if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
       const QString userName = item.memberText(QStringLiteral("username"));
       // Without a name the profile cannot be asked for; the row would only be removed later.
-      if (userName.isEmpty()) continue;
+      if (!fitsRowData(userName)) continue;
       seen.insert(id);
       ++newOnPage;
       const int row = addUserRow(UserGrid, options.rowHeight, false);
@@ -150,7 +159,7 @@ PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QS
     port_.status(2, QStringLiteral("Processing user ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(total));
     const QString name = UserNameFromLine(lines.at(i));
-    if (name.isEmpty()) continue;
+    if (!fitsRowData(name)) continue;
     const QString key = name.toLower();
     if (seen.contains(key)) continue;
     seen.insert(key);

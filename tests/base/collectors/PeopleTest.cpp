@@ -280,7 +280,7 @@ TEST_F(PeopleRun, BrokenSearchPagesFailWithoutHanging) {
 }
 
 TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
-  const QStringList lines{u"Anna"_s, u"https://www.pinterest.com/anna/"_s, u""_s,
+  const QStringList lines{u"Anna"_s, u"https://www.pinterest.com/anna/"_s, u""_s, u"a|b"_s, u"<Z>x"_s,
                           u"https://www.pinterest.com/bob/garden-ideas/"_s, u"ANNA/"_s};
   EXPECT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
