@@ -6,9 +6,13 @@
 #include "ConvertCommand.h"
 #include "KeywordsGenerateCommand.h"
 #include "MediaDownloadCommand.h"
+#include "PeopleLinksCommand.h"
+#include "PeopleSearchCommand.h"
+#include "PinsBoardCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
+#include "PinsUserCommand.h"
 
 namespace tessaly::cli {
 
@@ -33,6 +37,10 @@ const CommandList& commandTable() {
       BoardsSearchCommand,
       BoardsLinksCommand,
       BoardsUserCommand,
+      PinsBoardCommand,
+      PinsUserCommand,
+      PeopleSearchCommand,
+      PeopleLinksCommand,
       ConvertCommand>();
   return table;
 }

@@ -326,8 +326,21 @@ FakeResponse FakePinterest::detail(const FakeRequest& request) {
   return r;
 }
 
+void FakePinterest::routeSearchScope(const QString& scope, FakeServer::Handler handler) {
+  QMutexLocker lock(&mutex_);
+  scopeHandlers_.insert(scope, std::move(handler));
+}
+
 FakeResponse FakePinterest::search(const FakeRequest& request) {
   const QJsonObject options = optionsOf(request);
+  {
+    FakeServer::Handler other;
+    {
+      QMutexLocker lock(&mutex_);
+      other = scopeHandlers_.value(options.value(QStringLiteral("scope")).toString());
+    }
+    if (other) return other(request);
+  }
   const QString query = options.value(QStringLiteral("query")).toString();
   const int pageSize = qMax(1, options.value(QStringLiteral("page_size")).toInt(100));
   const QString bookmark = options.value(QStringLiteral("bookmarks")).toArray().at(0).toString();

@@ -66,6 +66,8 @@ public:
   void setSearchPages(const QString& query, const QList<QStringList>& pages, bool endOnLastPage = true);
   // Every search request answers 404.
   void setSearchNotFound(bool on);
+  // Search requests whose "scope" is `scope` ("users", "boards") go to `handler` instead.
+  void routeSearchScope(const QString& scope, FakeServer::Handler handler);
   // Added to every pin detail answer (thumbnails stay fast).
   void setDetailDelay(int ms);
   int slowMs = 1500;
@@ -102,6 +104,7 @@ private:
   QHash<QString, QStringList> results_;
   QHash<QString, PinFault> thumbFaults_;
   bool searchNotFound_ = false;
+  QHash<QString, FakeServer::Handler> scopeHandlers_;
   int detailDelayMs_ = 0;
 };
 

@@ -12,7 +12,8 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       engine_(run_, fetcher_, port, nullptr, options.tickIntervalMs),
       pins_(*this),
       keywords_(*this),
-      boards_(*this) {}
+      boards_(*this),
+      people_(*this) {}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;

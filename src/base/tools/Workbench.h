@@ -10,6 +10,7 @@
 #include "table/TableSet.h"
 #include "tools/KeywordTools.h"
 #include "tools/BoardTools.h"
+#include "tools/PeopleTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -51,6 +52,7 @@ public:
   PinTools& pins() { return pins_; }
   KeywordTools& keywords() { return keywords_; }
   BoardTools& boards() { return boards_; }
+  PeopleTools& people() { return people_; }
 
 private:
   UserPort& port_;
@@ -66,6 +68,7 @@ private:
   PinTools pins_;
   KeywordTools keywords_;
   BoardTools boards_;
+  PeopleTools people_;
 };
 
 }  // namespace tessaly

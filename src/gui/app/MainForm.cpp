@@ -16,6 +16,7 @@
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
+#include "people/PeopleTab.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
 #include "core/UserAgents.h"
@@ -72,7 +73,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
       {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
-      {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
+      {"People", "PeopleTab", "UserGrid", [](ToolContext& c, QObject* p) { return new PeopleTab(c, p); }},
       {"Annotations", "AnnotationsTab", "AnnotationGrid",
        placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
                                              {QStringLiteral("AnnotationPinsLinksFrame"), QStringLiteral("Pins Links")},

@@ -1,0 +1,202 @@
+#include "collectors/PeopleSearch.h"
+
+#include "collectors/PageFailures.h"
+#include "collectors/UserDetails.h"
+#include "collectors/UserLinks.h"
+#include "core/HttpFetcher.h"
+#include "core/JsonPath.h"
+#include "core/ParsedAnswer.h"
+#include "core/PeopleRequests.h"
+#include "core/PinterestRequests.h"
+#include "core/RunState.h"
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "engine/RowCleanup.h"
+#include "engine/RunEngine.h"
+#include "table/CellMarkup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QSet>
+
+namespace tessaly {
+
+namespace {
+// The hidden row data keeps the name between its own markers; a name holding one of them could
+// not be read back. Pinterest user names never do.
+bool fitsRowData(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('|')) && !name.contains(QLatin1Char('<')) &&
+         !name.contains(QLatin1Char('>'));
+}
+}  // namespace
+
+PeopleSearch::PeopleSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
+                           const QString& pinterestRoot)
+    : run_(run), fetcher_(fetcher), engine_(engine), port_(port), root_(pinterestRoot) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+int PeopleSearch::pageBudget(int total) {
+  if (total <= 0) return 1;
+  return (total + 49) / 50 + 1;
+}
+
+int PeopleSearch::addUserRow(ResultsTable& grid, int rowHeight, bool keepUserName) {
+  bool reuse = grid.rowCount() == 2;
+  for (int c = 1; reuse && c < grid.colCount(); ++c)
+    if (!grid.cell(c, 1).isEmpty()) reuse = false;
+  const int row = reuse ? 1 : grid.addRow();
+  const int imageCol = ColExists(grid, QStringLiteral("Image"));
+  const int nameCol = keepUserName ? ColExists(grid, QStringLiteral("Username")) : -1;
+  grid.beginUpdate();
+  for (int c = 1; c < grid.colCount(); ++c)
+    if (c != imageCol && c != nameCol) grid.setCell(c, row, notExtractedText);
+  grid.setRowHeight(row, rowHeight);
+  grid.addCheckBox(row, false);
+  grid.endUpdate();
+  return row;
+}
+
+PeopleSearch::Outcome PeopleSearch::endSearch(Outcome outcome) {
+  engine_.endWithoutRun();
+  return outcome;
+}
+
+PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options) {
+  rowsAdded_ = 0;
+  pagesFetched_ = 0;
+  const QString phrase = options.phrase.trimmed();
+  if (phrase.isEmpty()) {
+    port_.warning(QStringLiteral("Enter a search phrase"));
+    return Outcome::EmptyPhrase;
+  }
+  const int total = options.total;
+  const int pages = pageBudget(total);
+
+  run_.myabort = 0;
+  run_.isRunning = true;
+  const qint64 timeStamp = PinterestTimeStamp();
+  engine_.ControlsState(QStringLiteral("disable"));
+  int count = 0;
+  QString bookmark;
+  QSet<QString> seen;
+  port_.progress(total, 0);
+
+  PageFailures failures(port_);
+  for (int page = 0; page < pages && count < total; ++page) {
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    port_.processEvents();
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    const HttpResult fetched =
+        fetcher_.fetchPage(PeopleSearchUrl(root_, phrase, bookmark, timeStamp), &failures.retryPolicy());
+    if (fetched.error == FetchError::Http && fetched.status == 404) {
+      run_.myabort = 1;
+      port_.warning(QStringLiteral("No results were found"));
+      return endSearch(Outcome::NotFound);
+    }
+    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
+    if (!fetched.ok()) {
+      // The cursor stays, so the next page asks again where this one failed.
+      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
+      continue;
+    }
+    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
+    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
+      if (failures.unreadable()) return endSearch(Outcome::Failed);
+      continue;
+    }
+    failures.succeeded();
+    ++pagesFetched_;
+    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
+    int newOnPage = 0;
+    UserGrid.beginUpdate();
+    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
+      if (run_.myabort == 1) break;
+      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
+                          QString::number(total));
+      const QString id = item.memberText(QStringLiteral("id"));
+      if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
+      const QString userName = item.memberText(QStringLiteral("username"));
+      // Without a name the profile cannot be asked for; the row would only be removed later.
+      if (!fitsRowData(userName)) continue;
+      seen.insert(id);
+      ++newOnPage;
+      const int row = addUserRow(UserGrid, options.rowHeight, false);
+      UserGrid.setCell(0, row, UserDetails::SearchRowData(userName, id));
+      InsertToGridFNC(UserGrid, markupLink(UserPageAddress(root_, userName), id), QStringLiteral("User ID"), row);
+      ++count;
+      ++rowsAdded_;
+      port_.progress(total, count);
+      if (count % 25 == 0) port_.processEvents();
+      if (count >= total) break;
+    }
+    UserGrid.endUpdate();
+    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+    // The service has no more to give: no cursor, its last-page mark, or a page of nothing new.
+    if (bookmark == notGivenText || bookmark.isEmpty() || bookmark.endsWith(QLatin1String("-end-")) ||
+        newOnPage == 0)
+      break;
+  }
+  if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
+  port_.status(2, QString());
+  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
+                                                                                          : Outcome::NoRun;
+}
+
+PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QStringList& lines,
+                                                const Options& options) {
+  rowsAdded_ = 0;
+  run_.myabort = 0;
+  run_.isRunning = true;
+  engine_.ControlsState(QStringLiteral("disable"));
+  const int total = int(lines.size());
+  port_.progress(total, 0);
+  QSet<QString> seen;
+  UserGrid.beginUpdate();
+  for (int i = 0; i < total; ++i) {
+    if (run_.myabort == 1) break;
+    port_.status(2, QStringLiteral("Processing user ") + QString::number(i + 1) + QStringLiteral(" of ") +
+                        QString::number(total));
+    const QString name = UserNameFromLine(lines.at(i));
+    if (!fitsRowData(name)) continue;
+    const QString key = name.toLower();
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    const int row = addUserRow(UserGrid, options.rowHeight, true);
+    UserGrid.setCell(0, row, UserDetails::ImportRowData(name));
+    InsertToGridFNC(UserGrid, name, QStringLiteral("Username"), row);
+    ++rowsAdded_;
+    port_.progress(total, i + 1);
+    if (rowsAdded_ % 25 == 0) port_.processEvents();
+  }
+  UserGrid.endUpdate();
+  if (run_.myabort == 1) {
+    engine_.endWithoutRun();
+    port_.status(2, QStringLiteral("Done"));
+    return Outcome::Stopped;
+  }
+  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
+                                                                                          : Outcome::NoRun;
+}
+
+bool PeopleSearch::UserSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
+                                      const QList<QPoint>& highlighted) {
+  if (!engine_.checkGridHasData(aGrid)) {
+    engine_.endWithoutRun();
+    return false;
+  }
+  QStringList entries;
+  const qint64 timeStamp = PinterestTimeStamp();
+  for (int row : ChooseRunRows(aGrid, dtype, highlighted)) {
+    const QString name = HiddenRowItem(aGrid.cell(0, row), QStringLiteral("Username")).trimmed();
+    entries << RunEngine::queueEntry(UserResourceUrl(root_, name, timeStamp), row);
+  }
+  if (!engine_.startRun(aGrid, QStringLiteral("USERS"), entries, numThreads)) {
+    engine_.endWithoutRun();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessaly

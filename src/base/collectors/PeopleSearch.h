@@ -1,0 +1,70 @@
+#pragma once
+// The people collectors: the people search by phrase (paged by cursor on the main thread) and the
+// import of user links and names; both add one row per new account with its placeholders and then
+// start the profile run (UserSearchMoreData). Shared by the window and the CLI.
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+class HttpFetcher;
+class ResultsTable;
+class RunEngine;
+class UserPort;
+struct RunState;
+
+class PeopleSearch {
+public:
+  struct Options {
+    QString phrase;
+    int total = 50;       // accounts to collect at most
+    int rowHeight = 25;   // the picture-size slider
+    int numThreads = 5;   // workers of the profile run
+  };
+  enum class Outcome {
+    EmptyPhrase,  // "Enter a search phrase" / nothing to import
+    NotFound,     // a page answered 404: "No results were found"
+    Stopped,      // "Stop" during the search or import
+    NoRun,        // the profile run did not start
+    RunStarted,   // the profile run is on; the engine's runFinished signal ends it
+    Failed,       // pages could not be fetched or read; the port was told what failed
+  };
+
+  // All must outlive the object. `pinterestRoot` is the site root of requests and links.
+  PeopleSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
+               const QString& pinterestRoot);
+
+  // SearchPeopleBtnClickThreads: the whole search, then the profile run.
+  Outcome SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options);
+  // The import run after the dialog's "Go": one row per new user name of `lines` (case ignored),
+  // then the profile run. `options.phrase` is not used.
+  Outcome ImportUsers(ResultsTable& UserGrid, const QStringList& lines, const Options& options);
+  // The profile run starter: queues the request of every row `dtype` chooses (its name read from
+  // the hidden row data) and starts the run. False when no run started.
+  bool UserSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
+                          const QList<QPoint>& highlighted = {});
+
+  // Pages a search of `total` accounts may fetch: ceiling(total / 50) + 1.
+  static int pageBudget(int total);
+  // A new people row: row 1 when it is the table's only row and empty, else a new last row; every
+  // column from 1 but "Image" (and "Username" when `keepUserName`) holds "not-extracted".
+  static int addUserRow(ResultsTable& grid, int rowHeight, bool keepUserName);
+
+  int rowsAdded() const { return rowsAdded_; }
+  int pagesFetched() const { return pagesFetched_; }
+
+private:
+  Outcome endSearch(Outcome outcome);
+
+  RunState& run_;
+  const HttpFetcher& fetcher_;
+  RunEngine& engine_;
+  UserPort& port_;
+  QString root_;
+  int rowsAdded_ = 0;
+  int pagesFetched_ = 0;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,250 @@
+#include "collectors/UserDetails.h"
+
+#include "collectors/PinDetails.h"
+#include "core/ParsedAnswer.h"
+#include "core/PeopleRequests.h"
+#include "core/PinterestRequests.h"
+#include "core/Texts.h"
+#include "core/TextHelpers.h"
+#include "engine/RowCleanup.h"
+#include "table/CellMarkup.h"
+#include "table/ResultsTable.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+
+namespace tessaly {
+
+struct UserDetails::KnownPictures {
+  mutable QMutex mutex;
+  QSet<QString> names;
+  bool contains(const QString& n) const {
+    QMutexLocker lock(&mutex);
+    return names.contains(n);
+  }
+  void insert(const QString& n) {
+    QMutexLocker lock(&mutex);
+    names.insert(n);
+  }
+  void reset(const QStringList& list) {
+    QMutexLocker lock(&mutex);
+    names = QSet<QString>(list.cbegin(), list.cend());
+  }
+};
+
+namespace {
+
+struct RecordField {
+  const char* name;
+  const char* path;  // after "resource_response|data|"
+};
+const RecordField kFields[] = {
+    {"followers", "follower_count"},
+    {"last pin", "last_pin_save_time"},
+    {"id", "id"},
+    {"about", "about"},
+    {"video pin count", "video_pin_count"},
+    {"image", "image_large_url"},
+    {"name", "full_name"},
+    {"board count", "board_count"},
+    {"domain verified", "domain_verified"},
+    {"profile views", "profile_views"},
+    {"interest count", "interest_following_count"},
+    {"story pin count", "story_pin_count"},
+    {"pin count", "pin_count"},
+    {"location", "location"},
+    {"website link", "website_url"},
+    {"following", "following_count"},
+    {"username", "username"},
+    {"profile reach", "profile_reach"},
+    {"group board count", "group_board_count"},
+    {"merchant verified", "is_verified_merchant"},
+};
+
+bool isGiven(const QString& v) { return !v.isEmpty() && v != notGivenText; }
+QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
+
+struct UserPrepared : PreparedAnswer {
+  UserRecord record;
+  QString pictureName;
+};
+
+}  // namespace
+
+QString UserRecord::value(const QString& name) const {
+  for (const auto& [n, v] : entries)
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
+  return {};
+}
+
+QString HiddenRowItem(const QString& hidden, const QString& key) {
+  const QString marker = key + QLatin1Char(':');
+  qsizetype at = hidden.indexOf(marker);
+  // A key is only a key at the start of an item: after "<Z>" or "|".
+  while (at > 0 && hidden.at(at - 1) != QLatin1Char('|') && hidden.at(at - 1) != QLatin1Char('>'))
+    at = hidden.indexOf(marker, at + 1);
+  if (at < 0) return {};
+  const qsizetype from = at + marker.size();
+  const qsizetype bar = hidden.indexOf(QLatin1Char('|'), from);
+  return bar < 0 ? QString() : hidden.mid(from, bar - from);
+}
+
+UserDetails::UserDetails(const QString& pinterestRoot)
+    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+  while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
+}
+
+UserRecord UserDetails::GetUserData(const QString& sourceCode) {
+  UserRecord rec;
+  const ParsedAnswer answer(sourceCode);
+  static const QString prefix = QStringLiteral("resource_response|data|");
+  for (const RecordField& f : kFields) {
+    QString v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
+    if (v.isEmpty()) v = notGivenText;
+    rec.entries.append({QString::fromLatin1(f.name), v});
+  }
+  for (auto& [n, v] : rec.entries)
+    if (n == QLatin1String("about")) v = RemoveNewLinesInCell(v);
+  rec.isUser = answer.isValid() && isGiven(rec.value(QStringLiteral("id")));
+  return rec;
+}
+
+void UserDetails::GetUserData(const QString& username, UserRecord& userRecords, const QString& sourceCode,
+                              const QString& pinterestRoot, const std::function<QString(const QString&)>& fetch) {
+  QString source = sourceCode;
+  if (source.isEmpty() && !username.trimmed().isEmpty() && fetch)
+    source = fetch(UserResourceUrl(pinterestRoot, username.trimmed(), PinterestTimeStamp()));
+  userRecords = GetUserData(source);
+}
+
+QStringList UserDetails::recordKeyPaths() {
+  QStringList paths;
+  for (const RecordField& f : kFields) paths << QStringLiteral("resource_response|data|") + QLatin1String(f.path);
+  return paths;
+}
+
+QString UserDetails::SearchRowData(const QString& userName, const QString& userId) {
+  return QStringLiteral("<Z>Username:") + userName + QStringLiteral("|UserId:") + userId + QStringLiteral("|</Z>");
+}
+
+QString UserDetails::ImportRowData(const QString& userName) {
+  return QStringLiteral("<Z>Username:") + userName + QStringLiteral("|</Z>");
+}
+
+QString UserDetails::LastPinText(const QString& value) {
+  const qsizetype plus = value.indexOf(QLatin1Char('+'));
+  return plus < 0 ? QString() : value.left(plus).trimmed();
+}
+
+void UserDetails::WriteUserRow(ResultsTable& grid, int row, const UserRecord& rec, const QString& pictureName) const {
+  if (row < 1 || row >= grid.rowCount()) return;
+  QHash<QString, int> cols;
+  for (int c = 1; c < grid.colCount(); ++c) {
+    const QString key = grid.cell(c, 0).trimmed().toLower();
+    if (!cols.contains(key)) cols.insert(key, c);
+  }
+  auto put = [&](const char* title, const QString& value) {
+    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
+    if (c > 0) grid.setCell(c, row, value);
+  };
+  auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
+  auto count = [&](const char* name) { return InsertNumberCommas(v(name)); };
+
+  const QString hidden = grid.cell(0, row);
+  const QString userName = HiddenRowItem(hidden, QStringLiteral("Username"));
+  QString userId = HiddenRowItem(hidden, QStringLiteral("UserId"));
+  const bool hadId = !userId.isEmpty();
+  if (!hadId) userId = v("id");
+
+  QString data = hidden;
+  const qsizetype close = data.lastIndexOf(QLatin1String("</Z>"));
+  if (close >= 0) data.truncate(close);
+  if (!data.startsWith(QLatin1String("<Z>"))) data = QStringLiteral("<Z>") + data;
+  data += QStringLiteral("Image:") + v("image") + QLatin1Char('|');
+  if (!hadId) data += QStringLiteral("UserId:") + userId + QLatin1Char('|');
+  data += QStringLiteral("</Z>");
+
+  grid.beginUpdate();
+  grid.setCell(0, row, data);
+  const int imageCol = cols.value(QStringLiteral("image"), -1);
+  if (imageCol > 0) {
+    if (pictureName == notGivenText) {
+      grid.setCellPicture(imageCol, row, QString());
+      grid.setCell(imageCol, row, notGivenText);
+    } else {
+      grid.setCell(imageCol, row, QString());
+      grid.setCellPicture(imageCol, row, pictureName);
+    }
+  }
+  put("User ID", markupLink(UserPageAddress(root_, userName), userId));
+  put("Username", userName);
+  put("Name", v("name"));
+  put("Followers", count("followers"));
+  put("Following", count("following"));
+  put("Board Count", count("board count"));
+  put("Pin Count", count("pin count"));
+  put("Video Pin Count", count("video pin count"));
+  put("Store Pin Count", count("story pin count"));
+  put("Interest Count", count("interest count"));
+  put("Profile Views", count("profile views"));
+  put("Profile Reach", count("profile reach"));
+  put("Group Board Count", count("group board count"));
+  put("Last Pin", LastPinText(v("last pin")));
+  put("Location", v("location"));
+  // A link whatever the value, "not-given" included; the cell follows only web addresses.
+  const QString website = v("website link");
+  put("Website", markupLink(website + QLatin1Char('/'), website));
+  put("Domain Verified", yesNo(v("domain verified").toLower() == QLatin1String("true")));
+  put("Merchant Verified", yesNo(v("merchant verified").toLower() == QLatin1String("true")));
+  put("About", v("about"));
+  grid.endUpdate();
+}
+
+RowOutcome UserDetails::InsertUserThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
+                                         const PreparedAnswer* prepared) {
+  const auto* user = dynamic_cast<const UserPrepared*>(prepared);
+  const UserRecord rec = user ? user->record : GetUserData(answer.body);
+  const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("image")));
+  if (picture != notGivenText) {
+    PictureStore& store = grid.pictures();
+    if (!store.contains(picture)) {
+      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
+      if (!stored) {
+        DeletePageExtracting(grid, row);
+        return RowOutcome::PictureFailed;
+      }
+      known_->insert(picture);
+    }
+  }
+  WriteUserRow(grid, row, rec, picture);
+  DeletePageExtracting(grid, row);
+  if (!rec.isUser) return RowOutcome::BadAnswer;
+  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+}
+
+RunKind UserDetails::runKind() {
+  RunKind k;
+  k.kind = QStringLiteral("USERS");
+  k.mediaColumn = QStringLiteral("Image");
+  k.noun = QStringLiteral("User");
+  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
+    auto p = std::make_shared<UserPrepared>();
+    p->record = GetUserData(body);
+    const QString image = p->record.value(QStringLiteral("image"));
+    p->pictureName = PinDetails::ThumbnailName(image);
+    if (p->pictureName != notGivenText && !known->contains(p->pictureName)) p->extraUrl = image;
+    return p;
+  };
+  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
+    return InsertUserThread(grid, row, answer, prepared);
+  };
+  k.deleteNotGivenAtEnd = true;
+  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
+  return k;
+}
+
+void UserDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
+
+}  // namespace tessaly

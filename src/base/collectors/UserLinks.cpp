@@ -1,0 +1,78 @@
+#include "collectors/UserLinks.h"
+
+#include "collectors/BoardLinks.h"
+
+#include <QSet>
+
+namespace tessaly {
+
+namespace {
+const QString kHost = QStringLiteral("pinterest.");
+}
+
+bool CheckUserLink(const QString& aLink) {
+  QString link = aLink.trimmed();
+  if (!link.toLower().contains(kHost)) {
+    if (link.startsWith(QLatin1Char('/'))) link.remove(0, 1);
+    link = link.trimmed();
+    const qsizetype slash = link.indexOf(QLatin1Char('/'));
+    if (slash >= 0) link = link.left(slash).trimmed();
+    return !link.isEmpty();
+  }
+  if (CheckBoardLink(link)) return true;
+
+  if (!link.endsWith(QLatin1Char('/'))) link += QLatin1Char('/');
+  const QString lower = link.toLower();
+  const QString rest = lower.mid(lower.indexOf(kHost) + kHost.size());
+  for (const QChar c : {QLatin1Char('?'), QLatin1Char('&'), QLatin1Char('.'), QLatin1Char(':'), QLatin1Char('=')})
+    if (rest.contains(c)) return false;
+  if (rest.contains(QLatin1String("search/boards")) || rest.contains(QLatin1String("/search/"))) return false;
+  // "/name/" has exactly two slashes: one segment.
+  const qsizetype pathStart = rest.indexOf(QLatin1Char('/'));
+  if (pathStart < 0 || rest.mid(pathStart).count(QLatin1Char('/')) != 2) return false;
+  for (const char* s : {"/pin/", "/ideas/", "/article/", "/news/", "/search/"})
+    if (lower.contains(QLatin1String(s))) return false;
+  return true;
+}
+
+QString UserNameFromLine(const QString& line) {
+  QString s = line.trimmed();
+  if (s.isEmpty()) return {};
+  if (!s.contains(QLatin1Char('/'))) return s;
+  if (!s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
+  const qsizetype host = s.toLower().indexOf(QLatin1String("pinterest."));
+  if (host < 0) {
+    // A leading "/" passes CheckUserLink, so it must not leave the name empty here.
+    if (s.startsWith(QLatin1Char('/'))) s = s.mid(1).trimmed();
+    return s.left(s.indexOf(QLatin1Char('/'))).trimmed();
+  }
+  const qsizetype open = s.indexOf(QLatin1Char('/'), host);
+  if (open < 0) return {};
+  const qsizetype close = s.indexOf(QLatin1Char('/'), open + 1);
+  if (close < 0) return {};
+  return s.mid(open + 1, close - open - 1).trimmed();
+}
+
+UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memoLines) {
+  UserLinkLoad load;
+  load.empty = fileLines.isEmpty() || (fileLines.size() == 1 && fileLines.first().isEmpty());
+  QSet<QString> have;
+  for (const QString& l : memoLines) have.insert(l.trimmed().toLower());
+  for (const QString& raw : fileLines) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty()) continue;
+    const QString key = line.toLower();
+    if (!CheckUserLink(line) || have.contains(key)) {
+      ++load.skipped;
+      continue;
+    }
+    have.insert(key);
+    load.added << line;
+  }
+  return load;
+}
+
+QString ExampleUserAddress() { return QStringLiteral("https://www.pinterest.com/tessalyhomes/"); }
+QString ExampleUserName() { return QStringLiteral("tessalyhomes"); }
+
+}  // namespace tessaly

@@ -1,0 +1,53 @@
+#include "PeopleLinksCommand.h"
+
+#include "FinishRun.h"
+#include "StderrPort.h"
+
+#include "collectors/UserLinks.h"
+#include "tools/Workbench.h"
+
+#include <QFile>
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+PeopleLinksCommand::PeopleLinksCommand()
+    : Command({u"people"_s, u"links"_s}, u"Collects the profiles of the accounts a file lists."_s,
+              {Argument::file(u"LINKS.txt"_s, u"one profile address, board address or user name per line"_s)},
+              {Option::output(u"UserGrid"_s)}) {}
+
+int PeopleLinksCommand::run(const Context& c) const {
+  const QString input = c.args.argument(u"LINKS.txt"_s);
+  QFile file(input);
+  if (!file.open(QIODevice::ReadOnly)) {
+    c.err << "tessaly-cli: could not read " << input << Qt::endl;
+    return 1;
+  }
+  // A link list is small; the cap keeps a wrong file from filling the memory.
+  QString text = QString::fromUtf8(file.read(16 * 1024 * 1024));
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  if (text.trimmed().isEmpty()) {
+    c.err << "the file was empty" << Qt::endl;
+    return 1;
+  }
+  const UserLinkLoad load = LoadUserLinks(text.split(QLatin1Char('\n')));
+  if (load.skipped > 0)
+    c.err << load.skipped << (load.skipped == 1 ? " line was" : " lines were")
+          << " skipped: not a user link or user name, or listed before" << Qt::endl;
+  if (load.added.isEmpty()) {
+    c.err << "No valid Pinterest user links were found in the file. All links must be the correct format. Example: "
+          << ExampleUserAddress() << Qt::endl;
+    return 1;
+  }
+
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  ResultsTable& grid = bench.freshTable(u"UserGrid"_s);
+  PeopleSearch::Options options;
+  options.numThreads = bench.numThreads();
+  if (bench.people().search.ImportUsers(grid, load.added, options) != PeopleSearch::Outcome::RunStarted) return 1;
+  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+}
+
+}  // namespace tessaly::cli

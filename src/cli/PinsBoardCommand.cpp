@@ -1,0 +1,74 @@
+#include "PinsBoardCommand.h"
+
+#include "FinishRun.h"
+#include "StderrPort.h"
+
+#include "collectors/BoardLinks.h"
+#include "core/JsonPath.h"
+#include "core/ParsedAnswer.h"
+#include "core/PinterestRequests.h"
+#include "tools/Workbench.h"
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The board id behind a board address: its detail request names it.
+QString boardIdOf(const Workbench& bench, const QString& link) {
+  QString path = link.trimmed();
+  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  const qsizetype host = path.toLower().indexOf(u"pinterest."_s);
+  const qsizetype open = path.indexOf(QLatin1Char('/'), host);
+  const QStringList parts = path.mid(open + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.size() < 2) return {};
+  QString root = bench.settings().hosts().pinterest;
+  while (root.endsWith(QLatin1Char('/'))) root.chop(1);
+  const QString data = u"{\"options\":{\"isPrefetch\":false,\"username\":\""_s + EncodeDataValue(parts[0]) +
+                       u"\",\"slug\":\""_s + EncodeDataValue(parts[1]) +
+                       u"\",\"field_set_key\":\"detailed\",\"no_fetch_context_on_resource\":false},\"context\":{}}"_s;
+  const QString url = root + PinterestResourcePath(u"BoardResource"_s) + u"?source_url=/"_s +
+                      EncodeRequestValue(parts[0]) + u"/"_s + EncodeRequestValue(parts[1]) + u"/&data="_s + data +
+                      u"&_="_s + QString::number(PinterestTimeStamp());
+  const QString id = ParsedAnswer(bench.fetcher().MyScraper(url)).value(u"resource_response|data|id"_s);
+  return IsNumberText(id) ? id : QString();
+}
+
+}  // namespace
+
+PinsBoardCommand::PinsBoardCommand()
+    : Command({u"pins"_s, u"board"_s}, u"Collects the pins of one board, then each pin's details."_s,
+              {Argument::text(u"BOARD_ID_OR_LINK"_s, u"the board's id or its address"_s)},
+              {Option::count(u"--total"_s, u"pins to collect at most"_s, 50), Option::output(u"PinGrid"_s)}) {}
+
+int PinsBoardCommand::run(const Context& c) const {
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  const QString given = c.args.argument(u"BOARD_ID_OR_LINK"_s).trimmed();
+  QString boardId = given;
+  if (!IsNumberText(given)) {
+    if (!CheckBoardLink(given)) {
+      c.err << "tessaly-cli: not a board id or board address: " << given << Qt::endl;
+      return 2;
+    }
+    boardId = boardIdOf(bench, given);
+    if (boardId.isEmpty()) {
+      c.err << "tessaly-cli: could not find the board " << given << Qt::endl;
+      return 1;
+    }
+  }
+  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
+  AnalyzePins& analyze = bench.pins().analyze;
+  analyze.gridName = u"BoardGrid"_s;
+  analyze.boardId = boardId;
+  analyze.totalPins = c.args.integer(u"--total"_s);
+  const QStringList addresses = analyze.GoBtnClick(QString::number(analyze.totalPins));
+  if (!analyze.doExtract) return 1;
+  if (bench.pins().links.ManualAnalyzeBtnClickThreads(grid, addresses.join(QLatin1Char('\n')), 25,
+                                                      bench.numThreads()) != PinLinks::Outcome::RunStarted)
+    return 1;
+  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+}
+
+}  // namespace tessaly::cli

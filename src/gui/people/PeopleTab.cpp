@@ -1,0 +1,137 @@
+#include "people/PeopleTab.h"
+
+#include "app/MessageBoxPort.h"
+#include "app/ResultsGrids.h"
+#include "app/SendTargets.h"
+#include "app/WindowSizes.h"
+#include "filters/FilterCommands.h"
+#include "people/UsersImportForm.h"
+#include "table/ResultsTable.h"
+#include "tools/Workbench.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessaly::gui {
+
+namespace {
+QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
+  return b;
+}
+}  // namespace
+
+PeopleTab::PeopleTab(ToolContext& context, QObject* parent)
+    : ToolTab(parent), ctx_(context), tools_(context.bench.people()) {
+  setObjectName(QStringLiteral("PeopleTool"));
+  importForm_ = new UsersImportForm(ctx_.port, ctx_.bench.settings(), ctx_.window);
+  WindowSizes::keep(importForm_, ctx_.bench.settings(), QSize(420, 460));
+}
+
+PeopleTab::~PeopleTab() = default;
+
+QWidget* PeopleTab::controls() {
+  if (frame_) return frame_;
+  frame_ = new QFrame;
+  frame_->setObjectName(QStringLiteral("UserToolFrame"));
+  frame_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* row = new QHBoxLayout(frame_);
+  row->setContentsMargins(4, 4, 4, 4);
+
+  PeopleSearchEdit = new QLineEdit(frame_);
+  PeopleSearchEdit->setObjectName(QStringLiteral("PeopleSearchEdit"));
+  PeopleSearchEdit->setPlaceholderText(QStringLiteral("Search phrase"));
+  PeopleSearchEdit->setClearButtonEnabled(true);
+  auto* totalLabel = new QLabel(QStringLiteral("Total People:"), frame_);
+  totalLabel->setObjectName(QStringLiteral("TotalPeopleLabel"));
+  TotalPeopleCBX = new QComboBox(frame_);
+  TotalPeopleCBX->setObjectName(QStringLiteral("TotalPeopleCBX"));
+  TotalPeopleCBX->addItems({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("100"),
+                            QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("200"), QStringLiteral("250"),
+                            QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1000"),
+                            QStringLiteral("1500"), QStringLiteral("2000")});
+  TotalPeopleCBX->setCurrentText(QStringLiteral("50"));
+  totalLabel->setBuddy(TotalPeopleCBX);
+  auto* search = namedButton("SearchPeopleBtn", QStringLiteral("   Search"), "edit-find", frame_);
+  auto* import = namedButton("PeopleImportBtn", QStringLiteral("Import"), "document-import", frame_);
+  import->setToolTip(QStringLiteral("Import user links or user names"));
+  auto* browser = namedButton("PeopleBrowserBtn", QStringLiteral("Browser"), "internet-web-browser", frame_);
+  // The browser window is not part of this build yet; the button keeps its place.
+  browser->setEnabled(false);
+  browser->setToolTip(QStringLiteral("Scrape user links in the browser (not available in this build)"));
+  auto* clear = namedButton("UsersClearBtn", QStringLiteral("Clear"), "edit-clear", frame_);
+
+  row->addWidget(PeopleSearchEdit, 1);
+  row->addWidget(totalLabel);
+  row->addWidget(TotalPeopleCBX);
+  row->addWidget(search);
+  row->addSpacing(12);
+  row->addWidget(import);
+  row->addWidget(browser);
+  row->addStretch(0);
+  row->addWidget(clear);
+
+  connect(search, &QPushButton::clicked, this, &PeopleTab::SearchPeopleBtnClickThreads);
+  connect(PeopleSearchEdit, &QLineEdit::returnPressed, this, &PeopleTab::SearchPeopleBtnClickThreads);
+  connect(import, &QPushButton::clicked, this, &PeopleTab::PeopleImportBtnClick);
+  connect(clear, &QPushButton::clicked, this, &PeopleTab::UsersClearBtnClick);
+
+  // "Send to People search tool": the phrase replaces the box; the search is left to the user.
+  ctx_.targets.add(QStringLiteral("PeopleSearchEdit"), [this](const QStringList& items) {
+    if (items.isEmpty() || items.first().isEmpty()) return;
+    PeopleSearchEdit->setText(items.first());
+    ctx_.showTab(QStringLiteral("People"));
+    if (ctx_.window) {
+      ctx_.window->raise();
+      ctx_.window->activateWindow();
+    }
+  });
+  return frame_;
+}
+
+ResultsTable& PeopleTab::userGrid() { return *ctx_.grids.table(QStringLiteral("UserGrid")); }
+
+int PeopleTab::rowHeight() const { return ctx_.grids.pictureSize(QStringLiteral("UserGrid")); }
+
+bool PeopleTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
+
+void PeopleTab::SearchPeopleBtnClickThreads() {
+  if (runOn()) return;
+  PeopleSearch::Options options;
+  options.phrase = PeopleSearchEdit->text();
+  options.total = TotalPeopleCBX->currentText().toInt();
+  options.rowHeight = rowHeight();
+  options.numThreads = ctx_.bench.numThreads();
+  tools_.search.SearchPeopleBtnClickThreads(userGrid(), options);
+}
+
+void PeopleTab::PeopleImportBtnClick() {
+  if (runOn()) return;
+  importForm_->exec();
+  importFromDialog();
+}
+
+void PeopleTab::importFromDialog() {
+  if (!importForm_->doUserSearch || runOn()) return;
+  importForm_->doUserSearch = false;
+  const QStringList lines = importForm_->lines();
+  importForm_->clearLinks();
+  PeopleSearch::Options options;
+  options.rowHeight = rowHeight();
+  options.numThreads = ctx_.bench.numThreads();
+  tools_.search.ImportUsers(userGrid(), lines, options);
+}
+
+void PeopleTab::UsersClearBtnClick() {
+  if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
+  ctx_.grids.filters().clearFilters(userGrid());
+  ctx_.grids.SetGrid(QStringLiteral("UserGrid"));
+}
+
+}  // namespace tessaly::gui
