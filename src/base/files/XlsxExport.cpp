@@ -36,8 +36,15 @@ struct WorkbookCloser {
   }
 };
 
+// Excel reads "_xHHHH_" inside a string as an escaped character, so a text that holds one
+// literally gets its underscore escaped to come back as written.
 QByteArray cut(const QString& text) {
-  return (text.size() > kMaxString ? text.left(kMaxString) : text).toUtf8();
+  QString t = text.size() > kMaxString ? text.left(kMaxString) : text;
+  if (t.contains(u"_x"_s)) {
+    static const QRegularExpression escaped(u"_(x[0-9A-Fa-f]{4}_)"_s);
+    t.replace(escaped, u"_x005F_\\1"_s);
+  }
+  return t.toUtf8();
 }
 
 // The program writes its dates as "dd-MM-yyyy"; anything else in a date column stays text.
@@ -171,9 +178,35 @@ QString XlsxExport::sheetName(const QString& caption) {
 }
 
 bool XlsxExport::parseNumber(const QString& text, double* value) {
-  static const QRegularExpression number(u"^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"_s);
+  // By hand rather than by pattern: a large table asks this of millions of cells.
+  // Accepted: [+-] then digits, either plain or grouped by "," in threes, then an optional
+  // ".digits".
   const QString t = text.trimmed();
-  if (!number.match(t).hasMatch()) return false;
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  if (i < n && (t[i] == u'+' || t[i] == u'-')) ++i;
+  const qsizetype intStart = i;
+  qsizetype group = 0;  // digits since the last comma (or the start)
+  bool comma = false;
+  for (; i < n; ++i) {
+    const QChar ch = t[i];
+    if (ch.unicode() >= u'0' && ch.unicode() <= u'9') {
+      ++group;
+    } else if (ch == u',') {
+      if (group == 0 || (comma ? group != 3 : group > 3)) return false;
+      comma = true;
+      group = 0;
+    } else {
+      break;
+    }
+  }
+  if (group == 0 || (comma && group != 3) || i == intStart) return false;
+  if (i < n && t[i] == u'.') {
+    const qsizetype fracStart = ++i;
+    while (i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9') ++i;
+    if (i == fracStart) return false;
+  }
+  if (i != n) return false;
   bool ok = false;
   const double v = QString(t).remove(u',').toDouble(&ok);
   if (ok && value) *value = v;
@@ -189,7 +222,13 @@ bool XlsxExport::write(const ResultsTable& grid, QIODevice* device, const XlsxOp
   const QByteArray path = QFile::encodeName(temp.fileName());
   temp.close();
 
-  std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new(path.constData()));
+  // Rows go straight to disk as they are written (strings inline), which keeps a 100,000-row
+  // table fast and small in memory; rows are written in order, as this mode needs.
+  const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+  lxw_workbook_options wbOptions{};
+  wbOptions.constant_memory = LXW_TRUE;
+  wbOptions.tmpdir = const_cast<char*>(tmpdir.constData());
+  std::unique_ptr<lxw_workbook, WorkbookCloser> wb(workbook_new_opt(path.constData(), &wbOptions));
   if (!wb) return false;
   if (!SheetWriter(grid, wb.get(), options).write()) return false;
   if (workbook_close(wb.release()) != LXW_NO_ERROR) return false;

@@ -35,6 +35,12 @@ QString cellAt(const QString& sheet, const QString& ref) {
   return re.match(sheet).captured(0);
 }
 
+// A string cell, shared or inline: never a number, never a formula.
+bool isText(const QString& cell) {
+  static const QRegularExpression re(QStringLiteral(" t=\"(s|inlineStr)\""));
+  return re.match(cell).hasMatch() && !cell.contains(QStringLiteral("<f>"));
+}
+
 QString column(int index) {  // 0 -> "A"
   QString s;
   for (int n = index + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
@@ -65,6 +71,7 @@ TEST(XlsxExport, WorkbookKeepsKindsOfCellsAndTheSheetLayout) {
   put(g, QStringLiteral("Title"), 2, QStringLiteral("filtered out"));
   g.setRowHidden(2, true);
   put(g, QStringLiteral("Title"), 3, QStringLiteral("-12"));
+  put(g, QStringLiteral("Description"), 3, QStringLiteral("a_x0041_b\x01" "c"));
   put(g, QStringLiteral("Saves"), 3, QStringLiteral("-0.5"));
   g.pictures().add(QStringLiteral("p1"), solidPicture(qRgb(200, 10, 10), 40));
   g.setCellPicture(GetColIndex(g, QStringLiteral("Image")), 1, QStringLiteral("p1"));
@@ -85,7 +92,8 @@ TEST(XlsxExport, WorkbookKeepsKindsOfCellsAndTheSheetLayout) {
   EXPECT_FALSE(sheet.contains(QStringLiteral("<f>"))) << "no cell may be a formula";
 
   // The hidden row is skipped: the third table row is the sheet's row 3.
-  const QString strings = part(file, QStringLiteral("xl/sharedStrings.xml"));
+  // The texts, wherever the writer keeps them (the shared table or the cells themselves).
+  const QString strings = part(file, QStringLiteral("xl/sharedStrings.xml")) + sheet;
   EXPECT_FALSE(strings.contains(QStringLiteral("filtered out")));
 
   const QString saves = sheetColumn(g, QStringLiteral("Saves"));
@@ -94,12 +102,15 @@ TEST(XlsxExport, WorkbookKeepsKindsOfCellsAndTheSheetLayout) {
   EXPECT_FALSE(saves1.contains(QStringLiteral(" t=\""))) << saves1.toStdString();
   EXPECT_TRUE(cellAt(sheet, saves + u'3').contains(QStringLiteral("<v>-0.5</v>")));
   // Not a plain number: kept as the text it shows.
-  EXPECT_TRUE(cellAt(sheet, sheetColumn(g, QStringLiteral("Shares")) + u'2').contains(QStringLiteral("t=\"s\"")));
+  EXPECT_TRUE(isText(cellAt(sheet, sheetColumn(g, QStringLiteral("Shares")) + u'2')));
   // A number-looking text in a text column stays text.
-  EXPECT_TRUE(cellAt(sheet, sheetColumn(g, QStringLiteral("Title")) + u'3').contains(QStringLiteral("t=\"s\"")));
+  EXPECT_TRUE(isText(cellAt(sheet, sheetColumn(g, QStringLiteral("Title")) + u'3')));
+
+  // Excel's own escapes in a text come back as typed; a control character becomes one.
+  EXPECT_TRUE(strings.contains(QStringLiteral("a_x005F_x0041_b_x0001_c")));
 
   const QString title = cellAt(sheet, sheetColumn(g, QStringLiteral("Title")) + u'2');
-  EXPECT_TRUE(title.contains(QStringLiteral("t=\"s\""))) << title.toStdString();
+  EXPECT_TRUE(isText(title)) << title.toStdString();
   EXPECT_TRUE(strings.contains(QStringLiteral("<t>=HYPERLINK(&quot;http://evil&quot;)</t>")) ||
               strings.contains(QStringLiteral("<t>=HYPERLINK(\"http://evil\")</t>")))
       << "written exactly, no apostrophe";
@@ -140,7 +151,7 @@ TEST(XlsxExport, HiddenColumnsAndOtherTablesNameTheirSheets) {
   EXPECT_TRUE(part(file, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("<sheet name=\"Boards\"")));
   const QString sheet = part(file, QStringLiteral("xl/worksheets/sheet1.xml"));
   EXPECT_TRUE(sheet.contains(QStringLiteral("<autoFilter ref=\"A1:A2\"")));
-  EXPECT_FALSE(part(file, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("hidden cell")));
+  EXPECT_FALSE((part(file, QStringLiteral("xl/sharedStrings.xml")) + sheet).contains(QStringLiteral("hidden cell")));
 }
 
 TEST(XlsxExport, SheetNamesAndNumbers) {
@@ -165,6 +176,8 @@ TEST(XlsxExport, SheetNamesAndNumbers) {
       {"1,234", true, 1234},    {"1234", true, 1234},   {"-0.5", true, -0.5}, {"+5", true, 5},
       {"1,234,567.25", true, 1234567.25}, {"1.2K", false, 0}, {"1,23", false, 0}, {"12 pins", false, 0},
       {"", false, 0},           {"--1", false, 0},      {"1e5", false, 0},    {",123", false, 0},
+      {"1,2345", false, 0},     {"1234,567", false, 0}, {"1.", false, 0},     {".5", false, 0},
+      {"-", false, 0},          {"12,345,", false, 0},  {" 42 ", true, 42},   {"1,000.5", true, 1000.5},
   };
   for (const auto& n : numbers) {
     double v = -99;
