@@ -31,9 +31,9 @@ QString projectFile(const QString& path) {
 
 ConvertCommand::ConvertCommand()
     : Command({u"convert"_s},
-              u"Writes a project file again as the same kind of project file, CSV, TXT or (pins, boards, people) an HTML report."_s,
+              u"Writes a project file again as the same kind of project file, CSV, TXT, an Excel workbook or (pins, boards, people) an HTML report."_s,
               {Argument::file(u"IN"_s, u"a project file: "_s + projectExtensions(), projectFile)},
-              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv, .txt or .html"_s, {}, true, {}},
+              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv, .txt, .html or .xlsx"_s, {}, true, {}},
                Option::flag(u"--feed"_s, u"with .html: the card feed instead of the interactive table"_s)}) {}
 
 QString ConvertCommand::crossCheck(const ParsedArgs& args) const {

@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "files/CsvExport.h"
 #include "files/ProjectFiles.h"
+#include "files/XlsxExport.h"
 #include "reports/HtmlReport.h"
 #include "table/ResultsTable.h"
 
@@ -39,6 +40,9 @@ QList<Writer> writersFor(const QString& gridName) {
     writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
                         return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d);
                       }};
+  writers << Writer{u"xlsx"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions&) {
+                      return XlsxExport::write(t, d);
+                    }};
   return writers;
 }
 

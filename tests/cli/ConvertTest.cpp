@@ -9,6 +9,7 @@
 #include "table/TableSet.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,4 +123,18 @@ TEST_F(ConvertTest, HtmlTableByDefaultAndFeedOnRequest) {
     EXPECT_EQ(page.count("https://www.pinterest.com/pin/"), 3) << c.name;
     EXPECT_TRUE(page.contains("two\r\nlines, &quot;quoted&quot;")) << c.name;
   }
+}
+
+TEST_F(ConvertTest, ExcelWorkbookOfThePins) {
+  const QString out = path(QStringLiteral("pins.xlsx"));
+  QString err;
+  ASSERT_EQ(runCli({QStringLiteral("convert"), in(), QStringLiteral("-o"), out}, nullptr, &err), 0) << err.toStdString();
+  const QByteArray book = readAll(out);
+  EXPECT_TRUE(book.startsWith("PK\x03\x04")) << "a zip package";
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), out, QStringLiteral("xl/worksheets/sheet1.xml")});
+  ASSERT_TRUE(unzip.waitForFinished(30000));
+  const QByteArray sheet = unzip.readAllStandardOutput();
+  EXPECT_EQ(sheet.count("<hyperlink "), 3) << "one pin link per row";
+  EXPECT_TRUE(sheet.contains("<autoFilter ref=\"A1:"));
 }

@@ -76,6 +76,7 @@ TEST_F(FileMenusTest, MenusHoldTheirItemsAndTheLaterToolsStandDisabled) {
       {"GridFilePopup", "PI_LoadProjectFileMI", "Load project file", true},
       {"GridFilePopup", "PI_SaveToCSVMI", "Save to CSV", true},
       {"GridFilePopup", "PI_SaveToTXTMI", "Save to TXT", true},
+      {"GridFilePopup", "SaveToXLSXMI", "Save to Excel (XLSX)", true},
       {"GridFilePopup", "PreviewMI", "Preview", true},
       {"GridFilePopup", "PreviewHtmlTableMI", "Preview in HTML Table", true},
       {"GridFilePopup", "PreviewHtmlFeedMI", "Preview in HTML Feed", true},
@@ -89,8 +90,8 @@ TEST_F(FileMenusTest, MenusHoldTheirItemsAndTheLaterToolsStandDisabled) {
       {"KeywordFilePopup", "KeywordLoadProjectFileMI", "Load project file", true},
       {"KeywordFilePopup", "SaveToCSVMI", "Save to CSV", true},
       {"KeywordFilePopup", "SaveToTXTMI", "Save to TXT", true},
-      {"KeywordFilePopup", "SaveKeywordsToCSVMI", "Save keywords to CSV", false},
-      {"KeywordFilePopup", "SaveKeywordsToTXTMI", "Save keywords to TXT", false},
+      {"KeywordFilePopup", "SaveKeywordsToCSVMI", "Save keywords to CSV", true},
+      {"KeywordFilePopup", "SaveKeywordsToTXTMI", "Save keywords to TXT", true},
       {"KeywordFilePopup", "CopyAllKeywordsKeywordGridMI", "Copy ALL Keywords", true},
       {"KeywordFilePopup", "CopySelectedKeywordsKeywordGridMI", "Copy SELECTED Keywords", true},
       {"KeywordFilePopup", "CopyHighlightedKeywordsMI", "Copy HIGHLIGHTED Keywords", true},
@@ -235,6 +236,61 @@ TEST_F(FileMenusTest, SaveToCsvWritesTheTableLayoutUnderTheForcedExtension) {
   QFile t(rig.data.path() + QStringLiteral("report.txt"));
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_EQ(t.readAll(), bytes);
+}
+
+TEST_F(FileMenusTest, SaveToExcelForcesItsExtensionAndFollowsTheFolder) {
+  test::fillPins(rig.pins());
+  QDir(rig.data.path()).mkpath(QStringLiteral("books"));
+  files().setNextFileNames({rig.data.path() + QStringLiteral("books/report.v2")});
+  choose("PinsFileBtn", "SaveToXLSXMI");
+  EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-pins.xlsx"));
+  EXPECT_EQ(files().lastDialog().filter, QStringLiteral("Excel Workbook (*.xlsx *.XLSX);;All Files (*)"));
+  QFile book(rig.data.path() + QStringLiteral("books/report.xlsx"));
+  ASSERT_TRUE(book.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(book.read(4).startsWith("PK\x03\x04"));
+  EXPECT_EQ(rig.form->settings().WorkingDir, rig.data.path() + QStringLiteral("books/"));
+
+  // Other tables of this menu name their own default file; an unwritable target is reported.
+  files().setNextFileNames({rig.data.path() + QStringLiteral("no/such/folder/b")});
+  rig.grids().table(QStringLiteral("BoardGrid"))->setCell(3, 1, QStringLiteral("x"));
+  choose("BoardsFileBtn", "SaveToXLSXMI");
+  EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-boards.xlsx"));
+  ASSERT_EQ(texts(MessageBoxPort::Kind::Error).size(), 1);
+  EXPECT_TRUE(texts(MessageBoxPort::Kind::Error).first().startsWith(QStringLiteral("Could not write the file ")));
+}
+
+TEST_F(FileMenusTest, KeywordListsOfTheTaggedTable) {
+  const struct {
+    const char* button;
+    const char* grid;
+    const char* column;
+    const char* item;
+    const char* defaultName;
+    const char* filter;
+    const char* written;
+    const char* content;
+  } cases[] = {
+      {"KeywordsFileBtn", "KeywordGrid", "Keyword", "SaveKeywordsToCSVMI", "keywords.csv",
+       "Comma Delimited Files (*.csv *.CSV);;All Files (*)", "k.csv", "\xEF\xBB\xBF\"red, blue\"\r\n"},
+      {"KeywordsFileBtn", "KeywordGrid", "Keyword", "SaveKeywordsToTXTMI", "keywords.txt",
+       "Text Files (*.txt *.TXT);;All Files (*)", "k.txt", "\xEF\xBB\xBFred, blue\r\n"},
+      {"TopicFileBtn", "AnnotationGrid", "Annotation", "SaveKeywordsToCSVMI", "annotations.csv",
+       "Comma Delimited Files (*.csv *.CSV);;All Files (*)", "a.csv", "\xEF\xBB\xBF\"red, blue\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    ResultsTable& g = *rig.grids().table(QLatin1String(c.grid));
+    g.setCell(GetColIndex(g, QLatin1String(c.column)), 1, QStringLiteral("red, blue"));
+    files().setNextFileNames({rig.data.path() + QLatin1String(c.written).left(1)});
+    choose(c.button, c.item);
+    EXPECT_EQ(files().lastDialog().fileName, QLatin1String(c.defaultName));
+    EXPECT_EQ(files().lastDialog().filter, QLatin1String(c.filter));
+    QFile f(rig.data.path() + QLatin1String(c.written));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(c.content));
+  }
+  // The captions follow the table the menu was opened for.
+  EXPECT_EQ(files().action(QStringLiteral("SaveKeywordsToTXTMI"))->text(), QStringLiteral("Save Annotations to TXT"));
 }
 
 TEST_F(FileMenusTest, EmptyTableCancelAndForeignFileChangeNothing) {

@@ -11,6 +11,7 @@
 #include "collectors/ExtractInputForm.h"
 #include "collectors/PinSearch.h"
 #include "collectors/PinsTab.h"
+#include "files/FileMenus.h"
 #include "core/HttpFetcher.h"
 #include "core/SecretStore.h"
 #include "table/GridLookup.h"
@@ -23,6 +24,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -289,6 +292,62 @@ TEST_F(PinsTabTest, PinListCopyAndPaste) {
   child<QAction>("MenuItem71")->trigger();
   EXPECT_EQ(memo->toPlainText(), u"111111111111\n222222222222"_s);
   EXPECT_EQ(label("ManualTotalLabel"), u"Total: 2"_s);
+}
+
+TEST_F(PinsTabTest, PinListSavedToAndImportedFromFiles) {
+  FileMenus& files = form->grids().files();
+  auto* memo = child<QPlainTextEdit>("PinsMemo");
+  for (const char* item : {"SaveLinksToTXTMI", "ImportLinksFromTXTMI", "ImportLinksFromProjectFileMI"})
+    EXPECT_TRUE(child<QAction>(item)->isEnabled()) << item;
+
+  // An empty box is refused before any dialog.
+  memo->setPlainText(u"  \n"_s);
+  child<QAction>("SaveLinksToTXTMI")->trigger();
+  EXPECT_EQ(warnings(), QStringList{u"You must enter at least one valid Pinterest pin link before saving to a TXT file"_s});
+  EXPECT_TRUE(files.lastDialog().fileName.isEmpty());
+
+  const QString root = form->settings().hosts().pinterest;
+  const QString dir = data.path() + u"lists/"_s;
+  QDir().mkpath(dir);
+  memo->setPlainText(root + u"/pin/111111111111\n"_s + root + u"/pin/222222222222"_s);
+  files.setNextFileNames({dir + u"saved.list"_s});
+  child<QAction>("SaveLinksToTXTMI")->trigger();
+  EXPECT_EQ(files.lastDialog().fileName, u"pin-links.txt"_s);
+  EXPECT_EQ(files.lastDialog().filter, u"Text Files (*.txt *.TXT)"_s);
+  QFile saved(dir + u"saved.txt"_s);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()), memo->toPlainText().replace(u"\n"_s, u"\r\n"_s) + u"\r\n"_s);
+  EXPECT_EQ(form->settings().WorkingDir, dir);
+
+  // A text file: only the links the box lacks are appended.
+  QFile page(dir + u"page.txt"_s);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<a href=\"/pin/222222222222/\">x</a> https://www.pinterest.com/pin/333333333333/\r\n");
+  page.close();
+  files.setNextFileNames({page.fileName()});
+  child<QAction>("ImportLinksFromTXTMI")->trigger();
+  EXPECT_EQ(memo->toPlainText(), root + u"/pin/111111111111\n"_s + root + u"/pin/222222222222\n"_s + root +
+                                     u"/pin/333333333333"_s);
+  EXPECT_EQ(label("ManualTotalLabel"), u"Total: 3"_s);
+
+  // Again: nothing new.
+  files.setNextFileNames({page.fileName()});
+  child<QAction>("ImportLinksFromTXTMI")->trigger();
+  EXPECT_EQ(warnings().last(), u"No pin links were found in the file"_s);
+
+  // A pins project file is read as text for the links in its cells; a text file is refused there.
+  QFile project(dir + u"pins.qzdf"_s);
+  ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+  project.write("<a href=\"https://www.pinterest.com/pin/444444444444/\">444444444444</a>");
+  project.close();
+  files.setNextFileNames({page.fileName(), project.fileName()});
+  child<QAction>("ImportLinksFromProjectFileMI")->trigger();
+  EXPECT_EQ(warnings().last(), u"Unrecognized file. You must load a file with the following extention: qzdf"_s);
+  EXPECT_EQ(label("ManualTotalLabel"), u"Total: 3"_s);
+  files.setNextFileNames({project.fileName()});
+  child<QAction>("ImportLinksFromProjectFileMI")->trigger();
+  EXPECT_TRUE(memo->toPlainText().endsWith(u"\n"_s + root + u"/pin/444444444444"_s));
+  EXPECT_TRUE(files.lastDialog().filter.contains(u"qzdf"_s)) << files.lastDialog().filter.toStdString();
 }
 
 TEST_F(PinsTabTest, ContentWindowAppendsTheFoundPinLinksToThePinList) {

@@ -9,6 +9,12 @@
 #include "collectors/MediaDownloadMenu.h"
 #include "collectors/CategoryList.h"
 #include "collectors/ExtractInputForm.h"
+#include "core/AppSettings.h"
+#include "core/TextHelpers.h"
+#include "files/FileMenus.h"
+#include "files/ListFiles.h"
+#include "files/ProjectFiles.h"
+#include "tools/Workbench.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
 
@@ -16,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -256,11 +263,12 @@ void PinsTab::buildBrowseFrame(QWidget* frame) {
   QAction* copy = menuItem(ManualFilePopup, "MenuItem32", QStringLiteral("Copy"));
   QAction* paste = menuItem(ManualFilePopup, "MenuItem71", QStringLiteral("Paste"));
   ManualFilePopup->addSeparator();
-  // The link-list files come with the file tools; shown so the menu keeps its shape.
-  menuItem(ManualFilePopup, "SaveLinksToTXTMI", QStringLiteral("Save pin links to TXT file"))->setEnabled(false);
-  menuItem(ManualFilePopup, "ImportLinksFromTXTMI", QStringLiteral("Import pin links from TXT file"))->setEnabled(false);
-  menuItem(ManualFilePopup, "ImportLinksFromProjectFileMI", QStringLiteral("Import pin links from project file"))
-      ->setEnabled(false);
+  connect(menuItem(ManualFilePopup, "SaveLinksToTXTMI", QStringLiteral("Save pin links to TXT file")),
+          &QAction::triggered, this, &PinsTab::SaveLinksToTXTMIClick);
+  connect(menuItem(ManualFilePopup, "ImportLinksFromTXTMI", QStringLiteral("Import pin links from TXT file")),
+          &QAction::triggered, this, &PinsTab::ImportLinksFromTXTMIClick);
+  connect(menuItem(ManualFilePopup, "ImportLinksFromProjectFileMI", QStringLiteral("Import pin links from project file")),
+          &QAction::triggered, this, &PinsTab::ImportLinksFromProjectFileMIClick);
   ManualFilePopup->addSeparator();
   QAction* working = menuItem(ManualFilePopup, "MenuItem63", QStringLiteral("Open last working folder"));
   QAction* install = menuItem(ManualFilePopup, "MenuItem64", QStringLiteral("Open install folder"));
@@ -378,6 +386,55 @@ void PinsTab::MenuItem32Click() {
 
 void PinsTab::MenuItem71Click() {
   PinsMemo->setPlainText(PinsMemo->toPlainText().trimmed() + QLatin1Char('\n') + QApplication::clipboard()->text());
+}
+
+namespace {
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.TXT");
+}  // namespace
+
+void PinsTab::rememberFolder(const QString& fileName) {
+  AppSettings& settings = ctx_.bench.settings();
+  settings.WorkingDir = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+  settings.SaveWorkingDir();
+}
+
+bool PinsTab::SaveLinksToTXTMIClick() {
+  if (PinsMemo->toPlainText().trimmed().isEmpty()) {
+    ctx_.port.warning(QStringLiteral("You must enter at least one valid Pinterest pin link before saving to a TXT file"));
+    return false;
+  }
+  const QStringList names = ctx_.grids.files().chooseFiles(true, kTextFilter, QStringLiteral("pin-links.txt"));
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  const QString name = ForceExtension(names.first(), QStringLiteral("txt"));
+  if (!ListFiles::saveLines(PinsMemo->toPlainText(), name, ctx_.port)) return false;
+  rememberFolder(name);
+  return true;
+}
+
+bool PinsTab::ImportLinksFromTXTMIClick() { return importLinks(kTextFilter, QStringLiteral("txt")); }
+
+bool PinsTab::ImportLinksFromProjectFileMIClick() {
+  const ProjectKind* pins = ProjectFiles::kindForGrid(QStringLiteral("PinGrid"));
+  return pins && importLinks(pins->filter, pins->extension);
+}
+
+bool PinsTab::importLinks(const QString& filter, const QString& extension) {
+  QStringList names = ctx_.grids.files().chooseFiles(false, filter, QString());
+  names.removeAll(QString());
+  if (names.isEmpty()) return false;
+  QString text = PinsMemo->toPlainText();
+  QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  const std::optional<QStringList> added =
+      ListFiles::importLines(names, extension, true, ctx_.bench.settings().hosts().pinterest, lines, ctx_.port,
+                             QStringLiteral("No pin links were found in the file"));
+  if (!added) return false;
+  if (!added->isEmpty()) {
+    // Appended below what the box holds, on lines of their own.
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    PinsMemo->setPlainText(text + added->join(QLatin1Char('\n')));
+  }
+  rememberFolder(names.last());
+  return !added->isEmpty();
 }
 
 }  // namespace tessaly::gui

@@ -52,8 +52,15 @@ public Q_SLOTS:
   // "Copy" and "Paste" of the pin list's file menu.
   void MenuItem32Click();
   void MenuItem71Click();
+  // ManualFilePopup's list files: the box's lines to a TXT file, and pin links gathered from TXT
+  // files or pins project files (read as text) appended when the box does not hold them yet.
+  bool SaveLinksToTXTMIClick();
+  bool ImportLinksFromTXTMIClick();
+  bool ImportLinksFromProjectFileMIClick();
 
 private:
+  bool importLinks(const QString& filter, const QString& extension);
+  void rememberFolder(const QString& fileName);
   void buildSearchFrame(QWidget* frame);
   void buildCategoryFrame(QWidget* frame);
   void buildBrowseFrame(QWidget* frame);

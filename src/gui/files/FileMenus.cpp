@@ -5,6 +5,8 @@
 #include "core/RecentFiles.h"
 #include "core/Shell.h"
 #include "core/TextHelpers.h"
+#include "files/ListFiles.h"
+#include "files/XlsxExport.h"
 #include "menus/GridMenuBuilder.h"
 #include "menus/GridMenus.h"
 #include "table/GridCatalogue.h"
@@ -29,15 +31,6 @@ constexpr const char* kTag = "TagString";
 QAction* item(QMenu* menu, const char* name, const QString& caption) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(QLatin1String(name));
-  return a;
-}
-
-// An item of a tool that is wired later (the HTML previews and exports, the keyword lists): it
-// stands in the menu so the menu reads as it will, but cannot be chosen until its tool enables it.
-QAction* later(QMenu* menu, const char* name, const QString& caption) {
-  QAction* a = item(menu, name, caption);
-  a->setProperty(MenuCommand::kProperty, QLatin1String(MenuCommand::Later));
-  a->setEnabled(false);
   return a;
 }
 
@@ -111,6 +104,9 @@ QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
   m->addSeparator();
   addSaveItem(m, "PI_SaveToCSVMI", QStringLiteral("Save to CSV"));
   addSaveItem(m, "PI_SaveToTXTMI", QStringLiteral("Save to TXT"));
+  connect(item(m, "SaveToXLSXMI", QStringLiteral("Save to Excel (XLSX)")), &QAction::triggered, this, [this, m] {
+    if (ResultsTable* grid = taggedGrid(m)) SaveToXlsxMIClick(grid->name());
+  });
   m->addSeparator();
   QMenu* preview = submenu(m, "PreviewMI", QStringLiteral("Preview"));
   QMenu* exportMenu = submenu(m, "ExportMI", QStringLiteral("Export"));
@@ -138,9 +134,14 @@ QMenu* FileMenus::buildKeywordFilePopup(QWidget* window) {
   addSaveItem(m, "SaveToCSVMI", QStringLiteral("Save to CSV"));
   addSaveItem(m, "SaveToTXTMI", QStringLiteral("Save to TXT"));
   m->addSeparator();
-  // The one-column keyword lists come with the list exports; the copies work now.
-  later(m, "SaveKeywordsToCSVMI", QStringLiteral("Save keywords to CSV"));
-  later(m, "SaveKeywordsToTXTMI", QStringLiteral("Save keywords to TXT"));
+  // Captioned per table when the menu opens (KeywordFilePopupPopup).
+  for (const auto& [name, caption] : {std::pair{"SaveKeywordsToCSVMI", "Save keywords to CSV"},
+                                      std::pair{"SaveKeywordsToTXTMI", "Save keywords to TXT"}}) {
+    QAction* a = item(m, name, QLatin1String(caption));
+    connect(a, &QAction::triggered, this, [this, m, a] {
+      if (ResultsTable* grid = taggedGrid(m)) SaveKeywordsMIClick(grid->name(), a->objectName());
+    });
+  }
   for (const auto& [name, caption] : {std::pair{"CopyAllKeywordsKeywordGridMI", "Copy ALL Keywords"},
                                       std::pair{"CopySelectedKeywordsKeywordGridMI", "Copy SELECTED Keywords"},
                                       std::pair{"CopyHighlightedKeywordsMI", "Copy HIGHLIGHTED Keywords"}}) {
@@ -207,6 +208,41 @@ bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("html"));
   if (!HtmlReport::save(*grid, kind, name, main_.port())) return false;
+  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  main_.settings().SaveWorkingDir();
+  return true;
+}
+
+bool FileMenus::SaveToXlsxMIClick(const QString& gridName) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
+  if (!grid || !kind) return false;
+  // An empty table is refused before the dialog opens.
+  if (isGridEmpty(*grid)) return XlsxExport::save(*grid, QString(), main_.port());
+  const QStringList names = chooseFiles(true, QStringLiteral("Excel Workbook (*.xlsx)|*.XLSX|All Files|*.*"),
+                                        kind->defaultName + QStringLiteral(".xlsx"));
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  const QString name = ForceExtension(names.first(), QStringLiteral("xlsx"));
+  if (!XlsxExport::save(*grid, name, main_.port())) return false;
+  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  main_.settings().SaveWorkingDir();
+  return true;
+}
+
+bool FileMenus::SaveKeywordsMIClick(const QString& gridName, const QString& itemName) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  const std::optional<KeywordList> list = ListFiles::keywordListFor(gridName);
+  if (!grid || !list) return false;
+  const bool csv = itemName == QLatin1String("SaveKeywordsToCSVMI");
+  const QString ext = csv ? QStringLiteral("csv") : QStringLiteral("txt");
+  const QStringList names =
+      chooseFiles(true,
+                  csv ? QStringLiteral("Comma Delimited Files (*.csv)|*.CSV|All Files|*.*")
+                      : QStringLiteral("Text Files (*.txt)|*.TXT|All Files|*.*"),
+                  list->defaultName + QLatin1Char('.') + ext);
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  const QString name = ForceExtension(names.first(), ext);
+  if (!ListFiles::saveKeywordList(*grid, csv, name, main_.port())) return false;
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;

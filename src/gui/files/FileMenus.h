@@ -54,6 +54,12 @@ public:
   // (".html" forced; WorkingDir follows). False when nothing was written.
   bool PreviewHtmlMIClick(const QString& gridName, ReportKind kind);
   bool ExportHtmlMIClick(const QString& gridName, ReportKind kind);
+  // "Save to Excel (XLSX)": the workbook to a file the user names (".xlsx" forced; WorkingDir
+  // follows). False when nothing was written.
+  bool SaveToXlsxMIClick(const QString& gridName);
+  // "Save keywords to CSV/TXT" (captions per table): the table's keyword or annotation column as
+  // a one-column list (SaveKeywordsToCSVMI: CSV, else TXT; extension forced; WorkingDir follows).
+  bool SaveKeywordsMIClick(const QString& gridName, const QString& itemName);
   // The save dialog in WorkingDir offering `defaultFileName`, then the writer.
   bool SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName, SaveFormat format);
   // Both "Load project file" items.
@@ -69,6 +75,11 @@ public:
   // A dialog filter written as description "|" pattern pairs, in the form Qt's dialogs take:
   // "Comma Seperated File (*.csv)|*.CSV|All Files|*.*" -> "Comma Seperated File (*.csv *.CSV);;All Files (*)".
   static QString qtFilter(const QString& filter);
+
+  // The file dialog every file command of the window runs: in WorkingDir, `filter` in the
+  // description "|" pattern form, a save dialog offering `defaultFileName` or an open dialog for
+  // several files. Empty when the user cancelled.
+  QStringList chooseFiles(bool save, const QString& filter, const QString& defaultFileName);
 
   // Test hooks in place of the file dialogs: the next dialog answers `names` (empty: the user
   // cancelled) without being shown; lastDialog() tells what it would have offered.
@@ -92,7 +103,6 @@ private:
   QAction* addSaveItem(QMenu* menu, const char* name, const QString& caption);
   QAction* addLoadItem(QMenu* menu, const char* name);
   ResultsTable* taggedGrid(const QMenu* menu) const;
-  QStringList chooseFiles(bool save, const QString& filter, const QString& defaultFileName);
 
   MainForm& main_;
   TableSet& tables_;

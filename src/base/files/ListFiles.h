@@ -1,0 +1,47 @@
+#pragma once
+// Plain lists moved in and out of the tool: a table's keyword (or annotation) column as a
+// one-column CSV or TXT file, the lines of a link box saved as they stand, and pin links gathered
+// from text files or pins project files (read as text, never as a table).
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QIODevice;
+
+namespace tessaly {
+
+class ResultsTable;
+class UserPort;
+
+// The column a table's keyword list is made of and the file name the dialog offers.
+struct KeywordList {
+  QString column;       // "Keyword" or "Annotation"
+  QString defaultName;  // "keywords" or "annotations", without extension
+};
+
+class ListFiles {
+public:
+  // Keywords and trends give their "Keyword" column, annotations their "Annotation" column; other
+  // tables have no keyword list.
+  static std::optional<KeywordList> keywordListFor(const QString& gridName);
+  // One line per data row (the key cell, empty cells as empty lines), UTF-8 with a byte-order
+  // mark, CR LF. In CSV a cell holding "," is enclosed in double quotes. False when a write fails
+  // or the table has no keyword list.
+  static bool writeKeywordList(const ResultsTable& grid, bool csv, QIODevice* device);
+  // A text box's lines as they stand, CR LF, in the system's text encoding (UTF-8 here).
+  static bool writeLines(const QString& text, QIODevice* device);
+  // Writes through a temporary file renamed on success; the port hears of a failure.
+  static bool saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port);
+  static bool saveLines(const QString& text, const QString& fileName, UserPort& port);
+
+  // Appends to `lines` what `files` bring that `lines` does not hold yet (exact, after trimming):
+  // the pin links found in each file's text when `extractPins`, else its trimmed non-empty lines.
+  // Every file must carry `extension`: at the first that does not, the extension warning is
+  // shown and nothing further is read. Returns the lines appended, or std::nullopt when stopped
+  // that way. When nothing was appended, `noneFound` is shown as a warning.
+  static std::optional<QStringList> importLines(const QStringList& files, const QString& extension, bool extractPins,
+                                                const QString& siteRoot, QStringList& lines, UserPort& port,
+                                                const QString& noneFound);
+};
+
+}  // namespace tessaly

@@ -1,0 +1,130 @@
+#include "FilesTestSupport.h"
+#include "files/ListFiles.h"
+#include "files/ProjectFiles.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+using namespace tessaly;
+using namespace tessaly::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kRoot = u"https://www.pinterest.com"_s;
+
+QByteArray keywordList(ResultsTable& g, bool csv) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(ListFiles::writeKeywordList(g, csv, &out));
+  return out.data();
+}
+
+}  // namespace
+
+TEST(ListFiles, KeywordListsQuoteCommasOnlyInCsv) {
+  CatalogueTables t;
+  const struct {
+    const char* grid;
+    const char* column;
+    const char* name;
+  } tables[] = {
+      {"KeywordGrid", "Keyword", "keywords"},
+      {"TrendGrid", "Keyword", "keywords"},
+      {"AnnotationGrid", "Annotation", "annotations"},
+  };
+  for (const auto& tb : tables) {
+    SCOPED_TRACE(tb.grid);
+    ResultsTable& g = t.grid(QLatin1String(tb.grid));
+    const std::optional<KeywordList> list = ListFiles::keywordListFor(g.name());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->column, QLatin1String(tb.column));
+    EXPECT_EQ(list->defaultName, QLatin1String(tb.name));
+    g.setRowCount(5);
+    put(g, list->column, 1, u"red, blue"_s);
+    put(g, list->column, 2, QString());
+    put(g, list->column, 3, u"café"_s);
+    put(g, list->column, 4, u"red, blue"_s);  // no de-duplication
+    EXPECT_EQ(keywordList(g, true), "\xEF\xBB\xBF\"red, blue\"\r\n\r\ncaf\xC3\xA9\r\n\"red, blue\"\r\n");
+    EXPECT_EQ(keywordList(g, false), "\xEF\xBB\xBFred, blue\r\n\r\ncaf\xC3\xA9\r\nred, blue\r\n");
+  }
+  EXPECT_FALSE(ListFiles::keywordListFor(u"PinGrid"_s));
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(ListFiles::writeKeywordList(t.grid(u"PinGrid"_s), true, &out));
+  FailDevice full;
+  EXPECT_FALSE(ListFiles::writeKeywordList(t.grid(u"KeywordGrid"_s), true, &full));
+}
+
+TEST(ListFiles, BoxLinesAreSavedAsTheyStand) {
+  const struct {
+    const char* text;
+    QByteArray file;
+  } cases[] = {
+      {"a\nb", "a\r\nb\r\n"},
+      {"a\r\n\r\nb\n", "a\r\n\r\nb\r\n"},
+      {" spaced \n", " spaced \r\n"},
+  };
+  for (const auto& c : cases) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ListFiles::writeLines(QString::fromUtf8(c.text), &out));
+    EXPECT_EQ(out.data(), c.file) << c.text;
+  }
+  RecordingPort port;
+  QTemporaryDir dir;
+  EXPECT_FALSE(ListFiles::saveLines(u"a"_s, dir.filePath(u"no/such/x.txt"_s), port));
+  EXPECT_EQ(port.errors.size(), 1);
+}
+
+TEST(ListFiles, PinLinksFromTextAndProjectFiles) {
+  QTemporaryDir dir;
+  const QString text = dir.filePath(u"links.txt"_s);
+  ASSERT_TRUE(writeAll(text, "see https://www.pinterest.com/pin/111111111111/ and\r\n"
+                             "<a href=\"/pin/222222222222/\">x</a>\r\nhttps://www.pinterest.com/pin/111111111111/\r\n"));
+
+  // The project file is read as text: the pin links in its "Pin ID" cells.
+  CatalogueTables t;
+  ResultsTable& pins = t.grid(u"PinGrid"_s);
+  pins.setRowCount(3);
+  put(pins, u"Pin ID"_s, 1, u"<a href=\"https://www.pinterest.com/pin/333333333333/\">333333333333</a>"_s);
+  put(pins, u"Pin ID"_s, 2, u"<a href=\"https://www.pinterest.com/pin/444444444444/\">444444444444</a>"_s);
+  put(pins, u"Title"_s, 1, u"Lemon cake"_s);
+  const QString project = dir.filePath(u"pins.qzdf"_s);
+  RecordingPort port;
+  ASSERT_TRUE(ProjectFiles::save(pins, project, SaveFormat::Project, port));
+
+  QStringList box{kRoot + u"/pin/222222222222"_s};
+  const auto fromText = ListFiles::importLines({text}, u"txt"_s, true, kRoot, box, port, u"none"_s);
+  ASSERT_TRUE(fromText);
+  EXPECT_EQ(*fromText, QStringList{kRoot + u"/pin/111111111111"_s}) << "each once, the held one skipped";
+
+  const auto fromProject = ListFiles::importLines({project}, u"qzdf"_s, true, kRoot, box, port, u"none"_s);
+  ASSERT_TRUE(fromProject);
+  EXPECT_EQ(*fromProject, (QStringList{kRoot + u"/pin/333333333333"_s, kRoot + u"/pin/444444444444"_s}));
+  EXPECT_EQ(box.size(), 4);
+  EXPECT_TRUE(port.warnings.isEmpty());
+
+  // Everything already held: the warning, nothing appended.
+  const auto again = ListFiles::importLines({text, project}, u"txt"_s, true, kRoot, box, port, u"none"_s);
+  ASSERT_FALSE(again) << "the project file stops the TXT import";
+  EXPECT_EQ(port.warnings.last(), u"Unrecognized file. You must load a file with the following extention: txt"_s);
+  const auto repeat = ListFiles::importLines({text}, u"txt"_s, true, kRoot, box, port,
+                                             u"No pin links were found in the file"_s);
+  ASSERT_TRUE(repeat);
+  EXPECT_TRUE(repeat->isEmpty());
+  EXPECT_EQ(port.warnings.last(), u"No pin links were found in the file"_s);
+  EXPECT_EQ(box.size(), 4);
+}
+
+TEST(ListFiles, KeywordLinesAreTakenWithoutLinkExtraction) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"keywords.TXT"_s);
+  ASSERT_TRUE(writeAll(file, "red shoes\r\n\r\n  blue hats  \r\nred shoes\r\nhttps://www.pinterest.com/pin/1/\r\n"));
+  RecordingPort port;
+  QStringList box{u"blue hats"_s};
+  const auto added = ListFiles::importLines({file}, u"txt"_s, false, kRoot, box, port, u"No keywords were found in the file"_s);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(*added, (QStringList{u"red shoes"_s, u"https://www.pinterest.com/pin/1/"_s}));
+  EXPECT_TRUE(port.warnings.isEmpty());
+}
