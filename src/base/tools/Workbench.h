@@ -8,6 +8,7 @@
 #include "engine/RunEngine.h"
 #include "table/GridCatalogue.h"
 #include "table/TableSet.h"
+#include "tools/AnnotationTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -47,6 +48,7 @@ public:
   ResultsTable& freshTable(const QString& gridName);
 
   PinTools& pins() { return pins_; }
+  AnnotationTools& annotations() { return annotations_; }
 
 private:
   UserPort& port_;
@@ -60,6 +62,7 @@ private:
   RunEngine engine_;
   // The tools, after everything they are built on.
   PinTools pins_;
+  AnnotationTools annotations_;
 };
 
 }  // namespace tessaly
