@@ -1,5 +1,8 @@
 #include "CommandTable.h"
 
+#include "AnnotationsKeywordsCommand.h"
+#include "AnnotationsPinsCommand.h"
+#include "AnnotationsSearchCommand.h"
 #include "ConvertCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
@@ -23,6 +26,9 @@ const CommandList& commandTable() {
       PinsSearchCommand,
       PinsCategoryCommand,
       PinsLinksCommand,
+      AnnotationsSearchCommand,
+      AnnotationsPinsCommand,
+      AnnotationsKeywordsCommand,
       ConvertCommand>();
   return table;
 }
