@@ -11,6 +11,7 @@
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
+#include "annotations/AnnotationsTab.h"
 #include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
@@ -69,10 +70,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
       {"Boards", "BoardsTab", "BoardGrid", placeholder("BoardToolFrame")},
       {"People", "PeopleTab", "UserGrid", placeholder("UserToolFrame")},
-      {"Annotations", "AnnotationsTab", "AnnotationGrid",
-       placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
-                                             {QStringLiteral("AnnotationPinsLinksFrame"), QStringLiteral("Pins Links")},
-                                             {QStringLiteral("AnnotationKeywordsFrame"), QStringLiteral("Keywords")}})},
+      {"Annotations", "AnnotationsTab", "AnnotationGrid", [](ToolContext& c, QObject* p) { return new AnnotationsTab(c, p); }},
   };
   return tabs;
 }
