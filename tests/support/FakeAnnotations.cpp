@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QMutexLocker>
 
+#include <chrono>
+#include <thread>
+
 namespace tessaly::test {
 
 namespace {
@@ -30,6 +33,12 @@ QJsonObject relatedEntry(const FakeInterest& i) {
 
 FakeAnnotations::FakeAnnotations(FakePinterest& fake) : fake_(fake) {
   fake_.server().route("/resource/InterestResource/get/", [this](const FakeRequest& r) { return interestPage(r); });
+}
+
+FakeAnnotations::~FakeAnnotations() {
+  fake_.server().route("/resource/InterestResource/get/", FakeResponse::withStatus(503, "gone"));
+  for (int waited = 0; fake_.server().inFlight() > 0 && waited < 10000; waited += 5)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 QString FakeAnnotations::ideasPath(const FakeInterest& interest) {

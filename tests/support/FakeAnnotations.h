@@ -32,6 +32,9 @@ struct FakeInterest {
 class FakeAnnotations {
 public:
   explicit FakeAnnotations(FakePinterest& fake);
+  // The routes stop reaching this object, and answers it is still giving are waited for, so
+  // requests a client sent ahead cannot outlive it.
+  ~FakeAnnotations();
 
   void addInterest(const FakeInterest& interest);
   // A pin whose answer lists these interests as its annotations, in order.

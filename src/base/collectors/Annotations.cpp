@@ -238,19 +238,37 @@ bool Annotations::walkPins(PinWalk& walk, const QStringList& pinIds,
   FetchAhead& ahead = *walk.ahead;
   auto pinUrl = [&](int i) { return PinDetailUrl(root_, pinIds.at(i), walk.timeStamp); };
   auto text = [](const HttpResult& r) { return r.ok() ? HttpFetcher::decodeBody(r.body, r.contentType) : QString(); };
+  auto interestUrls = [&](const QList<PinAnnotation>& list) {
+    QStringList urls;
+    for (const PinAnnotation& a : list) {
+      const QString id = InterestIdFromAddress(a.address);
+      const QString interest = id.isEmpty() ? QString(a.name.trimmed()).replace(QLatin1Char(' '), QLatin1Char('+')) : id;
+      urls << InterestUrl(root_, interest, a.address, walk.timeStamp);
+    }
+    return urls;
+  };
+  // Pins whose answers came early have their interest requests sent too; keys keep them behind
+  // every request of the pins before them.
+  QSet<int> listedAhead;
+  auto lookAhead = [&](int current) {
+    for (int k = current + 1; k < n && k <= current + ahead.limit(); ++k) {
+      if (listedAhead.contains(k)) continue;
+      const HttpResult* early = ahead.ready({base + k, 0});
+      if (!early) continue;
+      listedAhead.insert(k);
+      const QStringList urls = interestUrls(PinAnnotationList(text(*early)));
+      for (int j = 0; j < urls.size(); ++j) ahead.want({base + k, j + 1}, urls.at(j));
+    }
+  };
   for (int i = 0; i < n; ++i) {
     if (run_.myabort == 1) return false;
     for (int k = i; k < n && k <= i + ahead.limit(); ++k) ahead.want({base + k, 0}, pinUrl(k));
     const QString pin = text(ahead.take({base + i, 0}, pinUrl(i)));
     if (run_.myabort == 1) return false;
     const QList<PinAnnotation> list = PinAnnotationList(pin);
-    QStringList urls;
-    for (const PinAnnotation& a : list) {
-      const QString id = InterestIdFromAddress(a.address);
-      const QString interest = id.isEmpty() ? a.name.trimmed().replace(QLatin1Char(' '), QLatin1Char('+')) : id;
-      urls << InterestUrl(root_, interest, a.address, walk.timeStamp);
-    }
+    const QStringList urls = interestUrls(list);
     for (int j = 0; j < urls.size(); ++j) ahead.want({base + i, j + 1}, urls.at(j));
+    lookAhead(i);
     if (onPin) onPin(i, int(urls.size()));
     port_.processEvents();
     for (int j = 0; j < urls.size(); ++j) {
@@ -259,6 +277,7 @@ bool Annotations::walkPins(PinWalk& walk, const QStringList& pinIds,
       requestsSent_ = ahead.sent();
       if (run_.myabort == 1) return false;
       if (!onInterest(list.at(j), interest)) return false;
+      lookAhead(i);
     }
   }
   requestsSent_ = ahead.sent();

@@ -61,17 +61,24 @@ void FetchAhead::pump() {
       slot->result = HttpFetcher::perform(request, options);
       QMutexLocker lock(&shared->mutex);
       if (shared->receiver)
-        QMetaObject::invokeMethod(shared->receiver, [this, key] { finished(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(shared->receiver, [this, key, slot] { finished(key, slot.get()); },
+                                  Qt::QueuedConnection);
     });
   }
 }
 
-void FetchAhead::finished(const Key& key) {
+void FetchAhead::finished(const Key& key, const Slot* slot) {
   --inFlight_;
+  // Only the request that was sent counts: a key passed over and asked for again is a new one.
   const auto it = slots_.find(key);
-  if (it != slots_.end()) it->second->done = true;
+  if (it != slots_.end() && it->second.get() == slot) it->second->done = true;
   pump();
   if (wake_) wake_();
+}
+
+const HttpResult* FetchAhead::ready(const Key& key) const {
+  const auto it = slots_.find(key);
+  return it != slots_.end() && it->second->done ? &it->second->result : nullptr;
 }
 
 HttpResult FetchAhead::take(const Key& key, const QString& url) {

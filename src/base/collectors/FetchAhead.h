@@ -31,6 +31,9 @@ public:
   // Requests of smaller keys not yet sent are forgotten: the loop has passed them.
   HttpResult take(const Key& key, const QString& url);
 
+  // The answer of `key` when it has already arrived (it stays to be taken); null otherwise.
+  const HttpResult* ready(const Key& key) const;
+
   int limit() const { return limit_; }
   // Requests sent so far.
   int sent() const { return sent_; }
@@ -39,7 +42,7 @@ private:
   struct Slot;
   struct Shared;
   void pump();
-  void finished(const Key& key);
+  void finished(const Key& key, const Slot* slot);
 
   NetworkOptions options_;
   std::function<HttpRequest(const QString&)> makeRequest_;
