@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tessaly::gui {
 namespace {
 
@@ -47,6 +49,25 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
   return a;
 }
 
+// As tall as the page in front, so the one-line search leaves the tab's height to the results
+// while the memo pages still get theirs.
+class CurrentPageTabWidget : public QTabWidget {
+public:
+  using QTabWidget::QTabWidget;
+  QSize sizeHint() const override { return fitted(QTabWidget::sizeHint(), &QWidget::sizeHint); }
+  QSize minimumSizeHint() const override { return fitted(QTabWidget::minimumSizeHint(), &QWidget::minimumSizeHint); }
+
+private:
+  QSize fitted(QSize all, QSize (QWidget::*hint)() const) const {
+    const QWidget* current = currentWidget();
+    if (!current) return all;
+    int tallest = 0;
+    for (int i = 0; i < count(); ++i) tallest = std::max(tallest, (widget(i)->*hint)().height());
+    all.setHeight(all.height() - tallest + (current->*hint)().height());
+    return all;
+  }
+};
+
 }  // namespace
 
 AnnotationsTab::AnnotationsTab(ToolContext& context, QObject* parent)
@@ -63,7 +84,8 @@ QWidget* AnnotationsTab::controls() {
   frame_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* row = new QHBoxLayout(frame_);
   row->setContentsMargins(0, 0, 0, 0);
-  AnnotationsTabControl = new QTabWidget(frame_);
+  AnnotationsTabControl = new CurrentPageTabWidget(frame_);
+  AnnotationsTabControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   AnnotationsTabControl->setObjectName(QStringLiteral("AnnotationsTabControl"));
   auto frame = [this](const char* name, const QString& caption) {
     auto* f = new QFrame(AnnotationsTabControl);
@@ -80,7 +102,11 @@ QWidget* AnnotationsTab::controls() {
                                      "TopicsKeywordsExtractBtn", "TopicKeywordsFileBtn", "TopicKeywordsClearBtn",
                                      &TopicKeywordsTotalLabel);
   AnnotationsTabControl->setCurrentIndex(0);
-  row->addWidget(AnnotationsTabControl, 1);
+  connect(AnnotationsTabControl, &QTabWidget::currentChanged, AnnotationsTabControl, [this] {
+    AnnotationsTabControl->updateGeometry();
+    frame_->updateGeometry();
+  });
+  row->addWidget(AnnotationsTabControl, 1, Qt::AlignTop);
 
   // Buttons that work on the table's rows whichever source filled it.
   auto* side = new QVBoxLayout;
