@@ -127,6 +127,7 @@ TEST_F(AnnotationsTabTest, EnterSearchesAndTheExtraPassLeavesTheToolIdle) {
   EXPECT_EQ(annotations.interestRequests(u"602"_s), 4);
   EXPECT_TRUE(child<QAbstractButton>("TopicSearchBtn")->isEnabled());
   EXPECT_EQ(form->statusText(2), u"Done"_s);
+  EXPECT_EQ(form->statusText(3), u"Extra pass for zero search volumes: Filled 1 of 1 row."_s);
 
   // "Re-extract ALL rows" asks every row again.
   const int before = annotations.interestRequests();

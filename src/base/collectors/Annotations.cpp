@@ -194,6 +194,7 @@ RunKind Annotations::runKind() {
 
 void Annotations::begin() {
   busy_ = true;
+  passesBeforeExtra_ = -1;
   rowsAdded_ = 0;
   passes_ = 0;
   requestsSent_ = 0;
@@ -217,9 +218,15 @@ void Annotations::passEnded() {
   const bool again = state_.doExtraAnnotationExtract && run_.myabort != 1 && grid_;
   state_.doExtraAnnotationExtract = false;
   if (again) {
+    passesBeforeExtra_ = passes_;
     TopicSearchMoreData(*grid_, QStringLiteral("EXTRA"), numThreads_);
     return;
   }
+  // The engine's summary is of the last pass alone; a user reading "Filled 1 of 1 row" under
+  // fifty rows needs to know which pass it speaks of.
+  if (passesBeforeExtra_ >= 0 && passes_ > passesBeforeExtra_)
+    port_.status(3, QStringLiteral("Extra pass for zero search volumes: ") + engine_.lastSummary().text());
+  passesBeforeExtra_ = -1;
   finishIdle(Outcome::Done);
 }
 

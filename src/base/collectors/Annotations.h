@@ -120,6 +120,7 @@ private:
   bool busy_ = false;
   int rowsAdded_ = 0;
   int passes_ = 0;
+  int passesBeforeExtra_ = -1;  // passes_ when the extra pass was started; -1: none this time
   int requestsSent_ = 0;
   ResultsTable* grid_ = nullptr;
   int numThreads_ = 5;
