@@ -3,6 +3,9 @@
 #include "BoardsLinksCommand.h"
 #include "BoardsSearchCommand.h"
 #include "BoardsUserCommand.h"
+#include "AnnotationsKeywordsCommand.h"
+#include "AnnotationsPinsCommand.h"
+#include "AnnotationsSearchCommand.h"
 #include "ConvertCommand.h"
 #include "KeywordsGenerateCommand.h"
 #include "MediaDownloadCommand.h"
@@ -41,6 +44,9 @@ const CommandList& commandTable() {
       PinsUserCommand,
       PeopleSearchCommand,
       PeopleLinksCommand,
+      AnnotationsSearchCommand,
+      AnnotationsPinsCommand,
+      AnnotationsKeywordsCommand,
       ConvertCommand>();
   return table;
 }

@@ -147,6 +147,64 @@ QString BoardFeedUrl(const QString& root, const QString& boardId, const QString&
          QStringLiteral("&_=") + QString::number(timeStamp);
 }
 
+QString InterestUrl(const QString& root, const QString& interest, const QString& sourceUrl,
+                    qint64 timeStamp) {
+  const QString data =
+      QStringLiteral("{\"options\":{\"field_set_key\":\"ideas_hub\",\"get_page_metadata\":true,"
+                     "\"interest\":\"") +
+      EncodeDataValue(interest) +
+      QStringLiteral("\",\"is_internal_preview\":false},\"context\":{}}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("InterestResource")) +
+         QStringLiteral("?source_url=") + EncodeRequestValue(sourceUrl) + QStringLiteral("&data=") + data +
+         QStringLiteral("&_=") + QString::number(timeStamp);
+}
+
+QString InterestIdFromAddress(const QString& address) {
+  const qsizetype ideas = address.indexOf(QLatin1String("/ideas/"), 0, Qt::CaseInsensitive);
+  if (ideas < 0) return {};
+  QString rest = address.mid(ideas + 7);
+  const qsizetype slugEnd = rest.indexOf(QLatin1Char('/'));
+  if (slugEnd < 0) return {};
+  rest.remove(0, slugEnd + 1);
+  const qsizetype end = rest.indexOf(QLatin1Char('/'));
+  if (end >= 0) rest.truncate(end);
+  return rest.trimmed();
+}
+
+bool IsAnnotationId(const QString& cell) {
+  const QString t = cell.trimmed();
+  return !t.isEmpty() && t != QLatin1String("not-given") && t != QLatin1String("not-extracted") &&
+         t != QLatin1String("not-found");
+}
+
+QString TopicDetailUrl(const QString& root, const QString& name, const QString& annotationId,
+                       const QString& random12, qint64 timeStamp) {
+  QString interest;
+  QString slug;
+  if (IsAnnotationId(annotationId)) {
+    interest = annotationId.trimmed();
+    slug = name.trimmed().replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('/') + interest;
+  } else {
+    interest = name.trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('+'));
+    slug = interest;
+  }
+  const QString data =
+      QStringLiteral("{\"options\":{\"field_set_key\":\"ideas_hub\",\"get_page_metadata\":true,"
+                     "\"interest\":\"") +
+      JsonEscape(interest) + QStringLiteral("\",\"is_internal_preview\":false},\"context\":{}}");
+  // The service reads "+" in the interest as a blank, so it travels as written.
+  QString encoded = EncodeRequestValue(data);
+  encoded.replace(QStringLiteral("%3A"), QStringLiteral(":"))
+      .replace(QStringLiteral("%2C"), QStringLiteral(","))
+      .replace(QStringLiteral("%2B"), QStringLiteral("+"));
+  // A "+" typed into a name is a blank to the service as well; anything else in the slug is encoded.
+  QString encodedSlug = EncodeRequestValue(slug);
+  encodedSlug.replace(QStringLiteral("%2B"), QStringLiteral("+"));
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("InterestResource")) +
+         QStringLiteral("?source_url=/ideas/") + encodedSlug + QStringLiteral("/+") + random12 +
+         QStringLiteral("/&data=") + encoded + QStringLiteral("&_=") + QString::number(timeStamp);
+}
+
 QString PinPageAddress(const QString& root, const QString& pinId) {
   return siteRoot(root) + QStringLiteral("/pin/") + EncodeRequestValue(pinId) +
          QStringLiteral("/");

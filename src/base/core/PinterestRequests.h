@@ -43,6 +43,24 @@ QString UserPinsUrl(const QString& root, const QString& userName, const QString&
 QString BoardFeedUrl(const QString& root, const QString& boardId, const QString& bookmark,
                      int pageSize, qint64 timeStamp);
 
+// An interest page (InterestResource) as the collectors ask for it: `interest` is an interest id
+// or a name with blanks as "+", `sourceUrl` the page it stands for (a full address or a path).
+QString InterestUrl(const QString& root, const QString& interest, const QString& sourceUrl,
+                    qint64 timeStamp);
+
+// The interest id of an annotation address ".../ideas/slug/id/": the segment after the slug;
+// empty when the address has no "/ideas/".
+QString InterestIdFromAddress(const QString& address);
+
+// A real annotation id: not empty and none of the placeholders not-given, not-extracted, not-found.
+bool IsAnnotationId(const QString& cell);
+
+// The interest request a detail run queues for an annotation row. With a real id the interest
+// is the id and the page "/ideas/" + name-with-dashes + "/" + id; without one the interest and the
+// page are the lower-cased name with blanks as "+". `random12` keeps the page address fresh.
+QString TopicDetailUrl(const QString& root, const QString& name, const QString& annotationId,
+                       const QString& random12, qint64 timeStamp);
+
 // A pin's page on the site: root + "/pin/" + id + "/".
 QString PinPageAddress(const QString& root, const QString& pinId);
 

@@ -13,7 +13,8 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       pins_(*this),
       keywords_(*this),
       boards_(*this),
-      people_(*this) {}
+      people_(*this),
+      annotations_(*this) {}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;

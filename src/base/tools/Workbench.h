@@ -11,6 +11,7 @@
 #include "tools/KeywordTools.h"
 #include "tools/BoardTools.h"
 #include "tools/PeopleTools.h"
+#include "tools/AnnotationTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -53,6 +54,7 @@ public:
   KeywordTools& keywords() { return keywords_; }
   BoardTools& boards() { return boards_; }
   PeopleTools& people() { return people_; }
+  AnnotationTools& annotations() { return annotations_; }
 
 private:
   UserPort& port_;
@@ -69,6 +71,7 @@ private:
   KeywordTools keywords_;
   BoardTools boards_;
   PeopleTools people_;
+  AnnotationTools annotations_;
 };
 
 }  // namespace tessaly

@@ -12,6 +12,7 @@
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
+#include "annotations/AnnotationsTab.h"
 #include "boards/BoardsTab.h"
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
@@ -75,9 +76,7 @@ const std::vector<ToolTabEntry>& toolTabs() {
       {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
       {"People", "PeopleTab", "UserGrid", [](ToolContext& c, QObject* p) { return new PeopleTab(c, p); }},
       {"Annotations", "AnnotationsTab", "AnnotationGrid",
-       placeholder("AnnotationsTabControl", {{QStringLiteral("AnnotationSearchFrame"), QStringLiteral("Search")},
-                                             {QStringLiteral("AnnotationPinsLinksFrame"), QStringLiteral("Pins Links")},
-                                             {QStringLiteral("AnnotationKeywordsFrame"), QStringLiteral("Keywords")}})},
+       [](ToolContext& c, QObject* p) { return new AnnotationsTab(c, p); }},
   };
   return tabs;
 }

@@ -1,0 +1,72 @@
+#pragma once
+// The Annotations tab of the main window: the search, pin-link and keyword collectors that fill
+// AnnotationGrid, the related and additional annotations of ticked rows, and the re-extract items
+// of the table's menu.
+#include "app/ToolContext.h"
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace tessaly {
+class Annotations;
+class ResultsTable;
+}  // namespace tessaly
+
+namespace tessaly::gui {
+
+class AnnotationsTab : public ToolTab {
+  Q_OBJECT
+public:
+  // `context` must outlive the tab.
+  AnnotationsTab(ToolContext& context, QObject* parent = nullptr);
+  ~AnnotationsTab() override;
+
+  // The frame holding AnnotationsTabControl and the buttons that work on the table's rows.
+  QWidget* controls() override;
+  QTabWidget* tabControl() const { return AnnotationsTabControl; }
+
+  // Adds the items the memo does not hold yet (case ignored), then shows the memo.
+  static void addMissingLines(QPlainTextEdit* memo, const QStringList& items);
+
+public Q_SLOTS:
+  void TopicSearchBtnClick();
+  void TopicExtractFromPinsBtnClick();
+  void TopicsKeywordsExtractBtnClick();
+  void GetRelatedTopicsBtnClick();
+  void GetAdditionsTopicsBtnClick();
+  void TopicClearBtnClick();
+  void reExtract(const QString& dtype);
+
+private:
+  void buildSearchFrame(QWidget* frame);
+  QPlainTextEdit* buildMemoFrame(QWidget* frame, const char* memo, const QString& caption, const char* total,
+                                 const char* search, const char* fileBtn, const char* clearBtn, QLabel** totalLabel);
+  void wireGridMenu();
+  void showSubTab(int index);
+  ResultsTable& grid();
+  bool runOn();
+
+  ToolContext& ctx_;
+  Annotations& tool_;
+  QWidget* frame_ = nullptr;
+  QTabWidget* AnnotationsTabControl = nullptr;
+  QLineEdit* TopicSearchEdit = nullptr;
+  QComboBox* TopicsSearchInCBX = nullptr;
+  QComboBox* MaxTopicsCB = nullptr;
+  QPlainTextEdit* TopicPinsMemo = nullptr;
+  QLabel* TopicPinsTotalLabel = nullptr;
+  QPlainTextEdit* TopicKeywordsMemo = nullptr;
+  QLabel* TopicKeywordsTotalLabel = nullptr;
+  QMenu* AnnotationsFilePopup = nullptr;
+  QPlainTextEdit* fileMenuMemo_ = nullptr;
+};
+
+}  // namespace tessaly::gui

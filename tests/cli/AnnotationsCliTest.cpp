@@ -1,0 +1,119 @@
+// `tessaly-cli annotations ...` run in-process against the fake site: the file of rows, the
+// written line, the summary as the last line of standard error, and refusals.
+#include "CliRunner.h"
+
+#include "FakeAnnotations.h"
+#include "FakePinterest.h"
+#include "TempDataDir.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace Qt::StringLiterals;
+using tessaly::test::FakeAnnotations;
+using tessaly::test::FakeInterest;
+using tessaly::test::FakePinterest;
+using tessaly::test::PinFault;
+
+namespace {
+
+class AnnotationsCli : public ::testing::Test {
+protected:
+  AnnotationsCli() : annotations(fake) {}
+  QStringList baseArgs() {
+    return {u"--pinterest-url"_s, fake.root(), u"--data-dir"_s, data.path(), u"--threads"_s, u"5"_s};
+  }
+  // `pins` pins of four annotations each, neighbours sharing one; interest 900003 stays at 0.
+  QStringList stock(int pins) {
+    QStringList pinIds;
+    for (int p = 0; p < pins; ++p) {
+      QStringList ids;
+      for (int a = 0; a < 4; ++a) {
+        const int n = p * 3 + a;
+        const QString id = QString::number(900000 + n);
+        annotations.addInterest({.id = id, .name = u"Boho Idea "_s + QString::number(n),
+                                 .volumes = {n == 3 ? 0 : 2000 + n}});
+        ids << id;
+      }
+      pinIds << QString::number(8300000000000LL + p);
+      annotations.addPin(pinIds.last(), ids);
+    }
+    return pinIds;
+  }
+  QStringList lines(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+  FakePinterest fake;
+  FakeAnnotations annotations;
+  tessaly::test::TempDataDir data;
+  QTemporaryDir outDir;
+};
+
+TEST_F(AnnotationsCli, BohoBedroomSearchWritesFiftyRows) {
+  fake.setSearchResults(u"boho bedroom"_s, stock(30));
+  const QString csv = outDir.filePath(u"ann.csv"_s);
+  QString out, err;
+  const int rc = runCli(baseArgs() + QStringList{u"annotations"_s, u"search"_s, u"boho bedroom"_s, u"--total"_s,
+                                                 u"50"_s, u"-o"_s, csv},
+                        &out, &err);
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  EXPECT_EQ(out.trimmed(), u"50 rows written to "_s + csv);
+  const QStringList rows = lines(csv);
+  ASSERT_EQ(rows.size(), 51);
+  EXPECT_TRUE(rows.at(0).startsWith(u"Annotation,"_s)) << rows.at(0).toStdString();
+  EXPECT_TRUE(rows.at(1).startsWith(u"boho idea 0,"_s)) << rows.at(1).toStdString();
+  EXPECT_TRUE(rows.at(50).startsWith(u"boho idea 49,"_s)) << rows.at(50).toStdString();
+  // The zero-volume interest sits on two pins, so the search asked it twice; then its detail pass
+  // and the one extra pass.
+  EXPECT_EQ(annotations.interestRequests(u"900003"_s), 4);
+  EXPECT_LE(fake.server().maxConcurrent(), 5);
+  EXPECT_TRUE(err.trimmed().split(u'\n').last().startsWith(u"Collected 50 annotations over 2 detail passes; last pass: "_s))
+      << err.toStdString();
+}
+
+TEST_F(AnnotationsCli, PinsAndKeywordsFromFiles) {
+  stock(2);
+  const QString links = outDir.filePath(u"links.txt"_s);
+  QFile lf(links);
+  ASSERT_TRUE(lf.open(QIODevice::WriteOnly));
+  lf.write(QByteArray("8300000000000\n") + fake.root().toUtf8() + "/pin/8300000000001/\n");
+  lf.close();
+  const QString csv = outDir.filePath(u"pins.csv"_s);
+  QString out, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"annotations"_s, u"pins"_s, links, u"-o"_s, csv}, &out, &err), 0)
+      << err.toStdString();
+  EXPECT_EQ(out.trimmed(), u"8 rows written to "_s + csv);  // the shared annotation once per pin
+
+  const QString words = outDir.filePath(u"words.txt"_s);
+  QFile wf(words);
+  ASSERT_TRUE(wf.open(QIODevice::WriteOnly));
+  wf.write("Boho Idea 1\nboho idea 1\nBoho Idea 4\n");
+  wf.close();
+  const QString kcsv = outDir.filePath(u"words.csv"_s);
+  out.clear();
+  err.clear();
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"annotations"_s, u"keywords"_s, words, u"-o"_s, kcsv}, &out, &err), 0)
+      << err.toStdString();
+  EXPECT_EQ(out.trimmed(), u"2 rows written to "_s + kcsv);
+  EXPECT_TRUE(lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,2,001,"_s) || lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,\"2,001\""_s))
+      << lines(kcsv).at(1).toStdString();
+}
+
+TEST_F(AnnotationsCli, NothingFoundIsAnErrorWithoutAFile) {
+  fake.setSearchNotFound(true);
+  const QString csv = outDir.filePath(u"none.csv"_s);
+  QString out, err;
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"annotations"_s, u"search"_s, u"zzz"_s, u"-o"_s, csv}, &out, &err), 1);
+  EXPECT_TRUE(err.contains(u"No results were found. Try a different search phrase"_s)) << err.toStdString();
+  EXPECT_FALSE(QFile::exists(csv));
+}
+
+}  // namespace
