@@ -10,7 +10,8 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       settings_(options.overrides),
       fetcher_(settings_.hosts(), run_),
       engine_(run_, fetcher_, port, nullptr, options.tickIntervalMs),
-      pins_(*this) {}
+      pins_(*this),
+      ke_(*this) {}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;

@@ -8,6 +8,7 @@
 #include "engine/RunEngine.h"
 #include "table/GridCatalogue.h"
 #include "table/TableSet.h"
+#include "tools/KeTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -47,6 +48,7 @@ public:
   ResultsTable& freshTable(const QString& gridName);
 
   PinTools& pins() { return pins_; }
+  KeTools& ke() { return ke_; }
 
 private:
   UserPort& port_;
@@ -60,6 +62,7 @@ private:
   RunEngine engine_;
   // The tools, after everything they are built on.
   PinTools pins_;
+  KeTools ke_;
 };
 
 }  // namespace tessaly
