@@ -17,6 +17,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaly {
@@ -37,8 +38,6 @@ const QString KeywordsEverywhere::noCreditsWarning =
     u"account. You must add more credits to your Keywords Everywhere account before you continue."_s;
 
 namespace {
-
-constexpr int kSecondsPerRequest = 60;
 
 // Numbers are parsed as the text they were written with, so a value reads the same whether the
 // service sends it as a number or as a string.
@@ -107,8 +106,9 @@ HttpResult KeywordsEverywhere::send(const QString& path, const QString& apiKey,
   request.compressed = true;
   request.followRedirects = false;  // a redirect would carry the key to wherever it points
   request.maxBodyBytes = 8LL * 1024 * 1024;
-  request.timeoutSeconds = 0;
-  request.totalTimeoutSeconds = kSecondsPerRequest;
+  // An answer of at most 90 keywords is small: twice the time-out is plenty for the whole of it,
+  // and a stalled service must not hold the window for the fetcher's default of ten times that.
+  request.totalTimeoutSeconds = 2 * std::max(1, hosts_.network.timeoutSeconds);
   HttpResult r = fetcher_.sendWaiting(request);
   if (!r.ok()) {
     const QString what = r.status > 0 ? u"HTTP %1 (%2)"_s.arg(r.status).arg(r.reason())
