@@ -1,6 +1,7 @@
 #include "CommandTable.h"
 
 #include "ConvertCommand.h"
+#include "KeDataCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
@@ -23,6 +24,7 @@ const CommandList& commandTable() {
       PinsSearchCommand,
       PinsCategoryCommand,
       PinsLinksCommand,
+      KeDataCommand,
       ConvertCommand>();
   return table;
 }

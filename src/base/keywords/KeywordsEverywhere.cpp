@@ -231,7 +231,6 @@ KeRunSummary KeywordsEverywhere::GetDataBtnClick(ResultsTable& grid, const QStri
   port_.progress(-1, 0);
   run_.isRunning = false;
   running_ = false;
-  port_.status(2, summary.text());
   return summary;
 }
 

@@ -108,7 +108,7 @@ TEST_F(KeClient, FilledRowAndRequestForm) {
   options.countryDisplay = keCountryDisplay(keCountryItems().at(0));
   options.currency = u"eur"_s;
   options.dataSource = u"gkp"_s;
-  run(options);
+  EXPECT_EQ(run(options).text(), u"Filled 1 of 1 keyword in 1 request."_s);
 
   ASSERT_EQ(fake.posts().size(), 1);
   const auto post = fake.posts().first();
@@ -137,7 +137,6 @@ TEST_F(KeClient, FilledRowAndRequestForm) {
                   .match(cell(u"Date"_s, 1))
                   .hasMatch())
       << cell(u"Date"_s, 1).toStdString();
-  EXPECT_EQ(port.statusText[2], u"Filled 1 of 1 keyword in 1 request."_s);
 }
 
 TEST_F(KeClient, AnswersInOddShapesBreakNoRow) {
