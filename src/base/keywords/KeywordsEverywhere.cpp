@@ -74,7 +74,7 @@ QString KeRunSummary::text() const {
 }
 
 KeywordsEverywhere::KeywordsEverywhere(const HttpFetcher& fetcher, const Hosts& hosts, RunState& run, UserPort& port)
-    : fetcher_(fetcher), hosts_(hosts), run_(run), port_(port) {}
+    : fetcher_(fetcher), hosts_(hosts), run_(run), port_(&port) {}
 
 QString KeywordsEverywhere::apiUrl(const QString& path, QString* why) const {
   QString root = hosts_.keywordsEverywhere.trimmed();
@@ -128,8 +128,8 @@ QString KeywordsEverywhere::GetCredits(const QString& apiKey) {
   const HttpResult r = send(u"/v1/account/credits"_s, apiKey, nullptr, &failure);
   const QString body = QString::fromUtf8(r.body);
   if (!r.ok()) {
-    if (body.toLower().contains(u"401 missing or invalid api key"_s)) port_.warning(invalidKeyWarning);
-    else port_.warning(failure);
+    if (body.toLower().contains(u"401 missing or invalid api key"_s)) port_->warning(invalidKeyWarning);
+    else port_->warning(failure);
     return {};
   }
   const qsizetype open = body.indexOf(u'[');
@@ -138,7 +138,7 @@ QString KeywordsEverywhere::GetCredits(const QString& apiKey) {
   bool isNumber = false;
   number.toDouble(&isNumber);
   if (!isNumber) {
-    port_.warning(u"The Keywords Everywhere credits answer could not be read."_s);
+    port_->warning(u"The Keywords Everywhere credits answer could not be read."_s);
     return {};
   }
   showCredits(number);
@@ -179,16 +179,16 @@ KeRunSummary KeywordsEverywhere::GetDataBtnClick(ResultsTable& grid, const QStri
   KeRunSummary summary;
   summary.refused = true;
   if (apiKey.trimmed().isEmpty()) {
-    port_.warning(emptyKeyWarning);
+    port_->warning(emptyKeyWarning);
     return summary;
   }
   if (isGridEmpty(grid)) {
-    port_.warning(emptyGridWarning);
+    port_->warning(emptyGridWarning);
     return summary;
   }
   QString why;
   if (apiUrl(u"/v1/get_keyword_data"_s, &why).isEmpty()) {
-    port_.warning(why);
+    port_->warning(why);
     return summary;
   }
   // A second start from the window while a batch is out would interleave with this run.
@@ -201,7 +201,7 @@ KeRunSummary KeywordsEverywhere::GetDataBtnClick(ResultsTable& grid, const QStri
   run_.myabort = 0;
   run_.isRunning = true;
   const int last = grid.rowCount() - 1;
-  port_.progress(last, 0);
+  port_->progress(last, 0);
 
   Batch batch;
   auto flush = [&] {
@@ -223,12 +223,12 @@ KeRunSummary KeywordsEverywhere::GetDataBtnClick(ResultsTable& grid, const QStri
       ++summary.waiting;
     }
     if (batch.size() >= maxKeywords) flush();
-    port_.progress(last, r);
-    port_.processEvents();
+    port_->progress(last, r);
+    port_->processEvents();
   }
   if (!batch.isEmpty()) flush();
 
-  port_.progress(-1, 0);
+  port_->progress(-1, 0);
   run_.isRunning = false;
   running_ = false;
   return summary;
@@ -241,20 +241,20 @@ int KeywordsEverywhere::GetAPI(ResultsTable& grid, const Batch& batch, const QSt
   const HttpResult r = send(u"/v1/get_keyword_data"_s, apiKey, &fields, &failure);
   const QString lower = QString::fromUtf8(r.body).toLower();
   if (lower.contains(u"401 missing or invalid api key"_s)) {
-    port_.warning(invalidKeyWarning);
+    port_->warning(invalidKeyWarning);
     return -1;
   }
   if (lower.contains(u"402 insufficient credits"_s)) {
-    port_.warning(noCreditsWarning);
+    port_->warning(noCreditsWarning);
     return -1;
   }
   if (!r.ok()) {
-    port_.warning(failure);
+    port_->warning(failure);
     return -1;
   }
   const int filled = applyAnswer(grid, batch, r.body, options);
   if (filled < 0) {
-    port_.warning(u"The Keywords Everywhere answer was not JSON (%1 keyword%2 left waiting)."_s.arg(batch.size())
+    port_->warning(u"The Keywords Everywhere answer was not JSON (%1 keyword%2 left waiting)."_s.arg(batch.size())
                       .arg(batch.size() == 1 ? u""_s : u"s"_s));
     return -1;
   }

@@ -82,6 +82,8 @@ public:
   static QString dateText(const QDateTime& when);
 
   bool isRunning() const { return running_; }
+  // Where messages and progress go: the workbench's port unless a window of its own takes them.
+  void setPort(UserPort& port) { port_ = &port; }
 
 private:
   HttpResult send(const QString& path, const QString& apiKey, const QList<QPair<QString, QString>>* form,
@@ -91,7 +93,7 @@ private:
   const HttpFetcher& fetcher_;
   const Hosts& hosts_;
   RunState& run_;
-  UserPort& port_;
+  UserPort* port_;
   bool running_ = false;
 };
 
