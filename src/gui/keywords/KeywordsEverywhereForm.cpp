@@ -3,6 +3,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "core/SecretStore.h"
+#include "core/TextHelpers.h"
 #include "core/Texts.h"
 #include "files/FileMenus.h"
 #include "filters/FilterCommands.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -220,6 +222,8 @@ QPushButton* KeywordsEverywhereForm::button(const char* name, const QString& cap
 }
 
 void KeywordsEverywhereForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && parentWidget())
+    move(ShowFormCenter(parentWidget()->frameGeometry(), frameGeometry()));
   QWidget::showEvent(event);
   LoadAPI();
   if (!ApiKeyEdit->text().trimmed().isEmpty()) bench_.ke().client.GetCredits(ApiKeyEdit->text());

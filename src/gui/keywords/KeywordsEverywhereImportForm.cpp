@@ -110,6 +110,7 @@ void KeywordsEverywhereImportForm::GoBtnClick() {
 void KeywordsEverywhereImportForm::showEvent(QShowEvent* event) {
   doExtraction = false;
   QDialog::showEvent(event);
+  KeywordsMemo->setFocus();
 }
 
 void KeywordsEverywhereImportForm::openFile() {
