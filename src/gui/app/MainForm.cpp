@@ -143,6 +143,8 @@ MainForm::~MainForm() {
   WindowSizes::release(this);
   qDeleteAll(tools_);
   tools_.clear();
+  delete keForm_;
+  keForm_ = nullptr;
   delete centralWidget();  // the views, before the tables they show
   delete grids_;
 }

@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -209,6 +210,8 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
 }
 
 KeywordsEverywhereForm::~KeywordsEverywhereForm() {
+  // Losing focus while the window goes would otherwise save the key once more.
+  ApiKeyEdit->disconnect(this);
   // The client outlives this window; its messages go back to the workbench's port.
   bench_.ke().client.setPort(bench_.port());
   bench_.ke().client.onCredits = nullptr;
@@ -226,7 +229,15 @@ void KeywordsEverywhereForm::showEvent(QShowEvent* event) {
     move(ShowFormCenter(parentWidget()->frameGeometry(), frameGeometry()));
   QWidget::showEvent(event);
   LoadAPI();
-  if (!ApiKeyEdit->text().trimmed().isEmpty()) bench_.ke().client.GetCredits(ApiKeyEdit->text());
+  // Asked once the window is on screen: a request waits in a local event loop, which must not
+  // run inside the show itself.
+  if (!ApiKeyEdit->text().trimmed().isEmpty() && !creditsPending_) {
+    creditsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      creditsPending_ = false;
+      if (!bench_.run().isRunning) bench_.ke().client.GetCredits(ApiKeyEdit->text());
+    });
+  }
 }
 
 void KeywordsEverywhereForm::LoadAPI() {

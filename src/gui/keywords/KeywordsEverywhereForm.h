@@ -86,6 +86,7 @@ private:
   QProgressBar* ProgressBar = nullptr;
   QMenu* FiltersPopup = nullptr;
   QMenu* GridFilePopup = nullptr;
+  bool creditsPending_ = false;
 };
 
 }  // namespace tessaly::gui
