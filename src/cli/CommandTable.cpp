@@ -12,6 +12,7 @@
 #include "PeopleLinksCommand.h"
 #include "PeopleSearchCommand.h"
 #include "PinsBoardCommand.h"
+#include "KeDataCommand.h"
 #include "PinsCategoryCommand.h"
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
@@ -47,6 +48,7 @@ const CommandList& commandTable() {
       AnnotationsSearchCommand,
       AnnotationsPinsCommand,
       AnnotationsKeywordsCommand,
+      KeDataCommand,
       ConvertCommand>();
   return table;
 }

@@ -185,6 +185,29 @@ bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const
   return out.flush();
 }
 
+bool CsvExport::SaveKEGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
+  static const QStringList titles = {
+      QStringLiteral("Keyword"),         QStringLiteral("Word Count"),      QStringLiteral("Character Count"),
+      QStringLiteral("Country"),         QStringLiteral("Volume"),          QStringLiteral("CPC"),
+      QStringLiteral("Competition"),     QStringLiteral("Date"),            QStringLiteral("1 Month Average"),
+      QStringLiteral("3 Month Average"), QStringLiteral("6 Month Average"), QStringLiteral("Total Average"),
+      QStringLiteral("Trend Slope"),     QStringLiteral("Trending Spike")};
+  CsvWriter out(device);
+  // The trailing comma is what spreadsheets made from earlier exports of this table expect.
+  out.line(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')) + QLatin1Char(','));
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    const QString chart = cellByTitle(grid, r, QStringLiteral("Chart"));
+    QString series;
+    const qsizetype gt = chart.indexOf(QLatin1Char('>'));
+    if (gt >= 0) {
+      const qsizetype end = chart.indexOf(QStringLiteral("</Z>"), gt + 1);
+      series = chart.mid(gt + 1, end < 0 ? -1 : end - gt - 1);
+    }
+    out.line(QStringList{quoted(series)} + titledFields(grid, r, titles, options));
+  }
+  return out.flush();
+}
+
 bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
   static const QStringList titles = {QStringLiteral("Annotation"),    QStringLiteral("Word Count"),
                                      QStringLiteral("Character Count"), QStringLiteral("Search Volume"),
@@ -228,6 +251,7 @@ bool CsvExport::saveTable(const ResultsTable& grid, QIODevice* device, const Csv
     case CsvLayout::Generic: return SaveGrid(grid, device, options);
     case CsvLayout::Keywords: return SaveKeywordGrid(grid, device, options);
     case CsvLayout::Trends: return SaveTrendGrid(grid, device, options);
+    case CsvLayout::KeywordsEverywhere: return SaveKEGrid(grid, device, options);
     case CsvLayout::Annotations: return SaveAnnotationGrid(grid, device, options);
   }
   return SaveGrid(grid, device, options);

@@ -22,6 +22,8 @@ public:
   static bool SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   static bool SaveKeywordGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   static bool SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
+  // KEGrid: the series text first ("Trend Data"), then the fourteen value columns.
+  static bool SaveKEGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   static bool SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   // The layout that belongs to the table (by its name).
   static bool saveTable(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});

@@ -2,7 +2,9 @@
 
 #include "core/PinterestDates.h"
 #include "core/TextHelpers.h"
+#include "core/Texts.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 
 #include <QDate>
 #include <QList>
@@ -141,6 +143,25 @@ Packed packText(const QString& key) {
   return p;
 }
 
+// KEGrid's own rules: its "Date" cells are written as "Mon Jan, 1 2024 3:05:09 pm" and compare
+// as moments; a slope without history ("not-given") sorts below every figure.
+enum class KeRule { None, Date, Slope };
+
+KeRule keRule(const ResultsTable& grid, int col) {
+  if (!isTable(grid.name(), TableId::KE)) return KeRule::None;
+  const QString title = grid.cell(col, 0).trimmed();
+  if (title.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0) return KeRule::Date;
+  if (title.compare(QLatin1String("Trend Slope"), Qt::CaseInsensitive) == 0 ||
+      title.compare(QLatin1String("Trending Spike"), Qt::CaseInsensitive) == 0)
+    return KeRule::Slope;
+  return KeRule::None;
+}
+
+double keKey(KeRule rule, const QString& text) {
+  if (rule == KeRule::Date) return StripNumber(numericText(MyDateToNumberString(text)));
+  return text == notGivenText ? -999999999.0 : numericSortKey(text, false);
+}
+
 // One sort column's keys, made once per sort and indexed by the row's old position.
 struct SortKeys {
   bool ascending = true;
@@ -155,6 +176,8 @@ SortKeys makeKeys(const ResultsTable& grid, const SortColumn& sc) {
   k.ascending = sc.ascending;
   bool isDate = false;
   k.numeric = isNumericColumn(grid, sc.col, &isDate);
+  const KeRule rule = keRule(grid, sc.col);
+  if (rule != KeRule::None) k.numeric = true;
   const size_t rows = size_t(grid.rowCount());
   k.empty.assign(rows, 0);
   if (k.numeric) k.numbers.assign(rows, 0.0);
@@ -165,7 +188,8 @@ SortKeys makeKeys(const ResultsTable& grid, const SortColumn& sc) {
       k.empty[r] = 1;
       continue;
     }
-    if (k.numeric) k.numbers[r] = numericSortKey(text, isDate);
+    if (rule != KeRule::None) k.numbers[r] = keKey(rule, text);
+    else if (k.numeric) k.numbers[r] = numericSortKey(text, isDate);
     else k.texts[r] = textKey(text);
   }
   return k;
@@ -190,6 +214,7 @@ void setFilterPictures(ResultsTable& grid) {
 
 int PinGridRawCompare(const ResultsTable& grid, int col, const QString& a, const QString& b) {
   // Deliberately the general route, cell by cell: sortGrid's keys are checked against it.
+  if (const KeRule rule = keRule(grid, col); rule != KeRule::None) return compareDoubles(keKey(rule, a), keKey(rule, b));
   bool isDate = false;
   if (!isNumericColumn(grid, col, &isDate)) return MyHTMLCompare(a, b);
   const QString x = isDate ? PinterestDateToNumberString(a) : a;

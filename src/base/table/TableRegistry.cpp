@@ -286,7 +286,7 @@ TableInfo makeInfo(TableId id) {
               .filterFileExtension = QStringLiteral("qkef"),
               .filterFileDefaultName = QStringLiteral("keywords-everywhere-filters"),
               .filterFileDialogFilter = QStringLiteral("Tessaly Keywords Everywhere Filter File (*QKEF)|*QKEF"),
-              .csvLayout = CsvLayout::Generic,
+              .csvLayout = CsvLayout::KeywordsEverywhere,
               .contextMenu = ContextMenuFamily::Keyword,
               .fileMenu = FileMenuFamily::None,
               .annotationViewerColumn = QString()};

@@ -22,7 +22,7 @@ struct DefaultColumn {
 };
 
 // How CsvExport lays out the table's CSV/TXT file.
-enum class CsvLayout { Generic, Keywords, Trends, Annotations };
+enum class CsvLayout { Generic, Keywords, Trends, KeywordsEverywhere, Annotations };
 
 // The context menu the table opens on a right click.
 enum class ContextMenuFamily {

@@ -12,6 +12,7 @@
 #include "tools/BoardTools.h"
 #include "tools/PeopleTools.h"
 #include "tools/AnnotationTools.h"
+#include "tools/KeTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
 
@@ -55,6 +56,7 @@ public:
   BoardTools& boards() { return boards_; }
   PeopleTools& people() { return people_; }
   AnnotationTools& annotations() { return annotations_; }
+  KeTools& ke() { return ke_; }
 
 private:
   UserPort& port_;
@@ -72,6 +74,7 @@ private:
   BoardTools boards_;
   PeopleTools people_;
   AnnotationTools annotations_;
+  KeTools ke_;
 };
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "KeychainSecretStore.h"
+#include "keywords/KeywordsEverywhereForm.h"
 #include "app/AboutForm.h"
 #include "app/ElidedLabel.h"
 #include "app/UserGuideForm.h"
@@ -146,6 +147,8 @@ MainForm::~MainForm() {
   WindowSizes::release(this);
   qDeleteAll(tools_);
   tools_.clear();
+  delete keForm_;
+  keForm_ = nullptr;
   delete centralWidget();  // the views, before the tables they show
   delete grids_;
 }
@@ -201,7 +204,15 @@ void MainForm::buildTools() {
         pages_.at(int(i))->findChild<QWidget*>(QLatin1String(tabs[i].gridName) + QStringLiteral("CommandBar")));
     tools_ << tool;
   }
+  // Items sent from any table join the Keywords Everywhere import list and start its import.
+  targets_->add(QStringLiteral("KEImportMemo"),
+                [this](const QStringList& items) { keywordsEverywhereForm()->deliver(items); });
   buildHomePage();
+}
+
+KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
+  if (!keForm_) keForm_ = new KeywordsEverywhereForm(*bench_, *secrets_, *grids_, this);
+  return keForm_;
 }
 
 void MainForm::buildHomePage() {
@@ -269,6 +280,13 @@ void MainForm::buildToolBar() {
   auto* toolsPopup = new ToolsPopup([this]() -> const SendTargets* { return targets_.get(); }, this);
   connect(toolsBtn, &QToolButton::clicked, this,
           [toolsBtn, toolsPopup] { toolsPopup->popup(toolsBtn->mapToGlobal(QPoint(0, toolsBtn->height()))); });
+  auto* keBtn = button("KeywordsEverywhereBtn", QStringLiteral("Keywords Everywhere"), "edit-find");
+  connect(keBtn, &QToolButton::clicked, this, [this] {
+    KeywordsEverywhereForm* form = keywordsEverywhereForm();
+    form->show();
+    form->raise();
+    form->activateWindow();
+  });
   auto* helpBtn = button("HelpBtn", QStringLiteral("Help"), "help-contents");
   auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
   helpBtn->setShortcut(QKeySequence::HelpContents);

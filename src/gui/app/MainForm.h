@@ -24,6 +24,7 @@ namespace tessaly::gui {
 class AboutForm;
 class UserGuideForm;
 class HomePage;
+class KeywordsEverywhereForm;
 class SettingsForm;
 class ResultsGrids;
 class RunControls;
@@ -53,6 +54,8 @@ public:
   HomePage* homePage() const { return homePage_; }
   UserGuideForm* helpForm() const { return userGuideForm_; }
   AboutForm* aboutForm() const { return aboutForm_; }
+  // The Keywords Everywhere window, made on first use (it owns KEGrid's view).
+  KeywordsEverywhereForm* keywordsEverywhereForm();
   // The six results tables with their views and commands.
   ResultsGrids& grids() { return *grids_; }
   // The present text of StatusLabel1..3 (empty for other numbers).
@@ -127,6 +130,7 @@ private:
   HomePage* homePage_ = nullptr;
   UserGuideForm* userGuideForm_ = nullptr;
   AboutForm* aboutForm_ = nullptr;
+  KeywordsEverywhereForm* keForm_ = nullptr;
   ResultsGrids* grids_ = nullptr;
   // The tool tabs, in tab order, made from the window's tab list.
   QList<ToolTab*> tools_;

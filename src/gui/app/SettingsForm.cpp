@@ -24,6 +24,7 @@ const QString kProxyKey = QStringLiteral("Proxy");
 const QString kProxyUserKey = QStringLiteral("ProxyUsername");
 // Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
 const QString kLegacyPasswordKey = QStringLiteral("PinterestPassword");
+const QString kLegacyKeApiKey = QStringLiteral("ApiKeyEdit");
 
 }  // namespace
 
@@ -85,6 +86,10 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   keychainNotice_->setObjectName(QStringLiteral("KeychainNoticeLabel"));
   keychainNotice_->setWordWrap(true);
   loginLayout->addRow(keychainNotice_);
+  KeApiKeyEdit = new QLineEdit(loginPage);
+  KeApiKeyEdit->setObjectName(QStringLiteral("KeApiKeyEdit"));
+  KeApiKeyEdit->setEchoMode(QLineEdit::Password);
+  loginLayout->addRow(new QLabel(QStringLiteral("Keywords Everywhere API Key:"), loginPage), KeApiKeyEdit);
   tabs_->addTab(loginPage, QStringLiteral("Pinterest Login"));
 
   // Requests made before the dialog is first shown already need the proxy password; the keychain
@@ -129,6 +134,9 @@ void SettingsForm::loadValues() {
   ProxyEdit->setText(settings_.readString(kProxyKey));
   ProxyUserEdit->setText(settings_.readString(kProxyUserKey));
   ProxyPasswordEdit->setText(secrets_.read(kProxyPasswordAccount));
+  // Older versions kept the key in the settings file; the keychain copy wins once there is one.
+  const QString keKey = secrets_.read(kKeywordsEverywhereAccount);
+  KeApiKeyEdit->setText(keKey.isEmpty() ? settings_.readString(kLegacyKeApiKey).trimmed() : keKey);
 
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
@@ -146,6 +154,9 @@ void SettingsForm::ApplyBtnClick() {
   // The keychain is left alone when the proxy password did not change.
   if (ProxyPasswordEdit->text() != secrets_.read(kProxyPasswordAccount))
     secrets_.write(kProxyPasswordAccount, ProxyPasswordEdit->text());
+  if (KeApiKeyEdit->text().trimmed() != secrets_.read(kKeywordsEverywhereAccount))
+    secrets_.write(kKeywordsEverywhereAccount, KeApiKeyEdit->text().trimmed());
+  settings_.removeKey(kLegacyKeApiKey);
   // Requests from now on use what was applied.
   settings_.setProxyPassword(ProxyPasswordEdit->text());
   settings_.reloadNetwork();

@@ -44,6 +44,7 @@ private:
   QLineEdit* EmailEdit = nullptr;
   QLineEdit* PasswordEdit = nullptr;
   QLabel* passwordNote_ = nullptr;
+  QLineEdit* KeApiKeyEdit = nullptr;
   QLabel* keychainNotice_ = nullptr;
   QSpinBox* TimeoutSpin = nullptr;
   QLineEdit* ProxyEdit = nullptr;

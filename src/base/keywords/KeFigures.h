@@ -1,0 +1,25 @@
+#pragma once
+// The figures a keyword's monthly volume history gives: averages, the trend slope and the
+// short-term spike, written as the Keywords Everywhere table shows them.
+#include <QList>
+#include <QString>
+
+namespace tessaly {
+
+struct KeFigures {
+  QString oneMonth, threeMonth, sixMonth, total;  // ",0"
+  QString slope, spike;                           // ",0.00"
+
+  // Months in the service's order, the last the most recent. Without months the averages are
+  // "0" and both slopes "not-given".
+  static KeFigures fromVolumes(const QList<qint64>& volumes);
+
+  // Least-squares slope of values[last - back' .. last] (back' = min(back, last)), x counted
+  // from 1; divided by `scale` and times 100 when scale > 0.
+  static double CalculateTrendSlope(const QList<qint64>& values, int last, int back, double scale);
+};
+
+// "1,234" / "1,234.57": grouped with "," and "." as the decimal point, whatever the system locale.
+QString keFormatNumber(double value, int decimals);
+
+}  // namespace tessaly

@@ -1,0 +1,20 @@
+#pragma once
+// The small bar chart a trend row shows in its "Chart" cell, painted directly (no chart widget,
+// no window needed), so base code, tessaly-cli and tests make the same picture.
+#include <QImage>
+#include <QList>
+#include <QtGlobal>
+
+namespace tessaly {
+
+class TrendThumbnail {
+public:
+  static constexpr int width = 130;
+  static constexpr int height = 50;
+
+  // One bar per value, left to right, in MyRed on white; the Y axis runs from 0 to the largest
+  // value (all-zero or empty series give an empty white picture).
+  static QImage draw(const QList<qint64>& values, int w = width, int h = height);
+};
+
+}  // namespace tessaly

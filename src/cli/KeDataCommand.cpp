@@ -1,0 +1,98 @@
+#include "KeDataCommand.h"
+
+#include "StderrPort.h"
+#include "TableOutput.h"
+
+#include "core/SecretStore.h"
+#include "keywords/KeLists.h"
+#include "tools/Workbench.h"
+
+#include <QFile>
+
+#ifdef TESSALY_HAVE_KEYCHAIN
+#include "app/KeychainSecretStore.h"
+#endif
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Option codeOption(const QString& name, const QStringList& items, const QString& help, const QString& defaultValue) {
+  Option o = Option::text(name, u"C"_s, help);
+  o.defaultValue = defaultValue;
+  o.check = [name, items](const QString& value) {
+    return keItemIndexForCode(items, value) >= 0 && !value.trimmed().isEmpty()
+               ? QString()
+               : name + u" takes one of the codes the Keywords Everywhere window lists"_s;
+  };
+  return o;
+}
+
+QString apiKey() {
+  const QString fromEnvironment = qEnvironmentVariable(KeDataCommand::keyVariable).trimmed();
+  if (!fromEnvironment.isEmpty()) return fromEnvironment;
+#ifdef TESSALY_HAVE_KEYCHAIN
+  gui::KeychainSecretStore keychain;
+  if (keychain.available()) return keychain.read(kKeywordsEverywhereAccount).trimmed();
+#endif
+  return {};
+}
+
+}  // namespace
+
+KeDataCommand::KeDataCommand()
+    : Command({u"ke"_s, u"data"_s},
+              u"Asks Keywords Everywhere for each keyword's volume and history (key: TESSALY_KE_API_KEY "
+              u"or the keychain)."_s,
+              {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
+              {codeOption(u"--country"_s, keCountryItems(), u"country code: au, ca, in, nz, za, uk or us; none: Global"_s,
+                          {}),
+               codeOption(u"--currency"_s, keCurrencyItems(), u"three-letter currency code"_s, u"usd"_s),
+               Option::choice(u"--source"_s, {u"cli"_s, u"gkp"_s},
+                              u"cli: Keyword Planner and clickstream data; gkp: Keyword Planner only"_s, u"cli"_s),
+               Option::output(u"KEGrid"_s)}) {}
+
+int KeDataCommand::run(const Context& c) const {
+  const QString input = c.args.argument(u"KEYWORDS.txt"_s);
+  QFile file(input);
+  if (!file.open(QIODevice::ReadOnly)) {
+    c.err << "tessaly-cli: could not read " << input << Qt::endl;
+    return 1;
+  }
+  QString memo = QString::fromUtf8(file.readAll());
+  if (memo.startsWith(QChar(0xFEFF))) memo.remove(0, 1);
+  QStringList lines;
+  for (const QString& line : memo.split(u'\n')) {
+    const QString keyword = line.trimmed();
+    if (!keyword.isEmpty()) lines << keyword;
+  }
+
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  ResultsTable& grid = bench.freshTable(u"KEGrid"_s);
+  bench.ke().client.onCredits = [&c](const QString& label) { c.err << label << Qt::endl; };
+
+  KeRequestOptions options;
+  const QString country = c.args.value(u"--country"_s).trimmed();
+  const int countryIndex = country.isEmpty() ? keDefaultCountryIndex : keItemIndexForCode(keCountryItems(), country);
+  options.country = keItemCode(keCountryItems().at(countryIndex));
+  options.countryDisplay = keCountryDisplay(keCountryItems().at(countryIndex));
+  options.currency = keItemCode(keCurrencyItems().at(keItemIndexForCode(keCurrencyItems(), c.args.value(u"--currency"_s))));
+  options.dataSource = c.args.value(u"--source"_s);
+
+  bench.ke().client.addKeywords(grid, lines);
+  const KeRunSummary summary = bench.ke().client.GetDataBtnClick(grid, apiKey(), options);
+  if (summary.refused || summary.filled == 0) {
+    c.err << summary.text() << Qt::endl;
+    return 1;
+  }
+  const bool written = writeTable(grid, c.args.value(u"-o"_s), c.err, &bench.settings());
+  if (written) c.out << summary.filled << " rows written to " << c.args.value(u"-o"_s) << Qt::endl;
+  // Scripts read the summary as the last line, whatever happened to the file.
+  c.err << summary.text() << Qt::endl;
+  return written && summary.failedRequests == 0 ? 0 : 1;
+}
+
+}  // namespace tessaly::cli

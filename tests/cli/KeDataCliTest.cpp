@@ -1,0 +1,103 @@
+// `tessaly-cli ke data` in-process against the fake Keywords Everywhere service: the key from the
+// environment only, the list codes, the project file written, failures and the summary line.
+#include "CliRunner.h"
+
+#include "FakeKeywordsEverywhere.h"
+#include "TempDataDir.h"
+
+#include "files/ProjectFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace Qt::StringLiterals;
+using tessaly::test::FakeKeywordsEverywhere;
+using tessaly::test::KeFault;
+
+namespace {
+
+class KeDataCli : public ::testing::Test {
+protected:
+  void SetUp() override {
+    qputenv("TESSALY_KE_API_KEY", fake.apiKey().toUtf8());
+    QFile f(keywordsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBFred shoes\r\n\r\nblue hats\r\ngreen socks\r\n");
+  }
+  void TearDown() override { qunsetenv("TESSALY_KE_API_KEY"); }
+  QString keywordsFile() const { return outDir.filePath(u"kw.txt"_s); }
+  QStringList baseArgs() const { return {u"--ke-url"_s, fake.root(), u"--data-dir"_s, data.path()}; }
+
+  FakeKeywordsEverywhere fake;
+  tessaly::test::TempDataDir data;
+  QTemporaryDir outDir;
+};
+
+TEST_F(KeDataCli, WritesTheProjectFileAndEndsWithTheSummary) {
+  const QString out = outDir.filePath(u"ke.qkdf"_s);
+  QString stdOut, err;
+  const int rc = runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"--country"_s, u"uk"_s,
+                                                 u"--currency"_s, u"GBP"_s, u"--source"_s, u"gkp"_s, u"-o"_s, out},
+                        &stdOut, &err);
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  ASSERT_EQ(fake.posts().size(), 1);
+  const auto post = fake.posts().first();
+  EXPECT_EQ(post.keywords, (QStringList{u"red shoes"_s, u"blue hats"_s, u"green socks"_s}));
+  EXPECT_EQ(post.country, u"uk"_s);
+  EXPECT_EQ(post.currency, u"gbp"_s);
+  EXPECT_EQ(post.dataSource, u"gkp"_s);
+  EXPECT_EQ(stdOut.trimmed(), u"3 rows written to "_s + out);
+  EXPECT_EQ(err.trimmed().split(u'\n').last(), u"Filled 3 of 3 keywords in 1 request."_s);
+  EXPECT_FALSE((stdOut + err).contains(fake.apiKey()));
+
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_TRUE(saved.contains("red shoes"));
+  EXPECT_TRUE(saved.contains("January, 2024=100|February, 2024=200|March, 2024=300|"));
+  EXPECT_TRUE(saved.contains("ImageHex:")) << "the history thumbnails travel in the file";
+  EXPECT_FALSE(saved.contains(fake.apiKey().toUtf8()));
+}
+
+TEST_F(KeDataCli, GlobalByDefaultAndFailuresEndWithStatusOne) {
+  const QString csv = outDir.filePath(u"ke.csv"_s);
+  QString stdOut, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 0)
+      << err.toStdString();
+  EXPECT_TRUE(fake.posts().first().countrySent);
+  EXPECT_EQ(fake.posts().first().country, QString());
+  EXPECT_EQ(fake.posts().first().currency, u"usd"_s);
+  EXPECT_EQ(fake.posts().first().dataSource, u"cli"_s);
+
+  fake.setFaultAlways(KeFault::ServerError);
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1);
+  EXPECT_TRUE(err.contains(u"HTTP 503"_s)) << err.toStdString();
+  EXPECT_EQ(err.trimmed().split(u'\n').last(), u"Filled 0 of 3 keywords in 1 request; 1 request failed."_s);
+
+  qunsetenv("TESSALY_KE_API_KEY");
+  const int before = int(fake.posts().size());
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1);
+  EXPECT_TRUE(err.contains(u"API key is empty"_s)) << err.toStdString();
+  EXPECT_EQ(fake.posts().size(), before);
+}
+
+TEST_F(KeDataCli, UnknownCodesAreUsageErrors) {
+  const QString csv = outDir.filePath(u"ke.csv"_s);
+  for (const QStringList& extra : {QStringList{u"--country"_s, u"fr"_s}, QStringList{u"--currency"_s, u"abc"_s},
+                                   QStringList{u"--source"_s, u"web"_s}}) {
+    QString err;
+    EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile()} + extra + QStringList{u"-o"_s, csv},
+                     nullptr, &err),
+              2)
+        << extra.join(u' ').toStdString();
+  }
+  EXPECT_TRUE(fake.posts().isEmpty());
+}
+
+}  // namespace
