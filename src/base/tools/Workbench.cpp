@@ -11,14 +11,11 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       fetcher_(settings_.hosts(), run_),
       engine_(run_, fetcher_, port, nullptr, options.tickIntervalMs),
       pins_(*this),
-<<<<<<< HEAD
       keywords_(*this),
       boards_(*this),
       people_(*this),
-      annotations_(*this) {}
-=======
+      annotations_(*this),
       ke_(*this) {}
->>>>>>> ke
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;
