@@ -81,20 +81,25 @@ TEST_F(TransferMenusTest, SendsReachRegisteredToolsAndWaitDisabledForMissingOnes
   trigger(kKeywordGrid, "SendSelectedKeywordsToAnnotaionsMI");
   EXPECT_EQ(received[u"TopicKeywordsMemo"_s], QList<QStringList>{{u"blue hat"_s}});
 
-  // No tool owns these in this window: present, not choosable, and nothing arrives.
-  for (const char* name : {"SendToBoardSearchMI", "SendToPeopleSearchMI", "SendSelectedToTrendsMI", "SendAllToKEMI"}) {
+  // The window's own tools own these: their items are live.
+  for (const char* name : {"SendToBoardSearchMI", "SendToPeopleSearchMI", "SendAllToKEMI"}) {
     QAction* a = item(kKeywordGrid, name);
     ASSERT_NE(a, nullptr) << name;
-    EXPECT_FALSE(a->isEnabled()) << name;
-    a->trigger();
+    EXPECT_TRUE(a->isEnabled()) << name;
   }
-  EXPECT_EQ(received.count(u"BoardsSearchEdit"_s), 0u);
+
+  // No tool owns the trends list in this window: present, not choosable, and nothing arrives.
+  QAction* trends = item(kKeywordGrid, "SendSelectedToTrendsMI");
+  ASSERT_NE(trends, nullptr);
+  EXPECT_FALSE(trends->isEnabled());
+  trends->trigger();
+  EXPECT_EQ(received.count(u"TrendsImportMemo"_s), 0u);
   EXPECT_TRUE(warnings().isEmpty());
 
   // A tool registering later brings its item alive the next time the menu opens.
-  receive(u"BoardsSearchEdit"_s);
-  trigger(kKeywordGrid, "SendToBoardSearchMI");
-  EXPECT_EQ(received[u"BoardsSearchEdit"_s], QList<QStringList>{{u"red shoes"_s}});
+  receive(u"TrendsImportMemo"_s);
+  trigger(kKeywordGrid, "SendSelectedToTrendsMI");
+  EXPECT_EQ(received[u"TrendsImportMemo"_s], QList<QStringList>{{u"blue hat"_s}});
 }
 
 TEST_F(TransferMenusTest, ListSendsWarnInsteadOfSendingNothing) {
