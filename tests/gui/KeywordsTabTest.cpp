@@ -195,11 +195,11 @@ TEST_F(KeywordsTabTest, KeywordsEverywhereItemsFollowTheirWindow) {
       if (!a->isSeparator() && a->isEnabled()) on << a->objectName();
     return on;
   };
-  EXPECT_TRUE(enabledItems().isEmpty());
-
+  // The window's Keywords Everywhere tool owns the list, so its items are live; a recorder stands
+  // in for it below so no window opens.
+  EXPECT_EQ(enabledItems(), (QStringList{u"SendSelectedToKEMI"_s, u"SendAllToKEMI"_s, u"OpenKEToolMI"_s}));
   QStringList delivered;
   form->sendTargets().add(u"KEImportMemo"_s, [&](const QStringList& items) { delivered = items; });
-  EXPECT_EQ(enabledItems(), (QStringList{u"SendSelectedToKEMI"_s, u"SendAllToKEMI"_s, u"OpenKEToolMI"_s}));
 
   tab->sendToKeywordsEverywhere(false);
   EXPECT_EQ(messages(MessageBoxPort::Kind::Warning), QStringList{u"There is no data in the table"_s});
