@@ -168,4 +168,15 @@ std::optional<AnalysisSource> PinAnalysisSource(const ResultsTable& grid, int ro
   return AnalysisSource{id, *count};
 }
 
+std::optional<AnalysisSource> BoardAnalysisSource(const ResultsTable& grid, int row) {
+  if (!isTable(grid.name(), TableId::Users)) return std::nullopt;
+  const int idCol = GetColIndex(grid, QStringLiteral("Username"));
+  const int countCol = GetColIndex(grid, QStringLiteral("Board Count"));
+  if (row < 1 || row >= grid.rowCount() || idCol < 0 || countCol < 0) return std::nullopt;
+  const QString id = visibleTrimmed(grid.cell(idCol, row));
+  const std::optional<int> count = WholeCount(grid.cell(countCol, row));
+  if (id.isEmpty() || !count) return std::nullopt;
+  return AnalysisSource{id, *count};
+}
+
 }  // namespace tessaly

@@ -62,5 +62,7 @@ struct AnalysisSource {
 // Read from `row` of BoardGrid ("Board ID") or UserGrid ("Username"); nothing when the id is empty,
 // the count is not a whole number or the table is neither.
 std::optional<AnalysisSource> PinAnalysisSource(const ResultsTable& grid, int row);
+// The board list of a user: "Username" and "Board Count" of `row` of UserGrid; nothing otherwise.
+std::optional<AnalysisSource> BoardAnalysisSource(const ResultsTable& grid, int row);
 
 }  // namespace tessaly

@@ -154,7 +154,8 @@ QMenu* buildGridPopup(QWidget* parent) {
        MenuCommand::AnalyzeSelectedBoardPins);
   send(m, QStringLiteral("AnalyzeSelectedUserPinsMI"), QStringLiteral("Analyze Pins for SELECTED User"),
        MenuCommand::AnalyzeSelectedUserPins);
-  later(m, QStringLiteral("AnalyzeSelectedUserBoardsMI"), QStringLiteral("Analyze Boards for SELECTED User"));
+  send(m, QStringLiteral("AnalyzeSelectedUserBoardsMI"), QStringLiteral("Analyze Boards for SELECTED User"),
+       MenuCommand::AnalyzeSelectedUserBoards);
   m->addSeparator();
   QMenu* copy = submenu(m, n(p, "CopyMI"), QStringLiteral("Copy"));
   addCopyRows(copy, p);

@@ -54,6 +54,7 @@ inline constexpr const char* SendSelectedInterestsToAnnotations = "SendSelectedI
 inline constexpr const char* SendAllInterestsToAnnotations = "SendAllInterestsToAnnotations";
 inline constexpr const char* AnalyzeSelectedBoardPins = "AnalyzeSelectedBoardPins";
 inline constexpr const char* AnalyzeSelectedUserPins = "AnalyzeSelectedUserPins";
+inline constexpr const char* AnalyzeSelectedUserBoards = "AnalyzeSelectedUserBoards";
 }  // namespace MenuCommand
 
 QMenu* buildGridPopup(QWidget* parent);

@@ -13,7 +13,7 @@ namespace tessaly::gui {
 
 namespace {
 
-enum class SendKind { SingleValue, KeywordList, AnnotationItems, PinAnalysis };
+enum class SendKind { SingleValue, KeywordList, AnnotationItems, PinAnalysis, BoardAnalysis };
 
 struct SendCommand {
   const char* command;
@@ -48,6 +48,7 @@ const SendCommand kSends[] = {
     {MenuCommand::SendAllInterestsToAnnotations, "TopicKeywordsMemo", SendKind::AnnotationItems, All, Trends, "Related Interests"},
     {MenuCommand::AnalyzeSelectedBoardPins, "AnalyzePins", SendKind::PinAnalysis, Sel, Trends, nullptr},
     {MenuCommand::AnalyzeSelectedUserPins, "AnalyzePins", SendKind::PinAnalysis, Sel, Trends, nullptr},
+    {MenuCommand::AnalyzeSelectedUserBoards, "AnalyzeBoardsForUser", SendKind::BoardAnalysis, Sel, Trends, nullptr},
 };
 // clang-format on
 
@@ -103,6 +104,11 @@ bool runSend(const QString& command, ResultsTable& grid, const HighlightedCells&
     case SendKind::PinAnalysis: {
       const std::optional<AnalysisSource> source = PinAnalysisSource(grid, FirstHighlightedRow(grid, highlighted));
       if (source) targets->send(target, {grid.name(), source->id, QString::number(source->count)});
+      break;
+    }
+    case SendKind::BoardAnalysis: {
+      const std::optional<AnalysisSource> source = BoardAnalysisSource(grid, FirstHighlightedRow(grid, highlighted));
+      if (source) targets->send(target, {source->id, QString::number(source->count)});
       break;
     }
   }

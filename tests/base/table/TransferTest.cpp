@@ -197,6 +197,19 @@ TEST(TransferTest, CountsAreWholeNumbersWithoutSeparators) {
   for (const auto& c : cases) EXPECT_EQ(WholeCount(QLatin1String(c.text)), c.count) << c.text;
 }
 
+TEST(TransferTest, BoardListOfAUserReadsTheNameAndTheBoardCount) {
+  const auto users = makeTable("UserGrid", {u"Username"_s, u"Board Count"_s},
+                               {{R"(<a href="https://p.test/anna/">anna</a>)", "1,350"}, {"bob", "many"}, {"", "3"}});
+  const auto boards = makeTable("BoardGrid", {u"Username"_s, u"Board Count"_s}, {{"anna", "4"}});
+  const std::optional<AnalysisSource> anna = BoardAnalysisSource(*users, 1);
+  ASSERT_TRUE(anna.has_value());
+  EXPECT_EQ(anna->id, u"anna"_s);
+  EXPECT_EQ(anna->count, 1350);
+  EXPECT_FALSE(BoardAnalysisSource(*users, 2).has_value());   // the count is no whole number
+  EXPECT_FALSE(BoardAnalysisSource(*users, 3).has_value());   // no name
+  EXPECT_FALSE(BoardAnalysisSource(*boards, 1).has_value());  // only a user row has boards to list
+}
+
 TEST(TransferTest, AnalysisSourceReadsTheVisibleIdAndTheCount) {
   const auto boards = makeTable(
       "BoardGrid", {u"Board ID"_s, u"Pin Count"_s},
