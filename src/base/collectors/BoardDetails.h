@@ -1,6 +1,7 @@
 #pragma once
 // Filling a board row from its detail answer: the board record (parsed once, on the worker), the
 // hidden row data, the cover picture in the grid's picture store and the column map of BoardGrid.
+#include "collectors/KnownPictures.h"
 #include "engine/RunKind.h"
 
 #include <QList>
@@ -62,7 +63,6 @@ public:
   void syncPictureNames(const ResultsTable& grid);
 
 private:
-  struct KnownPictures;
   QString root_;
   std::shared_ptr<KnownPictures> known_;
 };

@@ -19,23 +19,6 @@
 
 namespace tessaly {
 
-struct PinDetails::KnownPictures {
-  mutable QMutex mutex;
-  QSet<QString> names;
-  bool contains(const QString& n) const {
-    QMutexLocker lock(&mutex);
-    return names.contains(n);
-  }
-  void insert(const QString& n) {
-    QMutexLocker lock(&mutex);
-    names.insert(n);
-  }
-  void reset(const QStringList& list) {
-    QMutexLocker lock(&mutex);
-    names = QSet<QString>(list.cbegin(), list.cend());
-  }
-};
-
 namespace {
 
 // Record entries read by key path after "resource_response|data|". An empty path marks the

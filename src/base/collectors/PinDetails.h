@@ -2,6 +2,7 @@
 // Filling a pin row from its detail answer: the pin record read from the answer (parsed once, on
 // the worker), the text scans for hashtags, annotations and idea-pin pages, the hidden row data,
 // the thumbnail in the grid's picture store and the column map of the pin table.
+#include "collectors/KnownPictures.h"
 #include "engine/RunKind.h"
 
 #include <QList>
@@ -64,7 +65,6 @@ public:
   void syncPictureNames(const ResultsTable& grid);
 
 private:
-  struct KnownPictures;
   QString root_;
   std::shared_ptr<KnownPictures> known_;
 };

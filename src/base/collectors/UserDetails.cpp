@@ -17,23 +17,6 @@
 
 namespace tessaly {
 
-struct UserDetails::KnownPictures {
-  mutable QMutex mutex;
-  QSet<QString> names;
-  bool contains(const QString& n) const {
-    QMutexLocker lock(&mutex);
-    return names.contains(n);
-  }
-  void insert(const QString& n) {
-    QMutexLocker lock(&mutex);
-    names.insert(n);
-  }
-  void reset(const QStringList& list) {
-    QMutexLocker lock(&mutex);
-    names = QSet<QString>(list.cbegin(), list.cend());
-  }
-};
-
 namespace {
 
 struct RecordField {

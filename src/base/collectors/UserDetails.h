@@ -2,6 +2,7 @@
 // Filling a people row from its profile answer: the user record (parsed once, on the worker),
 // the account picture in the grid's picture store, the hidden row data and the column map of
 // the people table.
+#include "collectors/KnownPictures.h"
 #include "engine/RunKind.h"
 
 #include <QList>
@@ -57,7 +58,6 @@ public:
   void syncPictureNames(const ResultsTable& grid);
 
 private:
-  struct KnownPictures;
   QString root_;
   std::shared_ptr<KnownPictures> known_;
 };
