@@ -221,16 +221,9 @@ RowOutcome BoardDetails::InsertBoardThread(ResultsTable& grid, int row, const Th
     return RowOutcome::BadAnswer;
   }
   const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("cover image")));
-  if (picture != notGivenText) {
-    PictureStore& store = grid.pictures();
-    if (!store.contains(picture)) {
-      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
-      if (!stored) {
-        DeletePageExtracting(grid, row);
-        return RowOutcome::PictureFailed;
-      }
-      known_->insert(picture);
-    }
+  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
+    DeletePageExtracting(grid, row);
+    return RowOutcome::PictureFailed;
   }
   WriteBoardRow(grid, row, rec, picture);
   DeletePageExtracting(grid, row);

@@ -399,17 +399,9 @@ RowOutcome PinDetails::InsertPinThread(ResultsTable& grid, int row, const Thread
   const auto* pin = dynamic_cast<const PinPrepared*>(prepared);
   const PinRecord rec = pin ? pin->record : GetPinData(answer.body);
   QString picture = ThumbnailName(rec.value(QStringLiteral("pin image square")));
-  if (picture != notGivenText) {
-    PictureStore& store = grid.pictures();
-    if (!store.contains(picture)) {
-      // The worker fetched the picture unless the store already had it when it looked.
-      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
-      if (!stored) {
-        DeletePageExtracting(grid, row);
-        return RowOutcome::PictureFailed;
-      }
-      known_->insert(picture);
-    }
+  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
+    DeletePageExtracting(grid, row);
+    return RowOutcome::PictureFailed;
   }
   WritePinRow(grid, row, rec, picture);
   // "Pin ID" is not rewritten; take its marker off now rather than at the run's end.

@@ -190,16 +190,9 @@ RowOutcome UserDetails::InsertUserThread(ResultsTable& grid, int row, const Thre
   const auto* user = dynamic_cast<const UserPrepared*>(prepared);
   const UserRecord rec = user ? user->record : GetUserData(answer.body);
   const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("image")));
-  if (picture != notGivenText) {
-    PictureStore& store = grid.pictures();
-    if (!store.contains(picture)) {
-      const bool stored = answer.extraOk && store.addEncoded(picture, answer.extraBytes);
-      if (!stored) {
-        DeletePageExtracting(grid, row);
-        return RowOutcome::PictureFailed;
-      }
-      known_->insert(picture);
-    }
+  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
+    DeletePageExtracting(grid, row);
+    return RowOutcome::PictureFailed;
   }
   WriteUserRow(grid, row, rec, picture);
   DeletePageExtracting(grid, row);
