@@ -8,6 +8,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
+#include "files/FileMenus.h"
 #include "core/HttpFetcher.h"
 #include "core/SecretStore.h"
 #include "menus/GridMenus.h"
@@ -18,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -167,6 +171,83 @@ TEST_F(AnnotationsTabTest, MemosCountTheirLinesAndSendTargetsAddOnlyNewLines) {
   QTest::mouseClick(child<QAbstractButton>("TopicPinsClearBtn"), Qt::LeftButton);
   EXPECT_TRUE(pins->toPlainText().isEmpty());
   EXPECT_EQ(child<QLabel>("TopicPinsTotalLabel")->text(), u"Total: 0"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// The memos' File menu names its items after the memo it serves, saves that memo, and imports
+// keywords as lines but pin links only as the links found in a file's text.
+TEST_F(AnnotationsTabTest, FileMenuServesTheMemoItWasOpenedFor) {
+  auto* menu = child<QMenu>("AnnotationsFilePopup");
+  auto* keywords = child<QPlainTextEdit>("TopicKeywordsMemo");
+  auto* pins = child<QPlainTextEdit>("TopicPinsMemo");
+  FileMenus& files = form->grids().files();
+  auto item = [&](const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); };
+  auto* mainTabs = child<QTabWidget>("MainTabControl");
+  for (int i = 0; i < mainTabs->count(); ++i)
+    if (mainTabs->tabText(i) == u"Annotations"_s) mainTabs->setCurrentIndex(i);
+  auto openFor = [&](const char* button) {
+    child<QTabWidget>("AnnotationsTabControl")->setCurrentIndex(QByteArray(button).contains("Keywords") ? 2 : 1);
+    QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+  };
+
+  openFor("TopicKeywordsFileBtn");
+  EXPECT_EQ(item("AnnSaveMI")->text(), u"Save keywords to TXT file"_s);
+  EXPECT_EQ(item("AnnImportTxtMI")->text(), u"Import keywords from TXT file"_s);
+  EXPECT_FALSE(item("AnnImportProjectMI")->isVisible());
+
+  // Saving an empty memo warns with the memo's own noun and writes nothing.
+  form->port().clearMessages();
+  item("AnnSaveMI")->trigger();
+  ASSERT_EQ(form->port().messages().size(), 1);
+  EXPECT_EQ(form->port().messages().first().text,
+            u"You must enter at least one valid keyword before saving to a TXT file"_s);
+
+  const QString dir = QDir(data.path()).filePath(u"lists"_s);
+  QDir().mkpath(dir);
+  keywords->setPlainText(u"boho bedroom\ncozy nook"_s);
+  files.setNextFileNames({dir + u"/mine"_s});
+  item("AnnSaveMI")->trigger();
+  EXPECT_EQ(files.lastDialog().fileName, u"keywords.txt"_s);
+  QFile saved(dir + u"/mine.txt"_s);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(u"cozy nook"_s));
+
+  // Importing into the keyword box takes lines it does not hold yet.
+  const QString list = dir + u"/more.txt"_s;
+  {
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("cozy nook\r\nwall art\r\n\r\n");
+  }
+  files.setNextFileNames({list});
+  item("AnnImportTxtMI")->trigger();
+  EXPECT_EQ(keywords->toPlainText(), u"boho bedroom\ncozy nook\nwall art"_s);
+
+  // The same file in the pin-links box holds no pin link.
+  openFor("TopicPinsFileBtn");
+  EXPECT_EQ(item("AnnSaveMI")->text(), u"Save pin links to TXT file"_s);
+  EXPECT_TRUE(item("AnnImportProjectMI")->isVisible());
+  form->port().clearMessages();
+  files.setNextFileNames({list});
+  item("AnnImportTxtMI")->trigger();
+  EXPECT_TRUE(pins->toPlainText().isEmpty());
+  ASSERT_FALSE(form->port().messages().isEmpty());
+  EXPECT_EQ(form->port().messages().last().text, u"No pin links were found in the file"_s);
+
+  const QString page = dir + u"/page.txt"_s;
+  {
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("see %1/pin/6100000000000/ and more").arg(fake.root()).toUtf8());
+  }
+  files.setNextFileNames({page});
+  item("AnnImportTxtMI")->trigger();
+  EXPECT_EQ(pins->toPlainText(), fake.root() + u"/pin/6100000000000"_s);
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "app/SendTargets.h"
 #include "collectors/Annotations.h"
 #include "collectors/PinLinks.h"
+#include "core/TextHelpers.h"
+#include "files/ListFiles.h"
+#include "files/ProjectFiles.h"
+#include "files/FileMenus.h"
 #include "filters/FilterCommands.h"
 #include "menus/GridMenus.h"
 #include "table/ResultsTable.h"
@@ -14,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,27 +129,7 @@ QWidget* AnnotationsTab::controls() {
   connect(additions, &QPushButton::clicked, this, &AnnotationsTab::GetAdditionsTopicsBtnClick);
   connect(clear, &QPushButton::clicked, this, &AnnotationsTab::TopicClearBtnClick);
 
-  AnnotationsFilePopup = new QMenu(frame_);
-  AnnotationsFilePopup->setObjectName(QStringLiteral("AnnotationsFilePopup"));
-  QAction* copy = menuItem(AnnotationsFilePopup, "AnnotationsCopyMI", QStringLiteral("Copy"));
-  QAction* paste = menuItem(AnnotationsFilePopup, "AnnotationsPasteMI", QStringLiteral("Paste"));
-  AnnotationsFilePopup->addSeparator();
-  QAction* working = menuItem(AnnotationsFilePopup, "MenuItem110", QStringLiteral("Open last working folder"));
-  QAction* install = menuItem(AnnotationsFilePopup, "MenuItem111", QStringLiteral("Open install folder"));
-  QAction* data = menuItem(AnnotationsFilePopup, "MenuItem112", QStringLiteral("Open data folder"));
-  connect(copy, &QAction::triggered, this, [this] {
-    if (!fileMenuMemo_) return;
-    QApplication::clipboard()->setText(fileMenuMemo_->toPlainText());
-    ctx_.showHint(QStringLiteral("Content has been copied to clipboard"));
-  });
-  connect(paste, &QAction::triggered, this, [this] {
-    if (fileMenuMemo_)
-      fileMenuMemo_->setPlainText(fileMenuMemo_->toPlainText().trimmed() + QLatin1Char('\n') +
-                                  QApplication::clipboard()->text());
-  });
-  connect(working, &QAction::triggered, this, [this] { ctx_.openWorkingDir(); });
-  connect(install, &QAction::triggered, this, [this] { ctx_.openInstallFolder(); });
-  connect(data, &QAction::triggered, this, [this] { ctx_.openDataFolder(); });
+  buildFilePopup();
 
   ctx_.targets.add(QStringLiteral("TopicPinsMemo"), [this](const QStringList& items) {
     addMissingLines(TopicPinsMemo, items);
@@ -222,10 +207,108 @@ QPlainTextEdit* AnnotationsTab::buildMemoFrame(QWidget* frame, const char* memoN
     fileMenuMemo_ = memo;
     AnnotationsFilePopup->popup(file->mapToGlobal(QPoint(0, file->height())));
   });
+  memo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
+    fileMenuMemo_ = memo;
+    AnnotationsFilePopup->popup(memo->viewport()->mapToGlobal(pos));
+  });
   connect(search, &QPushButton::clicked, this,
           memo->objectName() == QLatin1String("TopicPinsMemo") ? &AnnotationsTab::TopicExtractFromPinsBtnClick
                                                                : &AnnotationsTab::TopicsKeywordsExtractBtnClick);
   return memo;
+}
+
+void AnnotationsTab::buildFilePopup() {
+  AnnotationsFilePopup = new QMenu(frame_);
+  AnnotationsFilePopup->setObjectName(QStringLiteral("AnnotationsFilePopup"));
+  QAction* copy = menuItem(AnnotationsFilePopup, "AnnCopyMI", QStringLiteral("Copy"));
+  QAction* paste = menuItem(AnnotationsFilePopup, "AnnPasteMI", QStringLiteral("Paste"));
+  AnnotationsFilePopup->addSeparator();
+  AnnSaveMI = menuItem(AnnotationsFilePopup, "AnnSaveMI", QStringLiteral("Save pin links to TXT file"));
+  AnnImportTxtMI = menuItem(AnnotationsFilePopup, "AnnImportTxtMI", QStringLiteral("Import pin links from TXT file"));
+  AnnImportProjectMI = menuItem(AnnotationsFilePopup, "AnnImportProjectMI",
+                                QStringLiteral("Import pin links from pins project file"));
+  AnnotationsFilePopup->addSeparator();
+  QAction* working = menuItem(AnnotationsFilePopup, "MenuItem110", QStringLiteral("Open last working folder"));
+  QAction* install = menuItem(AnnotationsFilePopup, "MenuItem111", QStringLiteral("Open install folder"));
+  QAction* data = menuItem(AnnotationsFilePopup, "MenuItem112", QStringLiteral("Open data folder"));
+  connect(AnnotationsFilePopup, &QMenu::aboutToShow, this, &AnnotationsTab::AnnotationsFilePopupPopup);
+  connect(copy, &QAction::triggered, this, [this] {
+    if (!fileMenuMemo_) return;
+    QApplication::clipboard()->setText(fileMenuMemo_->toPlainText());
+    ctx_.showHint(QStringLiteral("Content has been copied to clipboard"));
+  });
+  connect(paste, &QAction::triggered, this, [this] {
+    if (!fileMenuMemo_) return;
+    const QString clip = QApplication::clipboard()->text().trimmed();
+    const QString mine = fileMenuMemo_->toPlainText().trimmed();
+    fileMenuMemo_->setPlainText(mine.isEmpty() ? clip : mine + QLatin1Char('\n') + clip);
+  });
+  connect(AnnSaveMI, &QAction::triggered, this, &AnnotationsTab::AnnSaveMIClick);
+  connect(AnnImportTxtMI, &QAction::triggered, this,
+          [this] { importIntoMemo(QStringLiteral("Text Files (*.txt)|*.TXT"), QStringLiteral("txt")); });
+  connect(AnnImportProjectMI, &QAction::triggered, this, [this] {
+    if (const ProjectKind* pins = ProjectFiles::kindForGrid(QStringLiteral("PinGrid")))
+      importIntoMemo(pins->filter, pins->extension);
+  });
+  connect(working, &QAction::triggered, this, [this] { ctx_.openWorkingDir(); });
+  connect(install, &QAction::triggered, this, [this] { ctx_.openInstallFolder(); });
+  connect(data, &QAction::triggered, this, [this] { ctx_.openDataFolder(); });
+}
+
+bool AnnotationsTab::fileMenuOnKeywords() const { return fileMenuMemo_ && fileMenuMemo_ == TopicKeywordsMemo; }
+
+void AnnotationsTab::AnnotationsFilePopupPopup() {
+  const bool keywords = fileMenuOnKeywords();
+  AnnSaveMI->setText(keywords ? QStringLiteral("Save keywords to TXT file") : QStringLiteral("Save pin links to TXT file"));
+  AnnImportTxtMI->setText(keywords ? QStringLiteral("Import keywords from TXT file")
+                                   : QStringLiteral("Import pin links from TXT file"));
+  AnnImportProjectMI->setVisible(!keywords);
+}
+
+bool AnnotationsTab::AnnSaveMIClick() {
+  if (!fileMenuMemo_) return false;
+  const bool keywords = fileMenuOnKeywords();
+  const QString noun = keywords ? QStringLiteral("keyword") : QStringLiteral("Pinterest pin link");
+  if (fileMenuMemo_->toPlainText().trimmed().isEmpty()) {
+    ctx_.port.warning(QStringLiteral("You must enter at least one valid ") + noun + QStringLiteral(" before saving to a TXT file"));
+    return false;
+  }
+  const QStringList names = ctx_.grids.files().chooseFiles(
+      true, QStringLiteral("Text Files (*.txt)|*.TXT"),
+      keywords ? QStringLiteral("keywords.txt") : QStringLiteral("pin-links.txt"));
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  const QString name = ForceExtension(names.first(), QStringLiteral("txt"));
+  if (!ListFiles::saveLines(fileMenuMemo_->toPlainText(), name, ctx_.port)) return false;
+  rememberFolder(name);
+  return true;
+}
+
+bool AnnotationsTab::importIntoMemo(const QString& filter, const QString& extension) {
+  QPlainTextEdit* memo = fileMenuMemo_;
+  if (!memo) return false;
+  const bool keywords = memo == TopicKeywordsMemo;
+  QStringList names = ctx_.grids.files().chooseFiles(false, filter, QString());
+  names.removeAll(QString());
+  if (names.isEmpty()) return false;
+  QString text = memo->toPlainText();
+  QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  const std::optional<QStringList> added = ListFiles::importLines(
+      names, extension, !keywords, ctx_.bench.settings().hosts().pinterest, lines, ctx_.port,
+      keywords ? QStringLiteral("No keywords were found in the file") : QStringLiteral("No pin links were found in the file"));
+  if (!added) return false;
+  if (!added->isEmpty()) {
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    memo->setPlainText(text + added->join(QLatin1Char('\n')));
+  }
+  rememberFolder(names.last());
+  return !added->isEmpty();
+}
+
+void AnnotationsTab::rememberFolder(const QString& fileName) {
+  AppSettings& settings = ctx_.bench.settings();
+  settings.WorkingDir = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+  settings.SaveWorkingDir();
 }
 
 void AnnotationsTab::wireGridMenu() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,14 @@ private:
   QPlainTextEdit* buildMemoFrame(QWidget* frame, const char* memo, const QString& caption, const char* total,
                                  const char* search, const char* fileBtn, const char* clearBtn, QLabel** totalLabel);
   void wireGridMenu();
+  void buildFilePopup();
+  // The File menu of the two memos acts on the memo it was opened for (its button or its own
+  // context menu), and names its items after what that memo holds.
+  void AnnotationsFilePopupPopup();
+  bool fileMenuOnKeywords() const;
+  bool AnnSaveMIClick();
+  bool importIntoMemo(const QString& filter, const QString& extension);
+  void rememberFolder(const QString& fileName);
   void showSubTab(int index);
   ResultsTable& grid();
   bool runOn();
@@ -66,6 +75,9 @@ private:
   QPlainTextEdit* TopicKeywordsMemo = nullptr;
   QLabel* TopicKeywordsTotalLabel = nullptr;
   QMenu* AnnotationsFilePopup = nullptr;
+  QAction* AnnSaveMI = nullptr;
+  QAction* AnnImportTxtMI = nullptr;
+  QAction* AnnImportProjectMI = nullptr;
   QPlainTextEdit* fileMenuMemo_ = nullptr;
 };
 
