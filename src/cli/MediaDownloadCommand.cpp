@@ -32,7 +32,7 @@ MediaDownloadCommand::MediaDownloadCommand()
     : Command({u"media"_s, u"download"_s}, u"Downloads the pictures and videos of the pins a project file holds."_s,
               {Argument::file(u"PINS.qzdf"_s, u"a pins project file"_s, pinsProjectFile)},
               {folderOption(),
-               Option::flag(u"--checked"_s, u"only the rows ticked in the project file"_s)}) {}
+               Option::flag(u"--checked"_s, u"only ticked rows; project files keep no ticks, so none are"_s)}) {}
 
 int MediaDownloadCommand::run(const Context& c) const {
   const QString in = c.args.argument(u"PINS.qzdf"_s);
@@ -53,7 +53,10 @@ int MediaDownloadCommand::run(const Context& c) const {
   const QList<MediaItem> items = MediaDownload::itemsOf(grid, checkedOnly);
   if (items.isEmpty()) {
     c.err << "tessaly-cli: "
-          << (checkedOnly ? MediaDownload::noRowsWarning : u"The project file holds no pins"_s) << Qt::endl;
+          << (checkedOnly ? u"No row is ticked: project files keep no ticks. Save the pins you want as a project "
+                             "file of their own and download that one."_s
+                          : u"The project file holds no pins"_s)
+          << Qt::endl;
     return 1;
   }
   const MediaSummary summary = bench.pins().media.runAndWait(items, dir, bench.numThreads());

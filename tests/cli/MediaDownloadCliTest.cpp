@@ -91,7 +91,8 @@ TEST_F(MediaDownloadCli, EveryRowWithTheSummaryLast) {
   // Project files keep no ticks (a loaded row starts unticked), so --checked finds none.
   QDir(dir).removeRecursively();
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, writeProject(pins), u"-d"_s, dir, u"--checked"_s}), &out, &err), 1);
-  EXPECT_EQ(lastLine(err), u"tessaly-cli: There are no selected rows. Select the row checkboxes for the pins you want."_s);
+  EXPECT_EQ(lastLine(err), u"tessaly-cli: No row is ticked: project files keep no ticks. Save the pins you want as a project "
+                           "file of their own and download that one."_s);
   EXPECT_TRUE(files(dir).isEmpty());
 }
 
