@@ -4,7 +4,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qtkeychain-qt6-dev libgl-dev
-  libcurl4-openssl-dev rapidjson-dev libxlsxwriter-dev
+  libcurl4-openssl-dev rapidjson-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth unzip
 )
