@@ -134,3 +134,26 @@ TEST_F(KeywordsEverywhereFormTest, GetDataWithoutAKeyWarnsAndRowsWithoutHistoryS
 }
 
 }  // namespace
+
+namespace {
+
+// Opening the window with a saved key asks the service for the credits left, once the window is
+// up; without a key it asks nothing.
+TEST_F(KeywordsEverywhereFormTest, OpeningWithASavedKeyShowsTheCreditsLeft) {
+  ke->show();
+  QTest::qWait(50);
+  EXPECT_EQ(fake.creditRequests(), 0);
+  ke->hide();
+
+  rig->form->secretStore().write(kKeywordsEverywhereAccount, fake.apiKey());
+  fake.setCredits(4321);
+  ke->show();
+  auto* credits = ke->findChild<QLabel*>(u"CreditsLabel"_s);
+  for (int i = 0; i < 500 && fake.creditRequests() == 0; ++i) QTest::qWait(10);
+  EXPECT_EQ(fake.creditRequests(), 1);
+  for (int i = 0; i < 500 && !credits->text().contains(u"4,321"_s); ++i) QTest::qWait(10);
+  EXPECT_TRUE(credits->text().startsWith(u"Available Credits: 4,321"_s)) << credits->text().toStdString();
+  EXPECT_TRUE(messages(ke->port()).isEmpty()) << messages(ke->port()).join(u'\n').toStdString();
+}
+
+}  // namespace
