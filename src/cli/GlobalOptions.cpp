@@ -23,7 +23,7 @@ const QList<GlobalOption>& table() {
        [](GlobalOptions& g, const QString& v) { g.overrides.shortlinkPrefix = v; }},
       {Option::text(u"--data-dir"_s, u"D"_s, u"the folder of settings and data"_s),
        [](GlobalOptions& g, const QString& v) { g.overrides.dataDir = v; }},
-      {Option::integer(u"--threads"_s, u"N"_s, u"workers of detail runs"_s, 1, 15,
+      {Option::integer(u"--threads"_s, u"N"_s, u"requests at once (details, searches ahead, downloads)"_s, 1, 15,
                        u"the \"NumThreads\" setting"_s),
        [](GlobalOptions& g, const QString& v) { g.threads = v.toInt(); }},
       {Option::integer(u"--timeout"_s, u"S"_s, u"seconds one request may take"_s, 1, 3600),

@@ -24,7 +24,7 @@ class UserPort;
 
 struct WorkbenchOptions {
   HostOverrides overrides;
-  int threads = 0;  // workers of detail runs; 0: the "NumThreads" setting
+  int threads = 0;  // requests at once of every pooled run; 0: the "NumThreads" setting
   int tickIntervalMs = RunEngine::tickIntervalMs;
 };
 
