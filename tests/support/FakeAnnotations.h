@@ -25,8 +25,8 @@ struct FakeInterest {
   bool pageMetadata = true;
   bool canonicalUrl = true;
   PinFault fault = PinFault::None;  // NotFound, ServerError, TooMany, Html, Truncated, Slow
-  QStringList related;    // ids of related interests (seo_related_interests)
-  QStringList additions;  // ids of "additional word" pivots (ideas_klp_pivots)
+  QStringList related = {};    // ids of related interests (seo_related_interests)
+  QStringList additions = {};  // ids of "additional word" pivots (ideas_klp_pivots)
 };
 
 class FakeAnnotations {

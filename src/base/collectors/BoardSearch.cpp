@@ -3,7 +3,7 @@
 #include "collectors/BoardDetails.h"
 #include "collectors/BoardLinks.h"
 #include "collectors/BoardRequests.h"
-#include "collectors/PageFailures.h"
+#include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
 #include "core/ParsedAnswer.h"
@@ -115,76 +115,37 @@ BoardSearch::Outcome BoardSearch::BoardsSearchBtnClickThreads(ResultsTable& Boar
     port_.warning(QStringLiteral("Enter a search phrase"));
     return Outcome::EmptyPhrase;
   }
-  const int total = options.total;
-  const int pages = pageBudget(total);
   run_.myabort = 0;
   run_.isRunning = true;
   const qint64 timeStamp = PinterestTimeStamp();
   engine_.ControlsState(QStringLiteral("disable"));
-  port_.progress(total, 0);
 
-  int count = 0;
-  QString bookmark;
   QSet<QString> seen;
-  PageFailures failures(port_);
-  for (int page = 0; page < pages && count < total; ++page) {
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    port_.processEvents();
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    const HttpResult fetched =
-        fetcher_.fetchPage(BoardSearchUrl(root_, phrase, bookmark, timeStamp), &failures.retryPolicy());
-    ++pagesFetched_;
-    if (fetched.error == FetchError::Http && fetched.status == 404) {
-      run_.myabort = 1;
-      port_.warning(QStringLiteral("No results were found"));
-      return endSearch(Outcome::NotFound);
-    }
-    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
-    if (!fetched.ok()) {
-      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
-      continue;
-    }
-    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
-    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
-      if (failures.unreadable()) return endSearch(Outcome::Failed);
-      continue;
-    }
-    failures.succeeded();
-    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
-    int newOnPage = 0;
-    BoardGrid.beginUpdate();
-    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
-      if (run_.myabort == 1) break;
-      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
-                          QString::number(total));
-      if (!item.hasMember(QStringLiteral("id"))) continue;
-      const QString id = item.memberText(QStringLiteral("id"));
-      if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
-      seen.insert(id);
-      ++newOnPage;
-      const QString url = item.memberText(QStringLiteral("url"));
-      const ParsedAnswer owner = item.node(QStringLiteral("owner"));
-      const QString followers = owner.memberText(QStringLiteral("follower_count"));
-      const QString username = owner.memberText(QStringLiteral("username"));
-      const QString slug = url.section(QLatin1Char('/'), 2, 2);
-      const QString hidden = QStringLiteral("<Z>BoardId:") + id + QStringLiteral("|Slug:") + slug +
-                             QStringLiteral("|OwnerUsername:") + username + QStringLiteral("|OwnerFollowers:") +
-                             followers + QStringLiteral("|BoardUrl:") + url + QStringLiteral("|</Z>");
-      addBoardRow(BoardGrid, root_, hidden, id, url, options.rowHeight);
-      ++count;
-      ++rowsAdded_;
-      port_.progress(total, count);
-      if (count % 25 == 0) port_.processEvents();
-      if (count >= total) break;
-    }
-    BoardGrid.endUpdate();
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    // The service's last page has no cursor or one ending in "-end-"; a page that brings nothing
-    // new means the service is repeating itself. Asking again would only loop.
-    const bool lastPage = bookmark.isEmpty() || bookmark == notGivenText || bookmark.endsWith(QLatin1String("-end-"));
-    if (lastPage || newOnPage == 0) break;
-  }
-  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
+  SearchPages::Request request;
+  request.total = options.total;
+  request.pages = pageBudget(options.total);
+  request.address = [&](const QString& bookmark) { return BoardSearchUrl(root_, phrase, bookmark, timeStamp); };
+  request.take = [&](const ParsedAnswer& item) {
+    if (!item.hasMember(QStringLiteral("id"))) return false;
+    const QString id = item.memberText(QStringLiteral("id"));
+    if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) return false;
+    seen.insert(id);
+    const QString url = item.memberText(QStringLiteral("url"));
+    const ParsedAnswer owner = item.node(QStringLiteral("owner"));
+    const QString followers = owner.memberText(QStringLiteral("follower_count"));
+    const QString username = owner.memberText(QStringLiteral("username"));
+    const QString slug = url.section(QLatin1Char('/'), 2, 2);
+    const QString hidden = QStringLiteral("<Z>BoardId:") + id + QStringLiteral("|Slug:") + slug +
+                           QStringLiteral("|OwnerUsername:") + username + QStringLiteral("|OwnerFollowers:") +
+                           followers + QStringLiteral("|BoardUrl:") + url + QStringLiteral("|</Z>");
+    addBoardRow(BoardGrid, root_, hidden, id, url, options.rowHeight);
+    return true;
+  };
+  SearchPages pages(run_, fetcher_, port_);
+  const SearchPages::End end = pages.run(BoardGrid, request);
+  rowsAdded_ = pages.rows();
+  pagesFetched_ = pages.pagesFetched();
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
   return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                              : Outcome::NoRun;
 }

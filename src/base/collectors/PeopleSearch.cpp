@@ -1,6 +1,6 @@
 #include "collectors/PeopleSearch.h"
 
-#include "collectors/PageFailures.h"
+#include "collectors/SearchPages.h"
 #include "collectors/UserDetails.h"
 #include "collectors/UserLinks.h"
 #include "core/HttpFetcher.h"
@@ -70,75 +70,33 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
     port_.warning(QStringLiteral("Enter a search phrase"));
     return Outcome::EmptyPhrase;
   }
-  const int total = options.total;
-  const int pages = pageBudget(total);
-
   run_.myabort = 0;
   run_.isRunning = true;
   const qint64 timeStamp = PinterestTimeStamp();
   engine_.ControlsState(QStringLiteral("disable"));
-  int count = 0;
-  QString bookmark;
-  QSet<QString> seen;
-  port_.progress(total, 0);
 
-  PageFailures failures(port_);
-  for (int page = 0; page < pages && count < total; ++page) {
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    port_.processEvents();
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    const HttpResult fetched =
-        fetcher_.fetchPage(PeopleSearchUrl(root_, phrase, bookmark, timeStamp), &failures.retryPolicy());
-    if (fetched.error == FetchError::Http && fetched.status == 404) {
-      run_.myabort = 1;
-      port_.warning(QStringLiteral("No results were found"));
-      return endSearch(Outcome::NotFound);
-    }
-    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
-    if (!fetched.ok()) {
-      // The cursor stays, so the next page asks again where this one failed.
-      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
-      continue;
-    }
-    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
-    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
-      if (failures.unreadable()) return endSearch(Outcome::Failed);
-      continue;
-    }
-    failures.succeeded();
-    ++pagesFetched_;
-    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
-    int newOnPage = 0;
-    UserGrid.beginUpdate();
-    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
-      if (run_.myabort == 1) break;
-      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
-                          QString::number(total));
-      const QString id = item.memberText(QStringLiteral("id"));
-      if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) continue;
-      const QString userName = item.memberText(QStringLiteral("username"));
-      // Without a name the profile cannot be asked for; the row would only be removed later.
-      if (!fitsRowData(userName)) continue;
-      seen.insert(id);
-      ++newOnPage;
-      const int row = addUserRow(UserGrid, options.rowHeight, false);
-      UserGrid.setCell(0, row, UserDetails::SearchRowData(userName, id));
-      InsertToGridFNC(UserGrid, markupLink(UserPageAddress(root_, userName), id), QStringLiteral("User ID"), row);
-      ++count;
-      ++rowsAdded_;
-      port_.progress(total, count);
-      if (count % 25 == 0) port_.processEvents();
-      if (count >= total) break;
-    }
-    UserGrid.endUpdate();
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    // The service has no more to give: no cursor, its last-page mark, or a page of nothing new.
-    if (bookmark == notGivenText || bookmark.isEmpty() || bookmark.endsWith(QLatin1String("-end-")) ||
-        newOnPage == 0)
-      break;
-  }
-  if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
+  QSet<QString> seen;
+  SearchPages::Request request;
+  request.total = options.total;
+  request.pages = pageBudget(options.total);
+  request.address = [&](const QString& bookmark) { return PeopleSearchUrl(root_, phrase, bookmark, timeStamp); };
+  request.take = [&](const ParsedAnswer& item) {
+    const QString id = item.memberText(QStringLiteral("id"));
+    if (id.isEmpty() || id == notGivenText || !IsNumberText(id) || seen.contains(id)) return false;
+    const QString userName = item.memberText(QStringLiteral("username"));
+    // Without a name the profile cannot be asked for; the row would only be removed later.
+    if (!fitsRowData(userName)) return false;
+    seen.insert(id);
+    const int row = addUserRow(UserGrid, options.rowHeight, false);
+    UserGrid.setCell(0, row, UserDetails::SearchRowData(userName, id));
+    InsertToGridFNC(UserGrid, markupLink(UserPageAddress(root_, userName), id), QStringLiteral("User ID"), row);
+    return true;
+  };
+  SearchPages pages(run_, fetcher_, port_);
+  const SearchPages::End end = pages.run(UserGrid, request);
+  rowsAdded_ = pages.rows();
+  pagesFetched_ = pages.pagesFetched();
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
   port_.status(2, QString());
   return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                           : Outcome::NoRun;

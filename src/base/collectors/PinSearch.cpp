@@ -1,6 +1,6 @@
 #include "collectors/PinSearch.h"
 
-#include "collectors/PageFailures.h"
+#include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
 #include "core/ParsedAnswer.h"
@@ -65,64 +65,29 @@ PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const
     return Outcome::EmptyPhrase;
   }
   const QString scope = options.scope == QLatin1String("videos") ? QStringLiteral("videos") : QStringLiteral("pins");
-  const int total = options.total;
-  const int pages = pageBudget(total);
-
   run_.myabort = 0;
   run_.isRunning = true;
   const qint64 timeStamp = PinterestTimeStamp();
   engine_.ControlsState(QStringLiteral("disable"));
-  int count = 0;
-  QString bookmark;
-  QSet<QString> seen;
-  port_.progress(total, 0);
 
-  PageFailures failures(port_);
-  for (int page = 0; page < pages && count < total; ++page) {
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    port_.processEvents();
-    if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-    if (bookmark == notGivenText) bookmark.clear();
-    const HttpResult fetched =
-        fetcher_.fetchPage(PinSearchUrl(root_, phrase, scope, bookmark, timeStamp), &failures.retryPolicy());
-    if (fetched.error == FetchError::Http && fetched.status == 404) {
-      run_.myabort = 1;  // as the blocking fetcher does: the loop is over
-      port_.warning(QStringLiteral("No results were found"));
-      return endSearch(Outcome::NotFound);
-    }
-    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
-    if (!fetched.ok()) {
-      // The cursor stays, so the next page asks again where this one failed.
-      if (failures.failed(fetched)) return endSearch(Outcome::Failed);
-      continue;
-    }
-    const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
-    if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
-      if (failures.unreadable()) return endSearch(Outcome::Failed);
-      continue;
-    }
-    failures.succeeded();
-    bookmark = parsed.value(QStringLiteral("resource_response|bookmark"));
-    for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
-      if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-      port_.status(2, QStringLiteral("Processing: ") + QString::number(count) + QStringLiteral(" of ") +
-                          QString::number(total));
-      if (!item.hasMember(QStringLiteral("id"))) continue;
-      const QString id = item.memberText(QStringLiteral("id"));
-      if (seen.contains(id) || !IsPin(id)) continue;
-      seen.insert(id);
-      addPinRow(PinGrid, root_, id, options.rowHeight);
-      ++count;
-      ++rowsAdded_;
-      port_.progress(total, count);
-      if (count % 25 == 0) port_.processEvents();
-      if (count >= total) break;
-    }
-    // The service marks its last page; asking past it only repeats work.
-    if (bookmark.endsWith(QLatin1String("-end-"))) break;
-  }
-  if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
+  QSet<QString> seen;
+  SearchPages::Request request;
+  request.total = options.total;
+  request.pages = pageBudget(options.total);
+  request.endWithoutCursor = false;
+  request.address = [&](const QString& bookmark) { return PinSearchUrl(root_, phrase, scope, bookmark, timeStamp); };
+  request.take = [&](const ParsedAnswer& item) {
+    if (!item.hasMember(QStringLiteral("id"))) return false;
+    const QString id = item.memberText(QStringLiteral("id"));
+    if (seen.contains(id) || !IsPin(id)) return false;
+    seen.insert(id);
+    addPinRow(PinGrid, root_, id, options.rowHeight);
+    return true;
+  };
+  SearchPages pages(run_, fetcher_, port_);
+  const SearchPages::End end = pages.run(PinGrid, request);
+  rowsAdded_ = pages.rows();
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
   return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                           : Outcome::NoRun;
 }
