@@ -11,30 +11,7 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 namespace tessaly {
-
-namespace {
-constexpr int kMaxPageSize = 200;
-}
-
-AnalyzeBoardsPaging AnalyzeBoardsPagingFor(int totalBoards, const QString& choice) {
-  AnalyzeBoardsPaging p;
-  p.count = totalBoards;
-  if (choice.trimmed() != QLatin1String("All")) {
-    bool ok = false;
-    const int chosen = choice.trimmed().toInt(&ok);
-    if (ok) p.count = std::min(p.count, chosen);
-  }
-  if (p.count <= 0) {
-    p.count = 0;
-    return p;
-  }
-  p.pageSize = std::min(kMaxPageSize, p.count);
-  p.pages = (p.count + p.pageSize - 1) / p.pageSize;
-  return p;
-}
 
 AnalyzeBoards::AnalyzeBoards(const HttpFetcher& fetcher, RunState& run, UserPort& port, const QString& siteRoot)
     : fetcher_(fetcher), run_(run), port_(port), root_(siteRoot) {

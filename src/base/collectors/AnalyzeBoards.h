@@ -1,6 +1,8 @@
 #pragma once
 // The "Extract Board Data" collection: the board addresses of one user, read page by page from the
 // user's board feed up to the count chosen, for the board import to take over.
+#include "collectors/AnalyzePins.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,14 +12,11 @@ class HttpFetcher;
 class UserPort;
 struct RunState;
 
-// How many boards to ask for and in which pages: count = the user's board count, or the chosen
-// number when that is smaller ("All" keeps the count); pages of 200, or of count when below 200.
-struct AnalyzeBoardsPaging {
-  int count = 0;
-  int pageSize = 0;
-  int pages = 0;  // 0 when there is nothing to ask for
-};
-AnalyzeBoardsPaging AnalyzeBoardsPagingFor(int totalBoards, const QString& choice);
+// Boards are paged as pins are: the user's board count, or the chosen number when smaller.
+using AnalyzeBoardsPaging = AnalyzePinsPaging;
+inline AnalyzeBoardsPaging AnalyzeBoardsPagingFor(int totalBoards, const QString& choice) {
+  return AnalyzePinsPagingFor(totalBoards, choice);
+}
 
 class AnalyzeBoards {
 public:

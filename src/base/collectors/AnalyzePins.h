@@ -10,8 +10,9 @@ class HttpFetcher;
 class UserPort;
 struct RunState;
 
-// How many pins to ask for and in which pages: count = the caller's total, or the chosen number
-// when that is smaller ("All" keeps the total); pages of at most 200.
+// How many items (pins, or a user's boards) to ask for and in which pages: count = the caller's
+// total, or the chosen number when that is smaller ("All" keeps the total); pages of 200, or of
+// count when below 200.
 struct AnalyzePinsPaging {
   int count = 0;
   int pageSize = 0;
