@@ -1,5 +1,6 @@
 #include "annotations/AnnotationsTab.h"
 
+#include "app/NamedWidgets.h"
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
@@ -34,25 +35,6 @@
 
 namespace tessaly::gui {
 namespace {
-
-QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-  return b;
-}
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
 
 // As tall as the page in front, so the one-line search leaves the tab's height to the results
 // while the memo pages still get theirs.

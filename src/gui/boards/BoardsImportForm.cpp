@@ -1,5 +1,6 @@
 #include "boards/BoardsImportForm.h"
 
+#include "app/NamedWidgets.h"
 #include "collectors/BoardSearch.h"
 #include "collectors/ExtractInputForm.h"
 #include "core/AppSettings.h"
@@ -23,12 +24,6 @@ namespace tessaly::gui {
 
 namespace {
 const QString kFilter = QStringLiteral("Plain Text File (*.TXT *.txt);;All Files (*)");
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 }  // namespace
 
 BoardsImportForm::BoardsImportForm(UserPort& port, AppSettings& settings, ExtractInputForm& extractor,
@@ -73,11 +68,11 @@ BoardsImportForm::BoardsImportForm(UserPort& port, AppSettings& settings, Extrac
           [this](const QPoint& pos) { FilePopup->popup(LinksMemo->viewport()->mapToGlobal(pos)); });
 
   auto* row = new QHBoxLayout;
-  auto* file = button("FileBtn", QStringLiteral("File"), this);
-  auto* clear = button("ClearBtn", QStringLiteral("Clear"), this);
-  auto* content = button("ContentBtn", QStringLiteral("Content"), this);
-  auto* go = button("DoneBtn", QStringLiteral("Go"), this);
-  auto* cancel = button("CancelBtn", QStringLiteral("Cancel"), this);
+  auto* file = namedButton("FileBtn", QStringLiteral("File"), this);
+  auto* clear = namedButton("ClearBtn", QStringLiteral("Clear"), this);
+  auto* content = namedButton("ContentBtn", QStringLiteral("Content"), this);
+  auto* go = namedButton("DoneBtn", QStringLiteral("Go"), this);
+  auto* cancel = namedButton("CancelBtn", QStringLiteral("Cancel"), this);
   go->setDefault(true);
   row->addWidget(file);
   row->addWidget(clear);

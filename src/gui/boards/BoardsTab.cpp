@@ -1,5 +1,6 @@
 #include "boards/BoardsTab.h"
 
+#include "app/NamedWidgets.h"
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
@@ -20,15 +21,6 @@
 #include <QPushButton>
 
 namespace tessaly::gui {
-
-namespace {
-QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-  return b;
-}
-}  // namespace
 
 BoardsTab::BoardsTab(ToolContext& context, QObject* parent)
     : ToolTab(parent), ctx_(context), tools_(context.bench.boards()) {

@@ -1,5 +1,6 @@
 #include "collectors/PinsTab.h"
 
+#include "app/NamedWidgets.h"
 #include "app/SendTargets.h"
 
 #include "app/MainForm.h"
@@ -56,25 +57,6 @@ QComboBox* totalsBox(const char* name, QWidget* parent) {
   box->addItems(totalChoices());
   box->setCurrentText(QStringLiteral("50"));
   return box;
-}
-
-QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-  return b;
-}
-
-QLabel* namedLabel(const char* name, const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setObjectName(QLatin1String(name));
-  return l;
-}
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(QLatin1String(name));
-  return a;
 }
 
 // A tab widget as tall as the page in front rather than its tallest page, so the one-line search

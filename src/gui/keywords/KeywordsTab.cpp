@@ -1,5 +1,6 @@
 #include "keywords/KeywordsTab.h"
 
+#include "app/NamedWidgets.h"
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
@@ -27,23 +28,6 @@ const QString KeywordsTab::helpText = QStringLiteral(
     "This tool extracts the Pinterest <b>autosuggest keywords</b>. Enter a seed keyword phrase or optionally enter "
     "mulitple seed keyword separated by commas. You can also use the asterisk * character where you would like the "
     "search range characters to be replaced. Example: dog * toy");
-
-namespace {
-
-QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-  return b;
-}
-
-QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
-  QAction* a = menu->addAction(text);
-  a->setObjectName(QLatin1String(name));
-  return a;
-}
-
-}  // namespace
 
 KeywordsTab::KeywordsTab(ToolContext& context, QObject* parent)
     : ToolTab(parent), ctx_(context), tools_(context.bench.keywords()) {

@@ -1,5 +1,6 @@
 #include "people/PeopleTab.h"
 
+#include "app/NamedWidgets.h"
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
@@ -17,15 +18,6 @@
 #include <QPushButton>
 
 namespace tessaly::gui {
-
-namespace {
-QPushButton* namedButton(const char* name, const QString& text, const char* icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  if (icon) b->setIcon(QIcon::fromTheme(QLatin1String(icon)));
-  return b;
-}
-}  // namespace
 
 PeopleTab::PeopleTab(ToolContext& context, QObject* parent)
     : ToolTab(parent), ctx_(context), tools_(context.bench.people()) {

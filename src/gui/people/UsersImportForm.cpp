@@ -1,5 +1,6 @@
 #include "people/UsersImportForm.h"
 
+#include "app/NamedWidgets.h"
 #include "collectors/UserLinks.h"
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
@@ -25,12 +26,6 @@ namespace tessaly::gui {
 
 namespace {
 const QString kFilter = QStringLiteral("Plain Text File (*.TXT *.txt);;All Files (*)");
-
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setObjectName(QLatin1String(name));
-  return b;
-}
 }  // namespace
 
 UsersImportForm::UsersImportForm(UserPort& port, AppSettings& settings, QWidget* parent)
@@ -71,10 +66,10 @@ UsersImportForm::UsersImportForm(UserPort& port, AppSettings& settings, QWidget*
   connect(LinksMemo, &QPlainTextEdit::textChanged, this, &UsersImportForm::showCount);
 
   auto* buttons = new QHBoxLayout;
-  auto* file = button("FileBtn", QStringLiteral("File"), this);
-  auto* clear = button("ClearBtn", QStringLiteral("Clear"), this);
-  auto* go = button("DoneBtn", QStringLiteral("Go"), this);
-  auto* cancel = button("CancelBtn", QStringLiteral("Cancel"), this);
+  auto* file = namedButton("FileBtn", QStringLiteral("File"), this);
+  auto* clear = namedButton("ClearBtn", QStringLiteral("Clear"), this);
+  auto* go = namedButton("DoneBtn", QStringLiteral("Go"), this);
+  auto* cancel = namedButton("CancelBtn", QStringLiteral("Cancel"), this);
   go->setDefault(true);
   buttons->addWidget(file);
   buttons->addWidget(clear);
