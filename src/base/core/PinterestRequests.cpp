@@ -8,11 +8,7 @@ namespace tessaly {
 
 namespace {
 
-QString siteRoot(const QString& root) {
-  QString r = root;
-  while (r.endsWith(QLatin1Char('/'))) r.chop(1);
-  return r;
-}
+QString siteRoot(const QString& root) { return SiteRoot(root); }
 
 bool keptAsWritten(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
@@ -78,6 +74,31 @@ QString JsonEscape(const QString& value) {
 }
 
 QString EncodeDataValue(const QString& value) { return EncodeRequestValue(JsonEscape(value)); }
+
+QString SiteRoot(const QString& root) {
+  QString r = root;
+  while (r.endsWith(QLatin1Char('/'))) r.chop(1);
+  return r;
+}
+
+QString FilteredSearchUrl(const QString& root, const QString& phrase, const QString& scope, const QString& bookmark,
+                          qint64 timeStamp) {
+  const QString trimmed = TrimBlanks(phrase);
+  const QString data =
+      QStringLiteral("{\"options\":{\"bookmarks\":[\"") + EncodeDataValue(bookmark) +
+      QStringLiteral("\"],\"isPrefetch\":false,\"article\":null,\"appliedProductFilters\":\"---\","
+                     "\"auto_correction_disabled\":false,\"corpus\":null,\"customized_rerank_type\":null,"
+                     "\"filters\":null,\"query\":\"") +
+      EncodeDataValue(trimmed) +
+      QStringLiteral("\",\"query_pin_sigs\":null,\"redux_normalize_feed\":true,\"rs\":\"filter\","
+                     "\"scope\":\"") +
+      EncodeDataValue(scope) +
+      QStringLiteral("\",\"source_id\":null,\"no_fetch_context_on_resource\":false},"
+                     "\"context\":{}}");
+  return siteRoot(root) + PinterestResourcePath(QStringLiteral("BaseSearchResource")) + QStringLiteral("?source_url=/search/") +
+         EncodeRequestValue(scope) + QStringLiteral("/?q=") + EncodeRequestValue(trimmed) +
+         QStringLiteral("&rs=filter&data=") + data + QStringLiteral("&_=") + QString::number(timeStamp);
+}
 
 QString PinSearchUrl(const QString& root, const QString& phrase, const QString& scope,
                      const QString& bookmark, qint64 timeStamp, int pageSize) {

@@ -23,6 +23,14 @@ QString JsonEscape(const QString& value);
 // A value for a JSON string that itself travels in a request address.
 QString EncodeDataValue(const QString& value);
 
+// The site root without its trailing slashes, for addresses that append "/...".
+QString SiteRoot(const QString& root);
+
+// The filtered phrase search of boards or people, one page: BaseSearchResource with the phrase
+// (trimmed here), `scope` "boards" or "users" and the cursor of the previous page.
+QString FilteredSearchUrl(const QString& root, const QString& phrase, const QString& scope, const QString& bookmark,
+                          qint64 timeStamp);
+
 // Pin search, one page: BaseSearchResource with the phrase (trimmed here), scope "pins" or
 // "videos", the page size and the cursor of the previous page (empty for the first).
 QString PinSearchUrl(const QString& root, const QString& phrase, const QString& scope,
