@@ -507,10 +507,21 @@ bool XlsxExport::parseNumber(const QString& text, double* value) {
     if (i == fracStart) return false;
   }
   if (i != n) return false;
-  bool ok = false;
-  const double v = QString(t).remove(u',').toDouble(&ok);
-  if (ok && value) *value = v;
-  return ok;
+  // Checked above to be ASCII digits, signs, commas and a point: read without the locale-aware
+  // QString::toDouble, which costs more than the rest of the cell.
+  char digits[64];
+  qsizetype used = 0;
+  for (qsizetype k = 0; k < n; ++k) {
+    const char ch = char(t[k].unicode());
+    if (ch == ',' || (k == 0 && ch == '+')) continue;
+    if (used == qsizetype(sizeof digits)) return false;
+    digits[used++] = ch;
+  }
+  double v = 0;
+  const auto result = std::from_chars(digits, digits + used, v);
+  if (result.ec != std::errc() || result.ptr != digits + used) return false;
+  if (value) *value = v;
+  return true;
 }
 
 bool XlsxExport::write(const ResultsTable& grid, QIODevice* device, const XlsxOptions& options) {
