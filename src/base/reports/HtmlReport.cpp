@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QIODevice>
+
+#include <functional>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -241,12 +243,30 @@ QString HtmlReport::pictureAddress(const QString& hidden) {
   return original.isEmpty() ? hiddenValue(hidden, u"Image:"_s) : original;
 }
 
+namespace {
+
+// Pages are made in pieces of about this many characters and handed on, so a 100,000-row page
+// never sits in memory whole, twice (as text and as UTF-8).
+constexpr qsizetype kPiece = 1 << 19;
+
+}  // namespace
+
 QString HtmlReport::dataTable(const ResultsTable& grid) {
+  QString all;
+  dataTableTo(grid, [&all](QString& piece) {
+    all += piece;
+    piece.clear();
+    return true;
+  });
+  return all;
+}
+
+bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
   QList<int> shown;
   for (int c = 1; c < grid.colCount(); ++c)
     if (grid.colWidth(c) > 0) shown << c;
   QString out;
-  out.reserve(qsizetype(grid.rowCount()) * (64 + 48 * shown.size()) + 1024);
+  out.reserve(kPiece + 65536);
   out += u"<table width=\"100%\" id=\"example\" border=\"0\" cellspacing=\"1\" cellpadding=\"5\">"_s + kCrLf;
   out += u"<thead>"_s + kCrLf + u"<tr> "_s + kCrLf;
   out += u"<td>Actions</td>"_s + kCrLf;
@@ -285,16 +305,21 @@ QString HtmlReport::dataTable(const ResultsTable& grid) {
       out += kCrLf;
     }
     out += u"</tr>"_s + kCrLf;
+    if (out.size() >= kPiece && !sink(out)) return false;
   }
   out += u"</tbody>"_s + kCrLf + u"</table>"_s + kCrLf;
-  return out;
+  return sink(out);
 }
 
-QString HtmlReport::tablePage(const ResultsTable& grid) {
+QString HtmlReport::tablePageFrame() {
   QString page = tableTemplate();
   page.replace(u"%%PAGETITLE%%"_s, u"Report"_s, Qt::CaseInsensitive);
   page.remove(u"%%COLSORTING%%"_s, Qt::CaseInsensitive);
-  return splice(page, u" %%DATATABLE%%"_s, dataTable(grid));
+  return page;
+}
+
+QString HtmlReport::tablePage(const ResultsTable& grid) {
+  return splice(tablePageFrame(), tablePlaceholder, dataTable(grid));
 }
 
 bool HtmlReport::hasFeed(const QString& gridName) {
@@ -303,23 +328,34 @@ bool HtmlReport::hasFeed(const QString& gridName) {
 }
 
 QString HtmlReport::feedCards(const ResultsTable& grid) {
+  QString all;
+  feedCardsTo(grid, [&all](QString& piece) {
+    all += piece;
+    piece.clear();
+    return true;
+  });
+  return all;
+}
+
+bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink) {
   const auto id = tableIdByName(grid.name());
-  if (!hasFeed(grid.name())) return {};
+  if (!hasFeed(grid.name())) return true;
   const Cards cards(grid);
   QString out;
-  out.reserve(qsizetype(grid.rowCount()) * 1400);
+  out.reserve(kPiece + 65536);
   for (int r = 1; r < grid.rowCount(); ++r) {
     if (id == TableId::Pins) cards.pin(out, r);
     else if (id == TableId::Boards) cards.board(out, r);
     else cards.user(out, r);
+    if (out.size() >= kPiece && !sink(out)) return false;
   }
-  return out;
+  return sink(out);
 }
 
 QString HtmlReport::feedPage(const ResultsTable& grid) {
   const auto id = tableIdByName(grid.name());
   if (!id || !hasFeed(grid.name())) return {};
-  return splice(feedTemplate(*id), u"%PRODUCT_DATA%"_s, feedCards(grid));
+  return splice(feedTemplate(*id), feedPlaceholder, feedCards(grid));
 }
 
 QString HtmlReport::page(const ResultsTable& grid, ReportKind kind) {
@@ -334,7 +370,26 @@ bool HtmlReport::write(const QString& page, QIODevice* device) {
 }
 
 bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* device) {
-  return write(page(grid, kind), device);
+  if (!device || !device->isWritable()) return false;
+  const auto id = tableIdByName(grid.name());
+  if (kind == ReportKind::Feed && (!id || !hasFeed(grid.name()))) return false;
+  const QString frame = kind == ReportKind::Table ? tablePageFrame() : feedTemplate(*id);
+  const QString placeholder = kind == ReportKind::Table ? tablePlaceholder : feedPlaceholder;
+  // The rows are streamed into the one place the frame holds for them.
+  const qsizetype at = frame.indexOf(placeholder, 0, Qt::CaseInsensitive);
+  if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind), device);
+  const auto put = [device](QStringView text) {
+    const QByteArray bytes = text.toUtf8();
+    return device->write(bytes) == bytes.size();
+  };
+  const Sink sink = [&put](QString& piece) {
+    const bool ok = put(piece);
+    piece.clear();
+    return ok;
+  };
+  if (device->write("\xEF\xBB\xBF", 3) != 3 || !put(QStringView(frame).left(at))) return false;
+  const bool rows = kind == ReportKind::Table ? dataTableTo(grid, sink) : feedCardsTo(grid, sink);
+  return rows && put(QStringView(frame).mid(at + placeholder.size()));
 }
 
 bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port) {
@@ -342,10 +397,9 @@ bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& 
     port.warning(u"The data table is empty"_s);
     return false;
   }
-  const QString text = page(grid, kind);
-  if (text.isEmpty()) return false;
+  if (kind == ReportKind::Feed && !hasFeed(grid.name())) return false;
   QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(text, &file);
+  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file);
   ok = ok && file.commit();
   if (!ok) {
     file.cancelWriting();

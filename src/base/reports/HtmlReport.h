@@ -10,6 +10,8 @@
 // are http/https addresses, attribute-escaped.
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace tessaly {
@@ -31,6 +33,8 @@ public:
   static QString dataTable(const ResultsTable& grid);
   // The whole table page (BuildPreviewHTML).
   static QString tablePage(const ResultsTable& grid);
+  // The table page without its rows: the template with its title set.
+  static QString tablePageFrame();
   // True for the tables that have a feed (pins, boards, people).
   static bool hasFeed(const QString& gridName);
   // The cards alone, and the whole feed page for the table's kind; empty for a table without feed.
@@ -42,10 +46,20 @@ public:
   static bool write(const QString& page, QIODevice* device);
   static bool write(const ResultsTable& grid, ReportKind kind, QIODevice* device);
 
+  // Takes a piece of a page and empties it; false when the piece could not be written.
+  using Sink = std::function<bool(QString& piece)>;
+  // The table element and the cards, handed to `sink` in pieces as they are made.
+  static bool dataTableTo(const ResultsTable& grid, const Sink& sink);
+  static bool feedCardsTo(const ResultsTable& grid, const Sink& sink);
+
   // The commands' common path: refuses an empty table ("The data table is empty"), then writes
   // the page to `fileName` through a temporary file renamed on success. False when nothing was
   // written (the port has been told why).
   static bool save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port);
+
+  // Where the rows go in the page frames.
+  static inline const QString tablePlaceholder = QStringLiteral(" %%DATATABLE%%");
+  static inline const QString feedPlaceholder = QStringLiteral("%PRODUCT_DATA%");
 
   // The address of the site whose profile pages the feed's name lines link to.
   static QString siteAddress();

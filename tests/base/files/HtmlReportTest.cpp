@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -302,3 +303,23 @@ TEST(HtmlReport, SaveRefusesEmptyTablesAndReportsFailedWrites) {
   test::FailDevice full(100);
   EXPECT_FALSE(HtmlReport::write(g, ReportKind::Table, &full));
 }
+
+namespace {
+
+// A page written to a device comes in pieces; put together they are the page made whole, byte for
+// byte, for a table far larger than one piece and for every page kind.
+TEST(HtmlReport, StreamedPagesEqualThePagesMadeWhole) {
+  CatalogueTables t;
+  ResultsTable& g = t.grid(QStringLiteral("PinGrid"));
+  for (int r = 1; r <= 1500; ++r) pinRow(g, r, QStringLiteral("Lemon tart № %1 — ünïcode & <b>").arg(r));
+  for (ReportKind kind : {ReportKind::Table, ReportKind::Feed}) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(HtmlReport::write(g, kind, &out));
+    const QByteArray whole = QByteArray("\xEF\xBB\xBF") + HtmlReport::page(g, kind).toUtf8();
+    EXPECT_GT(whole.size(), 2 * (1 << 19)) << "the table must span several pieces";
+    EXPECT_TRUE(out.data() == whole) << (kind == ReportKind::Table ? "table" : "feed");
+  }
+}
+
+}  // namespace
