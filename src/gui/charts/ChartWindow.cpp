@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -56,6 +57,15 @@ constexpr qreal kBarReach = 3.0;
 // The bar series' default bar width, as a share of one category.
 constexpr qreal kBarWidth = 0.5;
 
+// 1, 2, 2.5 or 5 times a power of ten, at least `raw`.
+double niceStep(double raw) {
+  if (raw <= 1) return 1;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0})
+    if (m * power >= raw) return m * power;
+  return 10 * power;
+}
+
 }  // namespace
 
 const QString ChartWindow::barsKey = u"BarsCBX"_s;
@@ -75,6 +85,7 @@ ChartWindow::ChartWindow(const ChartWindowKind& kind, ResultsTable& source, AppS
     chart_->setLocalizeNumbers(true);
     chart_->setLocale(countLocale());
   }
+  connect(chart_, &QChart::plotAreaChanged, this, &ChartWindow::fitDateLabels);
   TrendChart = new QChartView(chart_, this);
   TrendChart->setObjectName(u"TrendChart"_s);
   TrendChart->setRenderHint(QPainter::Antialiasing);
@@ -191,6 +202,8 @@ void ChartWindow::rebuildSeries() {
   auto* x = new QBarCategoryAxis;
   x->setTitleText(u"Date"_s);
   x->setLabelsAngle(-90);
+  // Upright dates need the height below the plot, not the width of a category.
+  x->setTruncateLabels(false);
   x->append(categories);
 
   auto* y = new QValueAxis;
@@ -198,10 +211,15 @@ void ChartWindow::rebuildSeries() {
   y->setLabelFormat(u"%.0f"_s);
   const qint64 top = kind_.percentScale ? 100 : std::max<qint64>(ChartSeries::largestCount(points_), 1);
   y->setRange(0, double(top));
+  // Lines at round counts; the top of the scale is the largest count, rarely a round one.
+  if (!kind_.percentScale) {
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(niceStep(double(top) / 5));
+  }
 
   if (drawsBars()) {
     auto* set = new QBarSet(kind_.yTitle.trimmed());
-    set->setColor(Qt::black);
     for (const ChartPoint& p : points_) set->append(double(p.count));
     auto* bars = new QBarSeries;
     bars->setBarWidth(kBarWidth);
@@ -215,7 +233,6 @@ void ChartWindow::rebuildSeries() {
     series_ = bars;
   } else {
     auto* line = new QLineSeries;
-    line->setColor(Qt::black);
     for (int i = 0; i < points_.size(); ++i) line->append(i, double(points_.at(i).count));
     line->setPointsVisible(true);
     line->setPointLabelsVisible(true);
@@ -224,10 +241,34 @@ void ChartWindow::rebuildSeries() {
     series_ = line;
   }
   chart_->addSeries(series_);
+  // After adding: the chart's theme colours a series as it joins.
+  if (auto* bars = qobject_cast<QBarSeries*>(series_)) {
+    bars->barSets().first()->setColor(Qt::black);
+    // A bar that reaches the top of the scale carries its label inside; red reads on both.
+    bars->barSets().first()->setLabelColor(QColor(0xCC, 0x21, 0x27));
+  } else if (auto* line = qobject_cast<QLineSeries*>(series_)) {
+    line->setColor(Qt::black);
+    line->setPointLabelsColor(Qt::black);
+  }
   chart_->addAxis(x, Qt::AlignBottom);
   chart_->addAxis(y, Qt::AlignLeft);
   series_->attachAxis(x);
   series_->attachAxis(y);
+  dateFont_ = x->labelsFont();
+  fitDateLabels();
+}
+
+void ChartWindow::fitDateLabels() {
+  const auto axes = chart_->axes(Qt::Horizontal);
+  auto* x = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis*>(axes.first());
+  if (!x || points_.isEmpty()) return;
+  // An upright date as tall as its category is wide is hidden by the axis at either end; a
+  // year of weeks in a small window gets a smaller font instead.
+  const qreal category = chart_->plotArea().width() / points_.size();
+  QFont font = dateFont_;
+  if (category > 0 && QFontMetricsF(font).height() + 2 > category)
+    font.setPixelSize(std::max(6, int((category - 2) / 1.25)));
+  if (x->labelsFont() != font) x->setLabelsFont(font);
 }
 
 void ChartWindow::BarsCBXChange(bool checked) {

@@ -5,6 +5,7 @@
 // ChartWindowKind they pass in.
 #include "keywords/ChartSeries.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -99,6 +100,7 @@ protected:
 
 private:
   void rebuildSeries();
+  void fitDateLabels();
   void showBubble(int index, const QPoint& globalPos);
   void BarsCBXChange(bool checked);
   QString formatCount(qint64 count) const;
@@ -113,6 +115,7 @@ private:
   QChart* chart_ = nullptr;
   QChartView* TrendChart = nullptr;
   QAbstractSeries* series_ = nullptr;
+  QFont dateFont_;  // the date labels' font before any fitting
   QCheckBox* BarsCBX = nullptr;
   QPushButton* ViewBtn = nullptr;
   QPushButton* SaveBtn = nullptr;
