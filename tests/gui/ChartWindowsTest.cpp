@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -262,6 +263,18 @@ TEST_F(ChartWindowsTest, SavesThePictureAndTheDataThroughTheSaveDialog) {
     return answer;
   };
 
+  auto* popup = chart->findChild<QMenu*>(u"SavePopup"_s);
+  ASSERT_NE(popup, nullptr);
+  QStringList captions;
+  for (QAction* a : popup->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{u"Save chart to PNG image"_s, u"Save chart to JPG image"_s,
+                                   u"Save chart data to TXT file"_s, u"Save chart data to CSV file"_s,
+                                   u"Open last working folder"_s}));
+  chart->findChild<QPushButton*>(u"SaveBtn"_s)->click();
+  EXPECT_TRUE(popup->isVisible());
+  popup->close();
+
   // Cancelled: nothing is written and the working folder stays.
   EXPECT_FALSE(chart->SaveValues(u"png"_s));
   EXPECT_EQ(asked.folder, startFolder);
@@ -286,7 +299,9 @@ TEST_F(ChartWindowsTest, SavesThePictureAndTheDataThroughTheSaveDialog) {
     const QString ext = QLatin1String(c.ext);
     answer = out.filePath(QLatin1String(c.typed));
     const QString path = out.filePath(QLatin1String(c.written));
-    ASSERT_TRUE(chart->SaveValues(ext)) << c.ext;
+    QAction* item = popup->findChild<QAction*>(u"Save"_s + ext.toUpper() + u"MI"_s);
+    ASSERT_NE(item, nullptr) << c.ext;
+    item->trigger();
     EXPECT_TRUE(QFile::exists(path)) << c.ext;
     if (ext == u"png" || ext == u"jpg") {
       const QImage img(path, ext == u"png" ? "PNG" : "JPG");
@@ -302,6 +317,10 @@ TEST_F(ChartWindowsTest, SavesThePictureAndTheDataThroughTheSaveDialog) {
   EXPECT_EQ(QDir(settings.lastWorkingFolder()), QDir(out.path())) << "the folder was stored";
   EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 4) << "no temporary files left behind";
   EXPECT_TRUE(chart->port().messages().isEmpty());
+  opened.clear();
+  popup->findChild<QAction*>(u"OpenLastWorkingFolderMI"_s)->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(QDir(opened.first().toLocalFile()), QDir(out.path()));
 
   // A folder that is not there: the user is told, nothing else changes.
   answer = out.filePath(u"missing/data.csv"_s);
