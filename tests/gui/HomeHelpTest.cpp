@@ -142,6 +142,7 @@ TEST_F(HomeHelpTest, InfoShowsTheVersionAndEveryLibraryWithItsLicence) {
   EXPECT_EQ(licences.value(QStringLiteral("RapidJSON")), QStringLiteral("MIT"));
   EXPECT_EQ(licences.value(QStringLiteral("OpenSSL")), QStringLiteral("Apache-2.0"));
   EXPECT_TRUE(licences.contains(QStringLiteral("zlib")));
+  EXPECT_EQ(licences.value(QStringLiteral("Qt Charts")), QStringLiteral("GPLv3"));
 #ifdef TESSALY_HAVE_KEYCHAIN
   EXPECT_EQ(licences.value(QStringLiteral("QtKeychain")), QStringLiteral("BSD-3-Clause"));
 #endif

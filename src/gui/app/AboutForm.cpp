@@ -2,6 +2,8 @@
 
 #include "core/Texts.h"
 
+#include <QtCharts/qtchartsversion.h>
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +14,8 @@ namespace tessaly::gui {
 
 QList<LibraryInfo> AboutForm::libraries() {
   QList<LibraryInfo> list = baseLibraries();
+  // The open-source Qt Charts module is licensed under the GPL, unlike the rest of Qt.
+  list.append({QStringLiteral("Qt Charts"), QStringLiteral(QTCHARTS_VERSION_STR), QStringLiteral("GPLv3")});
 #ifdef TESSALY_HAVE_KEYCHAIN
   list.append({QStringLiteral("QtKeychain"), QString(), QStringLiteral("BSD-3-Clause")});
 #endif

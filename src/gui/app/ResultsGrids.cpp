@@ -1,6 +1,7 @@
 #include "app/ResultsGrids.h"
 
 #include "app/MainForm.h"
+#include "charts/ChartForm.h"
 #include "files/FileMenus.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterForm.h"
@@ -70,6 +71,10 @@ ResultsGrids::ResultsGrids(MainForm& main)
     menus_->install(v);
   }
 
+  // A double click on a trend row's "Chart" cell opens its large chart.
+  if (GridView* trends = views_.value(tableInfo(TableId::Trends).gridName))
+    connect(trends, &GridView::chartRequested, this, [this](int row) { chartForm()->openRow(row); });
+
   // Keyword files dropped on the keyword and trends tables go to the import, once there is one.
   // This filter is installed after the drop filter, so it sees the drag first and turns it away
   // while no import is wired.
@@ -127,7 +132,15 @@ void ResultsGrids::PinsClearBtnClick() {
   SetGrid(QStringLiteral("PinGrid"));
 }
 
-ResultsGrids::~ResultsGrids() = default;
+ResultsGrids::~ResultsGrids() {
+  // The chart reads a table and the settings, which go with the window before its children do.
+  delete chartForm_;
+}
+
+ChartForm* ResultsGrids::chartForm() {
+  if (!chartForm_) chartForm_ = new ChartForm(tables_.table(TableId::Trends), main_.settings(), &main_);
+  return chartForm_;
+}
 
 void ResultsGrids::buildBar(const BarNames& names) {
   QWidget* host = main_.gridHost(QLatin1String(names.grid));

@@ -18,6 +18,7 @@ class QSlider;
 
 namespace tessaly::gui {
 
+class ChartForm;
 class FileMenus;
 class FilterCommands;
 class GridCommands;
@@ -57,6 +58,8 @@ public:
   void retargetFilterForm(const QString& gridName);
   // The Pins tab's "Clear": asks, then clears the filters and rebuilds PinGrid empty.
   void PinsClearBtnClick();
+  // The trend chart of TrendGrid's rows, made on first use (a double click on a "Chart" cell).
+  ChartForm* chartForm();
 
   // Files dropped on KeywordGrid or TrendGrid go here (the search-volume import). While it is
   // empty the tables do not accept drops.
@@ -88,6 +91,7 @@ private:
   QList<QObject*> dropViewports_;
   QHash<QString, GridView*> views_;
   QHash<QString, QAbstractButton*> buttons_;
+  QPointer<ChartForm> chartForm_;
 };
 
 }  // namespace tessaly::gui

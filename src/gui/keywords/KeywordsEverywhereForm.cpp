@@ -2,6 +2,7 @@
 
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
+#include "charts/KeywordsEverywhereChartForm.h"
 #include "core/SecretStore.h"
 #include "core/TextHelpers.h"
 #include "core/Texts.h"
@@ -306,8 +307,12 @@ void KeywordsEverywhereForm::chartRequested(int row) {
     port_->information(noHistoryMessage + keyword + u'"');
     return;
   }
-  // The large history chart window comes with the charts; until then the thumbnail is all.
-  StatusLabel1->setText(u"The large chart of \"%1\" is not available in this version."_s.arg(keyword));
+  chartForm()->openRow(row);
+}
+
+KeywordsEverywhereChartForm* KeywordsEverywhereForm::chartForm() {
+  if (!chartForm_) chartForm_ = new KeywordsEverywhereChartForm(*grid_, bench_.settings(), this);
+  return chartForm_;
 }
 
 }  // namespace tessaly::gui

@@ -24,6 +24,7 @@ class Workbench;
 namespace tessaly::gui {
 
 class GridView;
+class KeywordsEverywhereChartForm;
 class KeywordsEverywhereImportForm;
 class MessageBoxPort;
 class ResultsGrids;
@@ -43,6 +44,8 @@ public:
   ResultsTable& grid() const { return *grid_; }
   MessageBoxPort& port() { return *port_; }
   KeywordsEverywhereImportForm& importForm() { return *importForm_; }
+  // The search volume history of a KEGrid row, made on first use.
+  KeywordsEverywhereChartForm* chartForm();
   GridView* view() const { return view_; }
 
   // "    Get Data": the import dialog, then the data request for the rows it added.
@@ -77,6 +80,7 @@ private:
   GridView* view_ = nullptr;
   std::unique_ptr<MessageBoxPort> port_;
   KeywordsEverywhereImportForm* importForm_ = nullptr;
+  KeywordsEverywhereChartForm* chartForm_ = nullptr;
   QLineEdit* ApiKeyEdit = nullptr;
   QComboBox* CountryCB = nullptr;
   QComboBox* CurrencyCB = nullptr;
