@@ -114,8 +114,9 @@ AnnotationCountLookup::Result AnnotationCountLookup::run(const QStringList& line
   const int total = int(lines.size());
   for (int i = 0; i < total; ++i) {
     if (stop_ != 0) break;
-    if (before) before(i, total);
     const QString annotation = AnnotationOfLine(lines.at(i));
+    if (annotation.isEmpty()) continue;  // a blank line names nothing to ask for
+    if (before) before(i, total);
     const qint64 count = countOf(annotation, result.requests);
     if (stop_ != 0) break;  // a count cut short is no count
     result.lines[i] = CountedLine(annotation, count);

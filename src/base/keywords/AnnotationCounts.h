@@ -51,7 +51,7 @@ bool WriteAnnotationSummary(ResultsTable& grid, int row, const QString& openedWi
 class AnnotationCountLookup {
 public:
   struct Result {
-    QStringList lines;  // each "annotation (count)"; lines not reached stay as they were
+    QStringList lines;  // each "annotation (count)"; blank lines and lines not reached stay as they were
     QString summary;    // the counted lines joined with ", "
     bool complete = false;  // every line was looked up (false after stop())
     int requests = 0;

@@ -98,16 +98,18 @@ TEST(AnnotationCounts, EachLineIsLookedUpAndAZeroIsAskedOnceMore) {
   QList<QPair<int, int>> before;
   QStringList after;
   const auto result = lookup.run(
-      {u"rose gold (2,345)"_s, u"pink"_s, u"dull"_s, u"broken"_s, u"nobody knows"_s},
+      {u"rose gold (2,345)"_s, u"pink"_s, u"  "_s, u"dull"_s, u"broken"_s, u"nobody knows"_s},
       [&](int i, int n) { before.append({i, n}); }, [&](int, const QString& line) { after << line; });
 
   const QStringList expected{u"rose gold (2,345)"_s, u"pink (10)"_s, u"dull (0)"_s, u"broken (0)"_s,
                              u"nobody knows (0)"_s};
-  EXPECT_EQ(result.lines, expected);
+  // The blank line stays as it was and is neither asked for nor summed up.
+  EXPECT_EQ(result.lines, (QStringList{expected.at(0), expected.at(1), u"  "_s, expected.at(2), expected.at(3),
+                                       expected.at(4)}));
   EXPECT_EQ(after, expected);
   EXPECT_EQ(result.summary, expected.join(u", "_s));
   EXPECT_TRUE(result.complete);
-  EXPECT_EQ(before, (QList<QPair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+  EXPECT_EQ(before, (QList<QPair<int, int>>{{0, 6}, {1, 6}, {3, 6}, {4, 6}, {5, 6}}));
   EXPECT_EQ(rig.annotations.interestRequests(u"901"_s), 1);
   EXPECT_EQ(rig.annotations.interestRequests(u"902"_s), 2);
   EXPECT_EQ(rig.annotations.interestRequests(u"903"_s), 2);
