@@ -28,6 +28,9 @@ AnnotationForm::AnnotationForm(ToolContext& context, QWidget* parent)
     : QWidget(parent, Qt::Popup), ctx_(context) {
   setObjectName(QStringLiteral("AnnotationForm"));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // Without a title bar the viewer needs an edge of its own to stand out from the table under it.
+  setAttribute(Qt::WA_StyledBackground, true);
+  setStyleSheet(QStringLiteral("#AnnotationForm { border: 1px solid palette(dark); background: palette(window); }"));
   resize(200, 230);
   setMinimumSize(200, 220);
 

@@ -54,7 +54,7 @@ QToolButton* picture(const char* name, const QString& text, const QString& tip, 
   b->setObjectName(QLatin1String(name));
   b->setText(text);
   b->setToolTip(tip);
-  b->setIcon(QIcon::fromTheme(QStringLiteral("applications-internet")));
+  b->setIcon(QIcon::fromTheme(QStringLiteral("applications-internet"), b->style()->standardIcon(QStyle::SP_CommandLink)));
   b->setIconSize(QSize(32, 32));
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setAutoRaise(true);
