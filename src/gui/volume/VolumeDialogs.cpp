@@ -88,7 +88,11 @@ void VolumeDialogs::KeywordSearchVolumeBtnClick(TableId table) {
     form->activateWindow();
     return;
   }
-  form->open();
+  // Not modal: the user guide its links open, and the table the files may be dropped on, stay
+  // usable beside it.
+  form->show();
+  form->raise();
+  form->activateWindow();
 }
 
 void VolumeDialogs::importDropped(ResultsTable& grid, const QStringList& fileNames) {
