@@ -44,6 +44,7 @@ QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 bool isSearchVolumeHeader(const QString& line) {
   if (line.contains(kSearchVolumeHeader)) return true;
   // The same titles in quotes, as a spreadsheet saves them again.
+  if (!line.trimmed().startsWith(QLatin1Char('"'))) return false;
   const QStringList f = SplitExportFields(line, QLatin1Char(';'));
   return f.size() >= 2 && f.at(0).trimmed() == QLatin1String("Keyword") &&
          f.at(1).trimmed() == QLatin1String("Avg. monthly searches");
