@@ -91,7 +91,7 @@ TEST_F(KeywordsTabTest, ControlsCarryTheirNamesAndCaptions) {
   EXPECT_EQ(range->currentIndex(), 0);
   auto* volume = child<QAbstractButton>("KeywordSearchVolumeBtn");
   EXPECT_EQ(volume->toolTip(), u"Get search volume data"_s);
-  EXPECT_FALSE(volume->isEnabled());
+  EXPECT_TRUE(volume->isEnabled());
   for (const char* name : {"KeywordsClearBtn", "KeywordsKEBtn", "KeywordsColumnsBtn", "KeywordsFiltersBtn",
                            "KeywordsFileBtn", "KeywordsSearchHelpImage", "ToolsBtn"})
     EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;

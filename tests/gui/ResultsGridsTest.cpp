@@ -235,6 +235,9 @@ TEST_F(ResultsGridsTest, KeywordTablesTakeDroppedFilesOnlyOnceAnImportIsWired) {
     return e.isAccepted();
   };
 
+  // The window wires the search-volume import at start; taken away, the tables turn drops away.
+  ASSERT_TRUE(bool(rig.grids().keywordImport));
+  rig.grids().keywordImport = {};
   EXPECT_FALSE(dragEnter());
   EXPECT_FALSE(drop());
 

@@ -19,6 +19,7 @@
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
 #include "people/PeopleTab.h"
+#include "volume/VolumeDialogs.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
 #include "core/UserAgents.h"
@@ -204,6 +205,9 @@ void MainForm::buildTools() {
         pages_.at(int(i))->findChild<QWidget*>(QLatin1String(tabs[i].gridName) + QStringLiteral("CommandBar")));
     tools_ << tool;
   }
+  // The search-volume dialog and the annotation viewer take their buttons, drops, menu item and
+  // double clicks from here on.
+  VolumeDialogs::of(*context_);
   // Items sent from any table join the Keywords Everywhere import list and start its import.
   targets_->add(QStringLiteral("KEImportMemo"),
                 [this](const QStringList& items) { keywordsEverywhereForm()->deliver(items); });

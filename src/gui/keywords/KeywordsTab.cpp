@@ -10,6 +10,7 @@
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "volume/VolumeDialogs.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -72,8 +73,6 @@ QWidget* KeywordsTab::controls() {
 
   auto* volume = namedButton("KeywordSearchVolumeBtn", QStringLiteral("Search Volume"), "view-statistics", frame);
   volume->setToolTip(QStringLiteral("Get search volume data"));
-  // The search-volume dialog is a tool of its own that is not part of this window yet.
-  volume->setEnabled(false);
   KeywordsKEBtn = namedButton("KeywordsKEBtn", QStringLiteral("Keywords Everywhere"), "go-next", frame);
   auto* clear = namedButton("KeywordsClearBtn", QStringLiteral("Clear"), "edit-clear", frame);
 
@@ -110,6 +109,7 @@ QWidget* KeywordsTab::controls() {
   connect(KeywordsSearchHelpImage, &QToolButton::clicked, this, &KeywordsTab::KeywordsSearchHelpImageClick);
   connect(clear, &QPushButton::clicked, this, &KeywordsTab::KeywordsClearBtnClick);
   connect(KeywordsKEBtn, &QPushButton::clicked, this, &KeywordsTab::KeywordsKEBtnClick);
+  connect(volume, &QPushButton::clicked, this, [this] { openSearchVolume(ctx_, TableId::Keywords); });
 
   // "Send to keyword tool": the phrase replaces the seed box; generating is left to the user.
   ctx_.targets.add(QStringLiteral("KeywordsSearchEdit"), [this](const QStringList& items) {
