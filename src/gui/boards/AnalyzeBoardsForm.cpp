@@ -1,6 +1,7 @@
 #include "boards/AnalyzeBoardsForm.h"
 
 #include "app/ToolContext.h"
+#include "collectors/AnalyzeDialogParts.h"
 #include "tools/Workbench.h"
 
 #include <QComboBox>
@@ -20,29 +21,12 @@ AnalyzeBoardsForm::AnalyzeBoardsForm(ToolContext& context, QWidget* parent) : QD
   layout->addWidget(TotalBoardsLabel);
   auto* choice = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("Total boards to extract:"), this);
-  TotalBoardsCBX = new QComboBox(this);
-  TotalBoardsCBX->setObjectName(QStringLiteral("TotalBoardsCBX"));
-  TotalBoardsCBX->addItems({QStringLiteral("All"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
-                            QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("200"),
-                            QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1000"),
-                            QStringLiteral("1500"), QStringLiteral("2000")});
-  TotalBoardsCBX->setCurrentText(QStringLiteral("50"));
+  TotalBoardsCBX = extractCountBox("TotalBoardsCBX", this);
   label->setBuddy(TotalBoardsCBX);
   choice->addWidget(label);
   choice->addWidget(TotalBoardsCBX, 1);
   layout->addLayout(choice);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* go = new QPushButton(QStringLiteral("Analyze"), this);
-  go->setObjectName(QStringLiteral("GoBtn"));
-  go->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  buttons->addWidget(go);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-  connect(go, &QPushButton::clicked, this, &AnalyzeBoardsForm::GoBtnClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(analyzeButtons(this, &AnalyzeBoardsForm::GoBtnClick));
 }
 
 void AnalyzeBoardsForm::setSource(const QString& gridName, const QString& userName, int totalBoards) {

@@ -1,6 +1,7 @@
 #include "collectors/AnalyzePinsForm.h"
 
 #include "app/ToolContext.h"
+#include "collectors/AnalyzeDialogParts.h"
 #include "table/TableRegistry.h"
 #include "tools/Workbench.h"
 
@@ -21,13 +22,7 @@ AnalyzePinsForm::AnalyzePinsForm(ToolContext& context, QWidget* parent) : QDialo
   auto* choice = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("Total pins to extract:"), this);
   label->setObjectName(QStringLiteral("TotalPinsToExtractLabel"));
-  TotalPinsCBX = new QComboBox(this);
-  TotalPinsCBX->setObjectName(QStringLiteral("TotalPinsCBX"));
-  TotalPinsCBX->addItems({QStringLiteral("All"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50"),
-                          QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("200"),
-                          QStringLiteral("250"), QStringLiteral("500"), QStringLiteral("750"), QStringLiteral("1000"),
-                          QStringLiteral("1500"), QStringLiteral("2000")});
-  TotalPinsCBX->setCurrentText(QStringLiteral("50"));
+  TotalPinsCBX = extractCountBox("TotalPinsCBX", this);
   label->setBuddy(TotalPinsCBX);
   TotalPinsLabel = new QLabel(this);
   TotalPinsLabel->setObjectName(QStringLiteral("TotalPinsLabel"));
@@ -36,19 +31,7 @@ AnalyzePinsForm::AnalyzePinsForm(ToolContext& context, QWidget* parent) : QDialo
   choice->addWidget(TotalPinsLabel, 1);
   layout->addLayout(choice);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  auto* go = new QPushButton(QStringLiteral("Analyze"), this);
-  go->setObjectName(QStringLiteral("GoBtn"));
-  go->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(QStringLiteral("CancelBtn"));
-  buttons->addWidget(go);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
-
-  connect(go, &QPushButton::clicked, this, &AnalyzePinsForm::GoBtnClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addLayout(analyzeButtons(this, &AnalyzePinsForm::GoBtnClick));
 }
 
 void AnalyzePinsForm::setSource(const QString& gridName, const QString& boardIdOrUser, int totalPins) {
