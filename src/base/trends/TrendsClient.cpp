@@ -100,6 +100,8 @@ bool TrendsClient::addTrendRow(ResultsTable& grid, const QString& term, const Tr
 }
 
 QString TrendsClient::load(const QString& url) {
+  // After "Stop" no further page is asked for.
+  if (aborted()) return {};
   ++summary_.requests;
   const TrendsPage page = loader_->load(url);
   if (!page.ok) {
@@ -165,7 +167,7 @@ TrendsClient::Outcome TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, cons
     port_.progress(n, i + 1);
     port_.processEvents();
   }
-  return finish(TrendGrid, Outcome::Finished);
+  return finish(TrendGrid, aborted() ? Outcome::Stopped : Outcome::Finished);
 }
 
 TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countryIndex) {
@@ -202,7 +204,7 @@ TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGri
     ++done;
     port_.progress(total, done);
   }
-  return finish(TrendGrid, Outcome::Finished);
+  return finish(TrendGrid, aborted() ? Outcome::Stopped : Outcome::Finished);
 }
 
 TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringList& lines, int countryIndex,
@@ -252,6 +254,7 @@ TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringL
     port_.progress(n, i + 1);
     port_.processEvents();
   }
+  if (aborted()) return finish(grid, Outcome::Stopped);
   if (summary_.added == 0) ShowWarningMessage(port_, noDataWarning);
   return finish(grid, Outcome::Finished);
 }
