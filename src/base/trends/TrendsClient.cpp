@@ -115,8 +115,10 @@ QString TrendsClient::load(const QString& url) {
 bool TrendsClient::aborted() const { return run_.myabort == 1; }
 
 bool TrendsClient::begin(int progressMaximum) {
-  summary_ = {};
+  // A start from inside a running run (its page wait keeps the window live) is refused, so the
+  // first run's rows, counts and summary stay its own.
   if (running_) return false;
+  summary_ = {};
   running_ = true;
   run_.myabort = 0;
   engine_.ControlsState(QStringLiteral("disable"));
@@ -137,6 +139,7 @@ TrendsClient::Outcome TrendsClient::finish(ResultsTable& grid, Outcome outcome) 
 }
 
 TrendsClient::Outcome TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, const QString& seedText, int countryIndex) {
+  if (running_) return Outcome::Busy;
   const QString phrase = TrimBlanks(seedText);
   if (phrase.isEmpty()) {
     summary_ = {};
@@ -209,6 +212,7 @@ TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGri
 
 TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringList& lines, int countryIndex,
                                               bool related) {
+  if (running_) return Outcome::Busy;
   bool anyText = false;
   for (const QString& line : lines) anyText = anyText || !TrimBlanks(line).isEmpty();
   if (!anyText) {

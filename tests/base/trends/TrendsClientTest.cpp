@@ -265,8 +265,10 @@ TEST_F(TrendsRun, PagesThatDoNotComeAreCountedNotTakenForData) {
 class ScriptedLoader : public TrendsPageLoader {
 public:
   QStringList urls;
+  std::function<void()> whileLoading;
   TrendsPage load(const QString& url) override {
     urls << url;
+    if (whileLoading) whileLoading();
     return {true, u"<html><body><pre>[{\"term\":\"from the browser\",\"counts\":[9]}]</pre></body></html>"_s, {}};
   }
 };
@@ -283,6 +285,23 @@ TEST_F(TrendsRun, TheWindowCanSwapThePageLoader) {
   client().GetTrendsDataRelated(grid(), {u"x"_s}, 0);
   EXPECT_EQ(site.server().requestCount(), 1);
   EXPECT_EQ(browser.urls.size(), 1);
+}
+
+TEST_F(TrendsRun, AStartWhileAPageIsAwaitedIsRefusedAndLeavesTheRunAlone) {
+  ScriptedLoader browser;
+  QList<TrendsClient::Outcome> nested;
+  browser.whileLoading = [&] {
+    // The window stays live while the browser loads: a second click arrives here.
+    nested << client().TrendsBtnClick(grid(), u"other"_s, 0) << client().TrendsBtnClick(grid(), u""_s, 0)
+           << client().TrendsLatestBtnClick2(grid(), 0) << client().GetTrendsDataKeywords(grid(), {u"k"_s}, 0);
+  };
+  bench.trends().setPageLoader(&browser);
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"a"_s, u"b"_s}, 0), TrendsClient::Outcome::Finished);
+  EXPECT_EQ(nested, QList<TrendsClient::Outcome>(8, TrendsClient::Outcome::Busy));
+  EXPECT_EQ(browser.urls.size(), 2);  // only the run's own pages
+  EXPECT_TRUE(port.warnings.isEmpty());
+  EXPECT_EQ(client().lastSummary().text(), u"Read 2 of 2 pages; added 1 trend."_s);
+  EXPECT_EQ(controls, (QStringList{u"disable"_s, u"enable"_s}));
 }
 
 }  // namespace
