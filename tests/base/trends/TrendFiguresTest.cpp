@@ -1,10 +1,16 @@
 // The series figures, the shared slope routine, synthesised dates and the country codes.
 #include "keywords/KeFigures.h"
+#include "keywords/TrendThumbnail.h"
 #include "trends/TrendCountries.h"
 #include "trends/TrendFigures.h"
 #include "trends/TrendSeries.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <ostream>
 
@@ -129,6 +135,49 @@ TEST(TrendCountries, CommandLineNames) {
                {"united states", -1}};
   for (const auto& c : cases) EXPECT_EQ(trendCountryIndex(QLatin1String(c.name)), c.index) << c.name;
   EXPECT_EQ(trendCountryItem(99), trendCountryItems().first());
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of column `x` that hold a reddish pixel.
+QList<int> redRows(const QImage& image, int x) {
+  QList<int> rows;
+  for (int y = 0; y < image.height(); ++y) {
+    const QColor c = image.pixelColor(x, y);
+    if (c.red() > 200 && c.green() < 150) rows << y;
+  }
+  return rows;
+}
+
+TEST(TrendThumbnailLine, FixedScaleFromZeroToAHundred) {
+  using tessaly::TrendThumbnail;
+  const struct {
+    const char* name;
+    QList<qint64> values;
+    int expectedRow;  // where the line crosses the middle column
+  } cases[] = {
+      {"level at 50 sits half way", {50, 50, 50}, 24},
+      {"level at 100 sits on the top edge", {100, 100}, 0},
+      {"above 100 is drawn at the top", {250, 250}, 0},
+      {"zero sits on the bottom edge", {0, 0, 0, 0}, 49},
+      {"a single count is a level line", {25}, 37},
+  };
+  for (const auto& c : cases) {
+    const QImage image = TrendThumbnail::drawLine(c.values);
+    ASSERT_EQ(image.size(), QSize(130, 50)) << c.name;
+    const QList<int> rows = redRows(image, 65);
+    ASSERT_FALSE(rows.isEmpty()) << c.name;
+    EXPECT_LE(std::abs(rows.first() - c.expectedRow), 1) << c.name;
+    EXPECT_LE(std::abs(rows.last() - c.expectedRow), 1) << c.name;
+  }
+  const QImage empty = TrendThumbnail::drawLine({});
+  EXPECT_TRUE(redRows(empty, 65).isEmpty());
+  // A rising series runs from the bottom left to the top right.
+  const QImage rising = TrendThumbnail::drawLine({0, 100});
+  EXPECT_GT(redRows(rising, 2).first(), 40);
+  EXPECT_LT(redRows(rising, 127).first(), 10);
 }
 
 }  // namespace
