@@ -185,6 +185,33 @@ TEST_F(TrendsTabTest, EnterGeneratesRowsWithThumbnailsForTheChosenCountry) {
   EXPECT_TRUE(isGridEmpty(grid()));
 }
 
+TEST_F(TrendsTabTest, ARunLocksTheControlsAndStopEndsIt) {
+  child<QLineEdit>("TrendSearchEdit")->setText(u"dog toys"_s);
+  site.server().setLatency(5);
+  QList<bool> enabledDuring;
+  bool stopShown = false;
+  // Looks at the window while the third page is awaited, then presses "Stop".
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
+    if (site.requests("/prefix_match/") < 3 || !enabledDuring.isEmpty()) return;
+    for (const char* name : {"TrendsBtn", "TrendsLatestBtn", "TrendsImportBtn", "TrendSearchEdit", "TrendsFileBtn"})
+      enabledDuring << child<QWidget>(name)->isEnabled();
+    auto* stop = child<QAbstractButton>("AbortBtn");
+    stopShown = stop->isVisible() && stop->isEnabled();
+    QTest::mouseClick(stop, Qt::LeftButton);
+  });
+  probe.start();
+  QTest::mouseClick(child<QAbstractButton>("TrendsBtn"), Qt::LeftButton);
+  probe.stop();
+  EXPECT_EQ(enabledDuring, (QList<bool>{false, false, false, false, false}));
+  EXPECT_TRUE(stopShown);
+  EXPECT_LT(site.requests("/prefix_match/"), 37);
+  EXPECT_TRUE(child<QLabel>("StatusLabel3")->text().startsWith(u"Stopped: "_s))
+      << child<QLabel>("StatusLabel3")->text().toStdString();
+  EXPECT_TRUE(child<QWidget>("TrendsBtn")->isEnabled());
+}
+
 TEST_F(TrendsTabTest, ImportWindowRunsTheChosenModeAndEmptiesItsList) {
   site.setRelatedTerms(u"cat tree"_s, {{u"cat tower"_s, u"3,4"_s}});
   TrendsImportForm& import = tab->importForm();
