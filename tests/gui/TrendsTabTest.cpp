@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +259,33 @@ TEST_F(TrendsTabTest, ImportWindowRunsTheChosenModeAndEmptiesItsList) {
   EXPECT_EQ(column("Seed").last(), u"Import"_s);
   const int chart = GetColIndex(grid(), u"Chart"_s);
   EXPECT_FALSE(grid().pictures().image(grid().cellPicture(chart, grid().rowCount() - 1)).isNull());
+}
+
+TEST_F(TrendsTabTest, ImportListFilesAddOnlyNewLinesAndSaveTheTrimmedOnes) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const QByteArray& text) {
+    QFile f(dir.filePath(QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    return f.fileName();
+  };
+  TrendsImportForm& import = tab->importForm();
+  import.setLines({u"Dog Toys"_s, u""_s});
+  // A line already listed (case and blanks aside) or repeated in the file is not added again.
+  EXPECT_TRUE(import.loadKeywordsFile(write("a.txt", "\xEF\xBB\xBF  dog toys \r\ncat tree\r\n\r\nCAT TREE\r\ngarden path")));
+  EXPECT_EQ(import.lines(), (QStringList{u"Dog Toys"_s, u"cat tree"_s, u"garden path"_s}));
+  EXPECT_FALSE(import.loadKeywordsFile(write("empty.txt", "")));
+  EXPECT_EQ(messages(MessageBoxPort::Kind::Warning), QStringList{u"the file was empty"_s});
+
+  import.setLines({u"  dog toys "_s, u""_s, u"cat tree"_s});
+  EXPECT_TRUE(import.saveKeywordsFile(dir.filePath(u"out.csv"_s)));
+  QFile saved(dir.filePath(u"out.txt"_s));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("dog toys\r\ncat tree"));
+  import.setLines({u"   "_s});
+  EXPECT_FALSE(import.saveKeywordsFile(dir.filePath(u"none.txt"_s)));
+  EXPECT_EQ(messages(MessageBoxPort::Kind::Warning).last(), u"The data is empty."_s);
+  EXPECT_FALSE(QFile::exists(dir.filePath(u"none.txt"_s)));
 }
 
 TEST_F(TrendsTabTest, KeywordsSentFromAnotherTableLandInTheImportList) {
