@@ -17,6 +17,7 @@
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
 #include "PinsUserCommand.h"
+#include "TrendsCommands.h"
 
 namespace tessaly::cli {
 
@@ -49,6 +50,10 @@ const CommandList& commandTable() {
       AnnotationsPinsCommand,
       AnnotationsKeywordsCommand,
       KeDataCommand,
+      TrendsGenerateCommand,
+      TrendsKeywordsCommand,
+      TrendsRelatedCommand,
+      TrendsLatestCommand,
       ConvertCommand>();
   return table;
 }

@@ -55,7 +55,7 @@ TEST_F(HomeHelpTest, HomeListsEveryToolAndItsButtonOpensTheTab) {
   ASSERT_NE(home, nullptr);
   EXPECT_TRUE(mainTabs()->widget(0)->isAncestorOf(home));
   // Only tools whose tab does something can be started; the others say why not.
-  const QList<QPair<const char*, bool>> tools = {{"Keywords", true}, {"Trends", false}, {"Pins", true},
+  const QList<QPair<const char*, bool>> tools = {{"Keywords", true}, {"Trends", true}, {"Pins", true},
                                                  {"Boards", true},    {"People", true},  {"Annotations", true}};
   for (const auto& [caption, available] : tools) {
     auto* start = child<QPushButton>(QByteArray("Start").append(caption).append("Btn").constData());

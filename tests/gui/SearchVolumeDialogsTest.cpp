@@ -357,3 +357,21 @@ TEST_F(AnnotationViewerTest, LookedUpCountsFillTheLinesAndGoBackIntoTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Trends tab's "Search Volume" opens the same dialog on the trends table's keywords.
+TEST_F(SearchVolumeDialogsTest, TrendsSearchVolumeCutsTheTrendsTable) {
+  QStringList words;
+  for (int i = 1; i <= 900; ++i) words << u"trend %1"_s.arg(i);
+  fillKeywords(table("TrendGrid"), words);
+  auto* button = child<QAbstractButton>("TrendsSearchVolumeBtn");
+  ASSERT_TRUE(button->isEnabled());
+  button->click();
+  ASSERT_NE(dialog(), nullptr);
+  ASSERT_TRUE(dialog()->isVisible());
+  dialog()->setBox()->setCurrentText(u"800"_s);
+  EXPECT_EQ(setColumn(2), (QStringList{u"800"_s, u"100"_s}));
+}
+
+}  // namespace

@@ -88,7 +88,8 @@ TEST_F(TransferMenusTest, SendsReachRegisteredToolsAndWaitDisabledForMissingOnes
     EXPECT_TRUE(a->isEnabled()) << name;
   }
 
-  // No tool owns the trends list in this window: present, not choosable, and nothing arrives.
+  // Without a tool owning the trends list: present, not choosable, and nothing arrives.
+  rig.form->sendTargets().remove(u"TrendsImportMemo"_s);
   QAction* trends = item(kKeywordGrid, "SendSelectedToTrendsMI");
   ASSERT_NE(trends, nullptr);
   EXPECT_FALSE(trends->isEnabled());

@@ -1,6 +1,7 @@
 #include "keywords/KeFigures.h"
 
 #include "core/Texts.h"
+#include "trends/TrendFigures.h"
 
 #include <QLocale>
 
@@ -10,21 +11,7 @@
 namespace tessaly {
 
 double KeFigures::CalculateTrendSlope(const QList<qint64>& values, int last, int back, double scale) {
-  if (last < 0 || last >= values.size()) return 0;
-  const int from = last - std::min(back, last);
-  long double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
-  for (int i = from; i <= last; ++i) {
-    const long double x = i + 1;
-    const long double y = values.at(i);
-    n += 1;
-    sx += x;
-    sy += y;
-    sxy += x * y;
-    sxx += x * x;
-  }
-  const long double denominator = n * sxx - sx * sx;
-  const long double slope = denominator == 0 ? 0 : (n * sxy - sx * sy) / denominator;
-  return double(scale > 0 ? slope / scale * 100 : slope);
+  return tessaly::CalculateTrendSlope(values, last, back, scale);
 }
 
 QString keFormatNumber(double value, int decimals) {

@@ -14,8 +14,7 @@ struct KeFigures {
   // "0" and both slopes "not-given".
   static KeFigures fromVolumes(const QList<qint64>& volumes);
 
-  // Least-squares slope of values[last - back' .. last] (back' = min(back, last)), x counted
-  // from 1; divided by `scale` and times 100 when scale > 0.
+  // The trends tool's slope routine (trends/TrendFigures.h), kept here under its old name.
   static double CalculateTrendSlope(const QList<qint64>& values, int last, int back, double scale);
 };
 

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 
@@ -29,6 +30,29 @@ QImage TrendThumbnail::draw(const QList<qint64>& values, int w, int h) {
     const int bw = std::max(1, int(barWidth + 0.5));
     p.fillRect(x, image.height() - barHeight, bw, barHeight, red);
   }
+  return image;
+}
+
+QImage TrendThumbnail::drawLine(const QList<qint64>& values, qint64 top, int w, int h) {
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  if (values.isEmpty() || top <= 0) return image;
+  const double bottom = image.height() - 1;
+  auto yOf = [&](qint64 v) {
+    const double clamped = double(std::clamp<qint64>(v, 0, top));
+    return bottom - clamped * bottom / double(top);
+  };
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(QColor::fromRgba(MyRed), 1.5));
+  if (values.size() == 1) {
+    p.drawLine(QPointF(0, yOf(values.first())), QPointF(image.width() - 1, yOf(values.first())));
+    return image;
+  }
+  const double step = double(image.width() - 1) / double(values.size() - 1);
+  QPolygonF line;
+  for (int i = 0; i < values.size(); ++i) line << QPointF(i * step, yOf(values.at(i)));
+  p.drawPolyline(line);
   return image;
 }
 

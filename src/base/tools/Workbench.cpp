@@ -15,7 +15,8 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       boards_(*this),
       people_(*this),
       annotations_(*this),
-      ke_(*this) {}
+      ke_(*this),
+      trends_(*this) {}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;

@@ -15,6 +15,7 @@
 #include "tools/KeTools.h"
 #include "tools/PinTools.h"
 #include "tools/ToolState.h"
+#include "tools/TrendTools.h"
 
 #include <memory>
 
@@ -57,6 +58,7 @@ public:
   PeopleTools& people() { return people_; }
   AnnotationTools& annotations() { return annotations_; }
   KeTools& ke() { return ke_; }
+  TrendTools& trends() { return trends_; }
 
 private:
   UserPort& port_;
@@ -75,6 +77,7 @@ private:
   PeopleTools people_;
   AnnotationTools annotations_;
   KeTools ke_;
+  TrendTools trends_;
 };
 
 }  // namespace tessaly

@@ -19,6 +19,7 @@
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
 #include "people/PeopleTab.h"
+#include "trends/TrendsTab.h"
 #include "volume/VolumeDialogs.h"
 #include "core/HttpFetcher.h"
 #include "core/Shell.h"
@@ -65,15 +66,10 @@ struct ToolTabEntry {
   std::function<ToolTab*(ToolContext&, QObject*)> make;
 };
 
-std::function<ToolTab*(ToolContext&, QObject*)> placeholder(const char* frame,
-                                                            QList<QPair<QString, QString>> inner = {}) {
-  return [frame, inner](ToolContext&, QObject* parent) { return new PlaceholderTab(QLatin1String(frame), inner, parent); };
-}
-
 const std::vector<ToolTabEntry>& toolTabs() {
   static const std::vector<ToolTabEntry> tabs = {
       {"Keywords", "KeywordsTab", "KeywordGrid", [](ToolContext& c, QObject* p) { return new KeywordsTab(c, p); }},
-      {"Trends", "TrendsTab", "TrendGrid", placeholder("TrendToolFrame")},
+      {"Trends", "TrendsTab", "TrendGrid", [](ToolContext& c, QObject* p) { return new TrendsTab(c, p); }},
       {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
       {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
       {"People", "PeopleTab", "UserGrid", [](ToolContext& c, QObject* p) { return new PeopleTab(c, p); }},

@@ -15,6 +15,8 @@ public:
 
   // A later registration of the same name replaces the earlier one.
   void add(const QString& name, Delivery delivery) { targets_.insert(name, std::move(delivery)); }
+  // The tool owning `name` goes (its menu items turn disabled again).
+  void remove(const QString& name) { targets_.remove(name); }
   // Whether a tool owning `name` exists (menu items for missing tools stay disabled).
   bool has(const QString& name) const { return targets_.contains(name); }
   // False when no tool owns `name`.

@@ -1,0 +1,219 @@
+#include "trends/TrendsTab.h"
+
+#include "app/NamedWidgets.h"
+#include "volume/VolumeDialogs.h"
+#include "app/MemoLines.h"
+#include "app/MessageBoxPort.h"
+#include "app/ResultsGrids.h"
+#include "app/SendTargets.h"
+#include "app/WindowSizes.h"
+#include "filters/FilterCommands.h"
+#include "keywords/ToolsPopup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+#include "tools/Workbench.h"
+#include "trends/TrendCountries.h"
+#include "trends/TrendsImportForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tessaly::gui {
+
+const QString TrendsTab::helpText = QStringLiteral(
+    "This tool extract <b>search volume trends</b> directly from the Pinterest Trends section. Enter a seed search "
+    "phrase to start extracting top trending searches directly from Pinterest.");
+
+TrendsTab::TrendsTab(ToolContext& context, QObject* parent)
+    : ToolTab(parent), ctx_(context), tools_(context.bench.trends()) {
+  setObjectName(QStringLiteral("TrendsTool"));
+}
+
+QWidget* TrendsTab::controls() {
+  if (TrendToolFrame) return TrendToolFrame;
+  auto* frame = new QFrame;
+  TrendToolFrame = frame;
+  frame->setObjectName(QStringLiteral("TrendToolFrame"));
+  frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* row = new QHBoxLayout(frame);
+  row->setContentsMargins(0, 0, 0, 0);
+
+  auto* seedLabel = new QLabel(QStringLiteral("Seed Search Phrase:"), frame);
+  seedLabel->setObjectName(QStringLiteral("TrendSearchLabel"));
+  Image10 = new QToolButton(frame);
+  Image10->setObjectName(QStringLiteral("Image10"));
+  Image10->setIcon(QIcon::fromTheme(QStringLiteral("help-about")));
+  if (Image10->icon().isNull()) Image10->setText(QStringLiteral("?"));
+  Image10->setAutoRaise(true);
+  Image10->setToolTip(QStringLiteral("What the trends tool reads"));
+  TrendSearchEdit = new QLineEdit(frame);
+  TrendSearchEdit->setObjectName(QStringLiteral("TrendSearchEdit"));
+  TrendSearchEdit->setPlaceholderText(QStringLiteral("dog toys"));
+  TrendSearchEdit->setClearButtonEnabled(true);
+  TrendSearchEdit->setMinimumWidth(180);
+  seedLabel->setBuddy(TrendSearchEdit);
+  auto* countryLabel = new QLabel(QStringLiteral("Country:"), frame);
+  countryLabel->setObjectName(QStringLiteral("CountryLabel"));
+  CountryCBX = new QComboBox(frame);
+  CountryCBX->setObjectName(QStringLiteral("CountryCBX"));
+  CountryCBX->addItems(trendCountryItems());
+  CountryCBX->setCurrentIndex(0);
+  countryLabel->setBuddy(CountryCBX);
+  TrendsBtn = namedButton("TrendsBtn", QStringLiteral("   Generate"), "system-run", frame);
+  TrendsLatestBtn = namedButton("TrendsLatestBtn", QStringLiteral("Latest Trends"), "go-top", frame);
+  TrendsLatestBtn->setToolTip(QStringLiteral("Get the latest search trends from Pinterest"));
+  TrendsImportBtn = namedButton("TrendsImportBtn", QStringLiteral("Import Keywords"), "document-import", frame);
+  TrendsImportBtn->setToolTip(QStringLiteral("Get search volume data"));
+
+  auto* volume = namedButton("TrendsSearchVolumeBtn", QStringLiteral("Search Volume"), "view-statistics", frame);
+  volume->setToolTip(QStringLiteral("Get search volume data"));
+  TrendsKEBtn = namedButton("TrendsKEBtn", QStringLiteral("Keywords Everywhere"), "go-next", frame);
+  auto* clear = namedButton("TrendsClearBtn", QStringLiteral("Clear"), "edit-clear", frame);
+
+  row->addWidget(seedLabel);
+  row->addWidget(Image10);
+  row->addWidget(TrendSearchEdit, 1);
+  row->addWidget(countryLabel);
+  row->addWidget(CountryCBX);
+  row->addWidget(TrendsBtn);
+  row->addSpacing(12);
+  row->addWidget(TrendsLatestBtn);
+  row->addWidget(TrendsImportBtn);
+  row->addSpacing(12);
+  row->addWidget(volume);
+  connect(volume, &QPushButton::clicked, this, [this] { openSearchVolume(ctx_, TableId::Trends); });
+  row->addWidget(TrendsKEBtn);
+  row->addWidget(clear);
+
+  KEPopup = new QMenu(frame);
+  KEPopup->setObjectName(QStringLiteral("KEPopup"));
+  KEPopup->setProperty("tag", QStringLiteral("TrendGrid"));
+  QAction* sendSelected = menuItem(KEPopup, "SendSelectedToKEMI", QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
+  QAction* sendAll = menuItem(KEPopup, "SendAllToKEMI", QStringLiteral("Send ALL to Keywords Everywhere tool"));
+  KEPopup->addSeparator();
+  QAction* open = menuItem(KEPopup, "OpenKEToolMI", QStringLiteral("Open the Keywords Everywhere tool"));
+  // The items reach the Keywords Everywhere window; without it in this window they stay off.
+  auto refresh = [this, sendSelected, sendAll, open] {
+    const bool available = ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets);
+    for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(available);
+  };
+  connect(KEPopup, &QMenu::aboutToShow, this, refresh);
+  refresh();
+  connect(sendSelected, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(true); });
+  connect(sendAll, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(false); });
+  connect(open, &QAction::triggered, this, [this] { ToolsPopup::openKeywordsEverywhere(&ctx_.targets); });
+
+  connect(TrendsBtn, &QPushButton::clicked, this, &TrendsTab::TrendsBtnClick);
+  connect(TrendSearchEdit, &QLineEdit::returnPressed, this, &TrendsTab::TrendsBtnClick);
+  connect(TrendsLatestBtn, &QPushButton::clicked, this, &TrendsTab::TrendsLatestBtnClick2);
+  connect(TrendsImportBtn, &QPushButton::clicked, this, &TrendsTab::TrendsImportBtnClick2);
+  connect(Image10, &QToolButton::clicked, this, &TrendsTab::Image10Click);
+  connect(clear, &QPushButton::clicked, this, &TrendsTab::TrendsClearBtnClick);
+  connect(TrendsKEBtn, &QPushButton::clicked, this, &TrendsTab::TrendsKEBtnClick);
+
+  // "Send … to Trends tool": the keywords join the import list, which opens on the Trends tab.
+  ctx_.targets.add(QStringLiteral("TrendsImportMemo"), [this](const QStringList& items) {
+    appendLines(importForm().memo(), items, false);
+    ctx_.showTab(QStringLiteral("Trends"));
+    TrendsImportBtnClick2();
+  });
+  return frame;
+}
+
+TrendsImportForm& TrendsTab::importForm() {
+  if (!importForm_) {
+    importForm_ = new TrendsImportForm(ctx_.port, ctx_.bench.settings(), ctx_.window);
+    WindowSizes::keep(importForm_, ctx_.bench.settings(), QSize(420, 460));
+  }
+  return *importForm_;
+}
+
+ResultsTable& TrendsTab::trendGrid() { return *ctx_.grids.table(QStringLiteral("TrendGrid")); }
+
+bool TrendsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
+
+void TrendsTab::showSummary() {
+  // Beside "Done", so a stopped run or pages that did not come are never taken for a full result.
+  ctx_.port.status(3, tools_.client.lastSummary().text());
+}
+
+void TrendsTab::TrendsBtnClick() {
+  if (runOn()) return;
+  if (tools_.client.TrendsBtnClick(trendGrid(), TrendSearchEdit->text(), CountryCBX->currentIndex()) ==
+      TrendsClient::Outcome::EmptyInput)
+    return;
+  showSummary();
+}
+
+void TrendsTab::TrendsLatestBtnClick2() {
+  if (runOn()) return;
+  tools_.client.TrendsLatestBtnClick2(trendGrid(), CountryCBX->currentIndex());
+  showSummary();
+}
+
+void TrendsTab::TrendsImportBtnClick2() {
+  if (runOn()) return;
+  TrendsImportForm& form = importForm();
+  form.exec();
+  if (!form.doExtraction()) return;
+  const QStringList lines = form.lines();
+  const bool related = form.extractionType() == QLatin1String("RELATED");
+  const auto outcome = related ? tools_.client.GetTrendsDataRelated(trendGrid(), lines, CountryCBX->currentIndex())
+                               : tools_.client.GetTrendsDataKeywords(trendGrid(), lines, CountryCBX->currentIndex());
+  if (outcome == TrendsClient::Outcome::EmptyInput || outcome == TrendsClient::Outcome::Busy) return;
+  // A finished run has used the list; a stopped one leaves it for another go.
+  if (outcome == TrendsClient::Outcome::Finished) form.memo()->clear();
+  showSummary();
+}
+
+void TrendsTab::TrendsClearBtnClick() {
+  if (runOn()) return;
+  if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
+  ctx_.grids.filters().clearFilters(trendGrid());
+  ctx_.grids.SetGrid(QStringLiteral("TrendGrid"));
+}
+
+void TrendsTab::Image10Click() {
+  if (!helpForm_) helpForm_ = new HelpForm(ctx_.window);
+  const QPoint corner = Image10->mapToGlobal(QPoint(0, Image10->height()));
+  helpForm_->showHelp(helpText, QSize(335, 95), corner);
+}
+
+void TrendsTab::TrendsKEBtnClick() {
+  KEPopup->setProperty("tag", QStringLiteral("TrendGrid"));
+  KEPopup->popup(TrendsKEBtn->mapToGlobal(QPoint(0, TrendsKEBtn->height())));
+}
+
+void TrendsTab::sendToKeywordsEverywhere(bool selectedOnly) {
+  ResultsTable* grid = ctx_.grids.table(KEPopup->property("tag").toString());
+  if (!grid || isGridEmpty(*grid)) {
+    ctx_.port.warning(QStringLiteral("There is no data in the table"));
+    return;
+  }
+  const int col = GetColIndex(*grid, QStringLiteral("Keyword"));
+  QStringList lines;
+  for (int r = 1; col >= 0 && r < grid->rowCount(); ++r) {
+    if (selectedOnly && !grid->isChecked(r)) continue;
+    const QString text = grid->cell(col, r).trimmed();
+    if (!selectedOnly && text.isEmpty()) continue;
+    lines << text;
+  }
+  const QString joined = lines.join(QStringLiteral("\r\n")).trimmed();
+  if (joined.isEmpty()) {
+    ctx_.port.warning(selectedOnly ? QStringLiteral("There are no selected rows. Select the checkboxes for the keywords "
+                                                    "you want to send to the keywords everywhere tool.")
+                                   : QStringLiteral("There is no data in the table"));
+    return;
+  }
+  ctx_.targets.send(QStringLiteral("KEImportMemo"), joined.split(QStringLiteral("\r\n")));
+}
+
+}  // namespace tessaly::gui

@@ -1,0 +1,131 @@
+// The trends site's answers read as text, and the addresses the client asks.
+#include "trends/TrendsAnswers.h"
+#include "trends/TrendsRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace tessaly;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList flatten(const QList<TrendTermCounts>& entries) {
+  QStringList out;
+  for (const auto& e : entries) out << e.term + u" -> "_s + e.counts.join(u'/');
+  return out;
+}
+
+TEST(TrendsAnswers, TermsWithTheirCountLists) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool keepEmpty;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"prefix answer", uR"({"data":[{"term":"Dog Toys","counts":[1,2,3],"rank":1},{"term":"dog bed","counts":[4]}]})"_s,
+       true, {u"Dog Toys -> 1/2/3"_s, u"dog bed -> 4"_s}},
+      {"marker in another case, blanks after the colon", uR"([{"TERM": "Cat Tree", "weeks": [ 5, 6 ]}])"_s, true,
+       {u"Cat Tree ->  5/ 6 "_s}},
+      {"empty list kept as one piece", uR"([{"term":"new","counts":[]}])"_s, true, {u"new -> "_s}},
+      {"empty pieces dropped", uR"([{"term":"a b","counts":[4,,8,]},{"term":"c","counts":[]}])"_s, false,
+       {u"a b -> 4/8"_s, u"c -> "_s}},
+      {"non-numeric pieces stay text", uR"([{"term":"x","counts":[7,null,"9"]}])"_s, true, {u"x -> 7/null/\"9\""_s}},
+      {"wrapped by the browser", uR"(<html><body><pre>[{"term":"p","counts":[1]}]</pre></body></html>)"_s, true,
+       {u"p -> 1"_s}},
+      {"no markers", uR"({"status":"ok","data":[]})"_s, true, {}},
+      {"a sign-in page", u"<html><body><div>Log in to see trends</div></body></html>"_s, true, {}},
+      {"empty", QString(), true, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(flatten(ReadTermCounts(c.text, c.keepEmpty)), c.expected) << c.name;
+  EXPECT_EQ(trendCountsOf({u"7"_s, u"null"_s, u""_s, u" 9"_s}), (QList<qint64>{7, 0, 0, 9}));
+}
+
+TEST(TrendsAnswers, PrefixCountsOnlyForTheExactTerm) {
+  const QString answer =
+      uR"({"data":[{"term":"dog toys diy","counts":[9,9]},{"term":"Dog Toys","counts":[3,,5]},{"term":"dog  toys","counts":[1]}]})"_s;
+  const struct {
+    const char* keyword;
+    QStringList expected;
+  } cases[] = {
+      {"dog toys", {u"3"_s, u""_s, u"5"_s}},  // case ignored, empty piece kept
+      {"DOG TOYS", {u"3"_s, u""_s, u"5"_s}},
+      {"dog toys diy", {u"9"_s, u"9"_s}},
+      {"dog  toys", {u"1"_s}},
+      {"dog", {}},      // a prefix of a listed term is not the term
+      {"toys", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadPrefixCounts(answer, QLatin1String(c.keyword)), c.expected) << c.keyword;
+  EXPECT_TRUE(ReadPrefixCounts(u"<html>no data</html>"_s, u"dog"_s).isEmpty());
+}
+
+TEST(TrendsAnswers, LatestDateTopTermsAndUnwrapping) {
+  EXPECT_EQ(ReadLatestDate(uR"({"Date":"2024-05-19","lag":3})"_s), u"2024-05-19"_s);
+  EXPECT_EQ(ReadLatestDate(uR"(<pre>{"date": "2024-01-07"}</pre>)"_s), u"2024-01-07"_s);
+  EXPECT_EQ(ReadLatestDate(u"<html>sign in</html>"_s), QString());
+
+  const struct {
+    const char* name;
+    QString page;
+    QString inner;
+  } pages[] = {
+      {"pre", u"<html><body><div>menu</div><PRE style=\"x\">[1]</PRE></body></html>"_s, u"[1]"_s},
+      {"div", u"<html><body><div id=\"j\">[2]</div></body></html>"_s, u"[2]"_s},
+      {"bare", u"[3]"_s, u"[3]"_s},
+  };
+  for (const auto& p : pages) EXPECT_EQ(UnwrapTrendsPage(p.page), p.inner) << p.name;
+
+  EXPECT_EQ(ReadTopTerms(uR"({"trends":[{"Term":" Summer Nails ","r":1},{"term":"","r":2},{"term":"beach","r":3}]})"_s),
+            (QStringList{u"Summer Nails"_s, u"beach"_s}));
+}
+
+TEST(TrendsAnswers, MetricsGiveDatedWeeklyCounts) {
+  const QString content =
+      uR"({"term":"summer nails","counts":[{"date":"2024-05-05","normalizedCount":41,"x":1},{"date":"2024-05-12","normalizedCount":"n/a"},{"date":"2024-05-19","NormalizedCount":7}]},)"
+      uR"({"term":"quiet","counts":[]},{"term":"last","counts":[{"normalizedCount":3,"date":"2024-03-05"}]})"_s;
+  EXPECT_EQ(CountMetricTerms(content), 3);
+  const QList<TrendMetric> metrics = ReadMetrics(content);
+  ASSERT_EQ(metrics.size(), 3);
+  EXPECT_EQ(metrics.at(0).term, u"summer nails"_s);
+  EXPECT_EQ(metrics.at(0).series.counts, (QList<qint64>{41, 0, 7}));
+  EXPECT_EQ(metrics.at(0).series.text(), u"May 5, 2024=41|May 12, 2024=0|May 19, 2024=7|"_s);
+  EXPECT_EQ(metrics.at(1).term, u"quiet"_s);
+  EXPECT_TRUE(metrics.at(1).series.isEmpty());
+  // The count as the object's last member, the date after it.
+  EXPECT_EQ(metrics.at(2).series.text(), u"Mar 5, 2024=3|"_s);
+  EXPECT_TRUE(ReadMetrics(u"no terms here"_s).isEmpty());
+  // The progress count is case-sensitive, the reading is not.
+  EXPECT_EQ(CountMetricTerms(uR"({"TERM":"a"})"_s), 0);
+  EXPECT_EQ(ReadMetrics(uR"({"TERM":"a","counts":[{"date":"2024-01-01","normalizedcount":1}]})"_s).size(), 1);
+}
+
+TEST(TrendsRequests, AddressesEncodeTermsAsAWhole) {
+  const QString root = u"http://127.0.0.1:5/trends/"_s;
+  const struct {
+    const char* name;
+    QString url, expected;
+  } cases[] = {
+      {"generate", PrefixMatchUrl(root, u"dog toys a"_s, u"US"_s),
+       u"http://127.0.0.1:5/trends/prefix_match/?query=dog%20toys%20a&country=US"_s},
+      {"generate, region code as it is", PrefixMatchUrl(root, u"tea"_s, u"IT%2BES%2BPT%2BGR%2BMT"_s),
+       u"http://127.0.0.1:5/trends/prefix_match/?query=tea&country=IT%2BES%2BPT%2BGR%2BMT"_s},
+      {"a term cannot add a parameter", PrefixMatchUrl(root, u"r&b #1+"_s, u"US"_s),
+       u"http://127.0.0.1:5/trends/prefix_match/?query=r%26b%20%231%2B&country=US"_s},
+      {"import, blanks as plus", ImportPrefixUrl(root, u"dog toys & more"_s, u"GB, IE"_s),
+       u"http://127.0.0.1:5/trends/prefix_match/?query=dog+toys+%26+more&country=GB%2C%20IE"_s},
+      {"latest date", LatestDateUrl(root), u"http://127.0.0.1:5/trends/latest_available_date/"_s},
+      {"top trends", TopTrendsUrl(root, u"2024-05-19"_s, u"AU%2BNZ"_s),
+       u"http://127.0.0.1:5/trends/top_trends_filtered/?endDate=2024-05-19&country=AU%2BNZ&trendsPreset=3&numTermsToReturn=50"_s},
+      {"metrics", MetricsUrl(root, {u"summer nails"_s, u"caf\u00e9"_s}, u"US"_s, u"2024-05-19"_s),
+       u"http://127.0.0.1:5/trends/metrics/?terms=summer%20nails%2Ccaf%C3%A9&country=US&end_date=2024-05-19&days=365&aggregation=2"_s},
+      {"related", RelatedTermsUrl(root, u"cat tree"_s, u"US"_s),
+       u"http://127.0.0.1:5/trends/related_terms/?requestTerm=cat+tree&country=US"_s},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.url, c.expected) << c.name;
+}
+
+}  // namespace

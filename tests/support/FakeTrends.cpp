@@ -1,0 +1,179 @@
+#include "FakeTrends.h"
+
+#include <QDate>
+
+namespace tessaly::test {
+
+namespace {
+
+std::string jsonText(const QString& text) {
+  QString out;
+  for (QChar c : text) {
+    if (c == u'"') out += QStringLiteral("\\\"");
+    else if (c == u'\\') out += QStringLiteral("\\\\");
+    else out += c;
+  }
+  return out.toStdString();
+}
+
+std::string termList(const QList<FakeTerm>& terms) {
+  std::string out = "[";
+  for (qsizetype i = 0; i < terms.size(); ++i) {
+    if (i) out += ",";
+    // The members around "term" and the counts are ones the client must step over.
+    out += "{\"term\":\"" + jsonText(terms.at(i).term) + "\",\"counts\":[" + terms.at(i).counts.toStdString() +
+           "],\"rank\":" + std::to_string(i + 1) + ",\"growth\":[1.5,2]}";
+  }
+  return out + "]";
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+FakeTrends::FakeTrends() {
+  server_.route("/trends/prefix_match/", [this](const FakeRequest& r) {
+    if (auto f = failureOr("/prefix_match/"); f.status != 200) return f;
+    const QString query = qs(r.param("query"));
+    QList<FakeTerm> terms;
+    {
+      QMutexLocker l(&mutex_);
+      terms = prefix_.contains(query) ? prefix_.value(query) : madeUpPrefix(query);
+    }
+    return FakeResponse::text("{\"status\":\"ok\",\"data\":" + termList(terms) + "}", "application/json");
+  });
+  server_.route("/trends/related_terms/", [this](const FakeRequest& r) {
+    if (auto f = failureOr("/related_terms/"); f.status != 200) return f;
+    const QString keyword = qs(r.param("requestTerm"));
+    QList<FakeTerm> terms;
+    {
+      QMutexLocker l(&mutex_);
+      terms = related_.contains(keyword) ? related_.value(keyword) : madeUpRelated(keyword);
+    }
+    return FakeResponse::text("{\"request_term\":\"" + jsonText(keyword) + "\",\"related\":" + termList(terms) + "}",
+                              "application/json");
+  });
+  server_.route("/trends/latest_available_date/", [this](const FakeRequest&) {
+    if (auto f = failureOr("/latest_available_date/"); f.status != 200) return f;
+    QMutexLocker l(&mutex_);
+    return FakeResponse::text("{\"Date\":\"" + latestDate_.toStdString() + "\",\"lag_days\":3}", "application/json");
+  });
+  server_.route("/trends/top_trends_filtered/", [this](const FakeRequest&) {
+    if (auto f = failureOr("/top_trends_filtered/"); f.status != 200) return f;
+    QStringList terms;
+    {
+      QMutexLocker l(&mutex_);
+      terms = topTerms_;
+    }
+    std::string json = "{\"trends\":[";
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+      if (i) json += ",";
+      json += "{\"Term\": \" " + jsonText(terms.at(i)) + " \",\"rank\":" + std::to_string(i + 1) + "}";
+    }
+    return wrapped(json + "]}");
+  });
+  server_.route("/trends/metrics/", [this](const FakeRequest& r) {
+    if (auto f = failureOr("/metrics/"); f.status != 200) return f;
+    const QStringList terms = qs(r.param("terms")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QDate end = QDate::fromString(qs(r.param("end_date")), Qt::ISODate);
+    if (!end.isValid()) end = QDate(2024, 5, 19);
+    std::string json = "{\"metrics\":[";
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+      QList<qint64> counts;
+      {
+        QMutexLocker l(&mutex_);
+        counts = metrics_.contains(terms.at(i)) ? metrics_.value(terms.at(i)) : madeUpMetrics(terms.at(i));
+      }
+      if (i) json += ",";
+      json += "{\"term\":\"" + jsonText(terms.at(i)) + "\",\"counts\":[";
+      for (qsizetype k = 0; k < counts.size(); ++k) {
+        if (k) json += ",";
+        const QDate week = end.addDays(-7 * (counts.size() - 1 - k));
+        json += "{\"date\":\"" + week.toString(Qt::ISODate).toStdString() + "\",\"normalizedCount\":" +
+                std::to_string(counts.at(k)) + ",\"absolute\":\"n/a\"}";
+      }
+      json += "],\"country\":\"" + r.param("country") + "\"}";
+    }
+    return wrapped(json + "]}");
+  });
+}
+
+FakeResponse FakeTrends::wrapped(const std::string& json) const {
+  QMutexLocker l(&mutex_);
+  switch (wrap_) {
+    case Wrap::Bare: return FakeResponse::text(json, "application/json");
+    case Wrap::Pre:
+      return FakeResponse::text("<html><head><meta name=\"color-scheme\" content=\"light dark\"></head><body>"
+                                "<pre style=\"word-wrap: break-word; white-space: pre-wrap;\">" +
+                                    json + "</pre></body></html>",
+                                "text/html; charset=utf-8");
+    case Wrap::Div:
+      return FakeResponse::text("<html><body><div hidden=\"true\">" + json + "</div></body></html>",
+                                "text/html; charset=utf-8");
+  }
+  return {};
+}
+
+FakeResponse FakeTrends::failureOr(const std::string& path) const {
+  QMutexLocker l(&mutex_);
+  const int status = statuses_.value(path, 200);
+  if (status == 200) return FakeResponse::withStatus(200);
+  return FakeResponse::withStatus(status, "<html><body>Something went wrong</body></html>");
+}
+
+void FakeTrends::setPrefixTerms(const QString& query, const QList<FakeTerm>& terms) {
+  QMutexLocker l(&mutex_);
+  prefix_.insert(query, terms);
+}
+
+void FakeTrends::setRelatedTerms(const QString& keyword, const QList<FakeTerm>& terms) {
+  QMutexLocker l(&mutex_);
+  related_.insert(keyword, terms);
+}
+
+void FakeTrends::setMetrics(const QString& term, const QList<qint64>& counts) {
+  QMutexLocker l(&mutex_);
+  metrics_.insert(term, counts);
+}
+
+void FakeTrends::setStatus(const std::string& path, int status) {
+  QMutexLocker l(&mutex_);
+  statuses_.insert(path, status);
+}
+
+QStringList FakeTrends::targets() const {
+  QStringList out;
+  for (const FakeRequest& r : server_.requests()) out << qs(r.target);
+  return out;
+}
+
+QStringList FakeTrends::params(const std::string& path, const std::string& name) const {
+  QStringList out;
+  for (const FakeRequest& r : server_.requests())
+    if (r.path == "/trends" + path) out << qs(r.param(name));
+  return out;
+}
+
+int FakeTrends::requests(const std::string& path) const { return server_.requestCount("/trends" + path); }
+
+QList<FakeTerm> FakeTrends::madeUpPrefix(const QString& query) {
+  const QString q = query.trimmed();
+  if (q.isEmpty()) return {};
+  const QString n = QString::number(q.size());
+  return {{q, QStringLiteral("10,20,30,") + n}, {q + QStringLiteral(" ideas"), n + QStringLiteral(",5")},
+          {QStringLiteral("trending now"), QStringLiteral("50,50,50")}};
+}
+
+QList<FakeTerm> FakeTrends::madeUpRelated(const QString& keyword) {
+  const QString k = keyword.trimmed();
+  if (k.isEmpty()) return {};
+  return {{k + QStringLiteral(" diy"), QStringLiteral("4,,8,")}, {QStringLiteral("Cozy ") + k, QStringLiteral("1,2")}};
+}
+
+QList<qint64> FakeTrends::madeUpMetrics(const QString& term) {
+  QList<qint64> counts;
+  for (int k = 0; k < 52; ++k) counts << (term.size() + k) % 101;
+  return counts;
+}
+
+}  // namespace tessaly::test
