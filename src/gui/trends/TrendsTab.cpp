@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,8 +44,14 @@ QWidget* TrendsTab::controls() {
   TrendToolFrame = frame;
   frame->setObjectName(QStringLiteral("TrendToolFrame"));
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Two lines: the seed and its run buttons, then the other sources and the table's tools, so
+  // no caption is squeezed in a window of ordinary width.
+  auto* lines = new QVBoxLayout(frame);
+  lines->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  lines->addLayout(row);
+  lines->addLayout(second);
 
   auto* seedLabel = new QLabel(QStringLiteral("Seed Search Phrase:"), frame);
   seedLabel->setObjectName(QStringLiteral("TrendSearchLabel"));
@@ -84,14 +91,13 @@ QWidget* TrendsTab::controls() {
   row->addWidget(countryLabel);
   row->addWidget(CountryCBX);
   row->addWidget(TrendsBtn);
-  row->addSpacing(12);
-  row->addWidget(TrendsLatestBtn);
-  row->addWidget(TrendsImportBtn);
-  row->addSpacing(12);
-  row->addWidget(volume);
+  second->addWidget(TrendsLatestBtn);
+  second->addWidget(TrendsImportBtn);
+  second->addStretch(1);
+  second->addWidget(volume);
   connect(volume, &QPushButton::clicked, this, [this] { openSearchVolume(ctx_, TableId::Trends); });
-  row->addWidget(TrendsKEBtn);
-  row->addWidget(clear);
+  second->addWidget(TrendsKEBtn);
+  second->addWidget(clear);
 
   KEPopup = new QMenu(frame);
   KEPopup->setObjectName(QStringLiteral("KEPopup"));
