@@ -15,6 +15,9 @@
 #include "app/RunControls.h"
 #include "annotations/AnnotationsTab.h"
 #include "boards/BoardsTab.h"
+#include "browser/BrowserForm.h"
+#include "browser/BrowserScraper.h"
+#include "browser/BrowserSearchForm.h"
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
@@ -34,6 +37,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
@@ -145,6 +149,11 @@ MainForm::~MainForm() {
   // The tools and dialogs hold references to the settings, run state, port and engine below;
   // they must go before those members do, not afterwards with the widget's children.
   WindowSizes::release(this);
+  browserScraper_.reset();
+  delete browserSearchForm_;
+  browserSearchForm_ = nullptr;
+  delete browserForm_;
+  browserForm_ = nullptr;
   qDeleteAll(tools_);
   tools_.clear();
   delete keForm_;
@@ -189,6 +198,7 @@ void MainForm::buildTools() {
         for (int i = 0; i < MainTabControl->count(); ++i)
           if (MainTabControl->tabText(i) == caption) MainTabControl->setCurrentIndex(i);
       }});
+  context_->openBrowserSearch = [this](BrowserSearchKind kind) { browserSearchForm()->openFor(kind); };
   // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
   // sits in ProgressLayout, outside all of them.
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
@@ -208,6 +218,45 @@ void MainForm::buildTools() {
   targets_->add(QStringLiteral("KEImportMemo"),
                 [this](const QStringList& items) { keywordsEverywhereForm()->deliver(items); });
   buildHomePage();
+}
+
+BrowserSearchForm* MainForm::browserSearchForm() {
+  if (!browserSearchForm_) {
+    BrowserSearchForm::Services services;
+    services.openLoginSettings = [this] {
+      settingsForm_->setPage(SettingsForm::PinterestLoginPage);
+      settingsForm_->exec();
+    };
+    // A Linux Firefox agent, as the site serves its plain desktop pages to it.
+    services.userAgent = [this] {
+      return GetUserAgentFromList2(BrowserUserAgents, QStringLiteral("x11,linux i686,firefox"),
+                                   QStringLiteral("chrome,edg/"));
+    };
+    browserSearchForm_ = new BrowserSearchForm(settings(), *secrets_, *port_, *targets_, services, this);
+    WindowSizes::keep(browserSearchForm_, settings(), QSize(1200, 800));
+  }
+  return browserSearchForm_;
+}
+
+BrowserForm* MainForm::browserForm() {
+  if (!browserForm_) {
+    browserForm_ = new BrowserForm(settings(), *secrets_, *port_, runState(), toolState(),
+                                   [this] { settingsForm_->exec(); }, this);
+    WindowSizes::keep(browserForm_, settings(), QSize(900, 700));
+  }
+  return browserForm_;
+}
+
+BrowserScraper& MainForm::browserScraper() {
+  if (!browserScraper_) browserScraper_ = std::make_unique<BrowserScraper>(*browserForm(), runState(), toolState());
+  return *browserScraper_;
+}
+
+void MainForm::OpenBrowserMIClick() {
+  BrowserForm* form = browserForm();
+  form->show();
+  form->raise();
+  form->activateWindow();
 }
 
 KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
@@ -291,6 +340,17 @@ void MainForm::buildToolBar() {
   auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
   helpBtn->setShortcut(QKeySequence::HelpContents);
   connect(helpBtn, &QToolButton::clicked, this, &MainForm::HelpBtnClick);
+  // A click still opens the guide; the arrow offers the rest of the help menu.
+  auto* helpMenu = new QMenu(helpBtn);
+  helpMenu->setObjectName(QStringLiteral("HelpPopup"));
+  QAction* guide = helpMenu->addAction(QStringLiteral("User Guide"));
+  guide->setObjectName(QStringLiteral("UserGuideMI"));
+  connect(guide, &QAction::triggered, this, &MainForm::HelpBtnClick);
+  QAction* openBrowser = helpMenu->addAction(QStringLiteral("Open Data Extraction Browser"));
+  openBrowser->setObjectName(QStringLiteral("OpenBrowserMI"));
+  connect(openBrowser, &QAction::triggered, this, &MainForm::OpenBrowserMIClick);
+  helpBtn->setMenu(helpMenu);
+  helpBtn->setPopupMode(QToolButton::MenuButtonPopup);
   connect(infoBtn, &QToolButton::clicked, this, &MainForm::InfoBtnClick);
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,0 +1,197 @@
+#include "EngineProbe.h"
+
+#include "FakeServer.h"
+#include "RecordingPort.h"
+#include "app/SendTargets.h"
+#include "browser/Bookmarks.h"
+#include "browser/BrowserSearchForm.h"
+#include "browser/FolderNameForm.h"
+#include "browser/BookmarkForm.h"
+#include "core/AppSettings.h"
+#include "core/SecretStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace tessaly;
+using namespace tessaly::gui;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A search results page of the kind the window scrapes: pin cards, a few promoted pins, board
+// cards, and links that are none of these.
+struct ResultsPage {
+  int pins = 120, promoted = 8, boards = 15;
+  std::string html() const {
+    std::string h = "<!doctype html><html><head><title>funny - Search results</title></head><body>";
+    for (int i = 0; i < pins; ++i) {
+      const std::string id = std::to_string(810000000000LL + i);
+      h += "<div data-test-pin-id=\"" + id + "\"><a href=\"/pin/" + id + "/\" target=\"_blank\">pin</a></div>";
+      if (i % 20 == 0) h += "<a href=\"/ideas/\">ideas</a>";
+    }
+    for (int i = 0; i < promoted; ++i) h += "<a href=\"/pin/PrOmOtEdPin" + std::to_string(1000 + i) + "/\">ad</a>";
+    for (int i = 0; i < boards; ++i)
+      h += "<div data-test-id=\"board-card\"><a href=\"/maker" + std::to_string(i) + "/ideas-" + std::to_string(i) +
+           "/\">board</a></div>";
+    return h + "</body></html>";
+  }
+};
+
+struct BrowserRig {
+  test::EngineDataDir dir;
+  test::RecordingPort port;
+  MemorySecretStore secrets;
+  AppSettings settings;
+  SendTargets targets;
+  QStringList pinsMemo;
+  int pinsSends = 0;
+  std::unique_ptr<BrowserSearchForm> form;
+
+  BrowserRig() {
+    targets.add(u("PinsMemo"), [this](const QStringList& items) {
+      ++pinsSends;
+      pinsMemo << items;
+    });
+    targets.addReader(u("PinsMemo"), [this] { return pinsMemo; });
+    form = std::make_unique<BrowserSearchForm>(settings, secrets, port, targets, BrowserSearchForm::Services{});
+  }
+  int memoLines() const { return form->pinsMemo()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(); }
+};
+
+}  // namespace
+
+TEST(BrowserSearchForm, ScrapesTheLinksOfTheKindChosenFromALivePage) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  const ResultsPage page;
+  test::FakeServer server;
+  server.route("/search/pins/", test::FakeResponse::text(page.html(), "text/html; charset=utf-8"));
+
+  struct Case {
+    BrowserSearchKind opener;
+    int typeIndex;  // what the window shows after opening
+    int expected;
+  } cases[] = {
+      {BrowserSearchKind::Pins, 0, page.pins + page.promoted},
+      {BrowserSearchKind::Boards, 3, page.boards},
+  };
+  for (const Case& c : cases) {
+    server.resetCounters();
+    BrowserRig rig;
+    rig.form->openFor(c.opener);
+    ASSERT_EQ(rig.form->typeBox()->currentIndex(), c.typeIndex);
+    // The address is typed without its scheme: "Go" puts "http://" in front.
+    rig.form->urlEdit()->setText(u("  ") + server.url(u("/search/pins/?q=funny")).mid(7) + u("  "));
+    rig.form->GoBtnClick();
+    EXPECT_EQ(rig.form->urlEdit()->text(), server.url(u("/search/pins/?q=funny")));
+    // Offscreen windows are never activated by a window manager; the window is told instead.
+    rig.form->FormActivate();
+    EXPECT_TRUE(rig.form->isLiveScraping());
+    EXPECT_EQ(rig.form->findChild<QLabel*>(u("StatusLabel"))->text(), u("Scraping Running"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.memoLines() >= c.expected; }, 30000))
+        << "collected " << rig.memoLines() << " of " << c.expected;
+    // Later readings of the same page add nothing.
+    QTest::qWait(2500);
+    EXPECT_EQ(rig.memoLines(), c.expected);
+    EXPECT_EQ(rig.form->findChild<QLabel*>(u("TotalPinsLabel"))->text(), u("Total: %1").arg(c.expected));
+    EXPECT_TRUE(rig.form->SourceCode.contains(u("<title>funny - Search results</title>")));
+    EXPECT_EQ(server.requestCount("/search/pins/"), 1) << "the page is read from the view, not fetched again";
+  }
+}
+
+TEST(BrowserSearchForm, AddPinsHandsOnlyNewLinksToThePinsTabAndCloses) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  BrowserRig rig;
+  rig.form->show();
+
+  rig.form->AddPinsBtnClick();
+  EXPECT_EQ(rig.port.warnings, QStringList{u("No pin links are in the pins list. Click the \"Start Live Scraping\" "
+                                             "button to get pin links.")});
+  EXPECT_EQ(rig.pinsSends, 0);
+
+  rig.pinsMemo = {u("https://www.pinterest.com/pin/111111111111")};
+  rig.form->pinsMemo()->setPlainText(u("HTTPS://WWW.PINTEREST.COM/PIN/111111111111\n\n  https://www.pinterest.com/pin/2222222222222  \n"));
+  rig.form->AddPinsBtnClick();
+  EXPECT_EQ(rig.pinsSends, 1);
+  EXPECT_EQ(rig.pinsMemo, (QStringList{u("https://www.pinterest.com/pin/111111111111"),
+                                       u("https://www.pinterest.com/pin/2222222222222")}));
+  EXPECT_FALSE(rig.form->isVisible());
+
+  // Nothing new: the window stays open and nothing is sent.
+  rig.form->show();
+  rig.form->AddPinsBtnClick();
+  EXPECT_EQ(rig.pinsSends, 1);
+  EXPECT_TRUE(rig.form->isVisible());
+}
+
+TEST(BrowserSearchForm, BookmarkFoldersRefuseTakenNamesAndTheDefaultsComeBack) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  BrowserRig rig;
+  // Opening with no bookmarks file wrote the defaults.
+  ASSERT_TRUE(QFile::exists(rig.settings.BookmarksFile));
+  ASSERT_EQ(Bookmarks::topLevelTexts(rig.form->bookmarks()), (QStringList{u("Pinterest"), u("Google"), u("Bing")}));
+
+  // The user types one name after another into the folder dialog until one is accepted.
+  QStringList answers;
+  int asked = 0;
+  rig.form->execDialog = [&](QDialog* d) {
+    ++asked;
+    if (auto* names = qobject_cast<FolderNameForm*>(d)) {
+      names->show();
+      names->setName(answers.value(asked - 1));
+      names->DoneBtnClick();
+    }
+    return d->result();
+  };
+  answers = {u(" google "), u("Recipes")};
+  rig.form->CreateFolderMIClick();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(rig.port.warnings,
+            QStringList{u("A folder named \"google\" already exists. Enter a different folder name.")});
+  EXPECT_EQ(Bookmarks::topLevelTexts(Bookmarks::load(rig.settings.BookmarksFile, {})),
+            (QStringList{u("Pinterest"), u("Google"), u("Bing"), u("Recipes")}));
+
+  // Renaming "Google" to its own name in other case is fine; to "Bing" it is refused.
+  rig.port.warnings.clear();
+  asked = 0;
+  answers = {u("Bing"), u("GOOGLE")};
+  rig.form->linksTree()->setCurrentItem(rig.form->linksTree()->topLevelItem(1));
+  rig.form->RenameFolderMIClick();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(rig.port.warnings.size(), 1);
+  EXPECT_EQ(Bookmarks::topLevelTexts(Bookmarks::load(rig.settings.BookmarksFile, {})),
+            (QStringList{u("Pinterest"), u("GOOGLE"), u("Bing"), u("Recipes")}));
+
+  // A bookmark for the page in view goes to the folder of the focused bookmark.
+  rig.form->linksTree()->setCurrentItem(rig.form->linksTree()->topLevelItem(0)->child(2));
+  rig.form->SourceCode = u("<head><title> Trend ideas </title></head>");
+  rig.form->urlEdit()->setText(u(" https://trends.example/x "));
+  rig.form->execDialog = [&](QDialog* d) {
+    auto* form = qobject_cast<BookmarkForm*>(d);
+    EXPECT_TRUE(form);
+    if (!form) return 0;
+    EXPECT_EQ(form->labelEdit()->text(), u("Trend ideas"));
+    EXPECT_EQ(form->foldersBox()->currentText(), u("Pinterest"));
+    form->show();
+    form->DoneBtnClick();
+    return form->result();
+  };
+  rig.form->BookmarkBtnClick();
+  const BookmarkTree saved = Bookmarks::load(rig.settings.BookmarksFile, {});
+  ASSERT_EQ(saved.at(0).children.size(), 7);
+  EXPECT_EQ(saved.at(0).children.last(), BookmarkNode::makeBookmark(u("Trend ideas"), u("https://trends.example/x")));
+
+  // "Default" after a yes puts the three folders back.
+  rig.port.nextAnswer = true;
+  rig.form->DefaultMIClick();
+  EXPECT_EQ(Bookmarks::topLevelTexts(rig.form->bookmarks()), (QStringList{u("Pinterest"), u("Google"), u("Bing")}));
+  EXPECT_EQ(Bookmarks::load(rig.settings.BookmarksFile, {}), rig.form->bookmarks());
+}
