@@ -253,10 +253,7 @@ BrowserScraper& MainForm::browserScraper() {
 }
 
 void MainForm::OpenBrowserMIClick() {
-  BrowserForm* form = browserForm();
-  form->show();
-  form->raise();
-  form->activateWindow();
+  browserForm()->showForUser();
 }
 
 KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {

@@ -171,6 +171,14 @@ void BrowserForm::SourceTimerTimer() {
   });
 }
 
+void BrowserForm::showForUser() {
+  const QString scheme = WebBrowser2->url().scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) WebBrowser2->navigate(loginUrl());
+  show();
+  raise();
+  activateWindow();
+}
+
 void BrowserForm::runSignIn() {
   if (signInHook) {
     signInHook();

@@ -41,6 +41,9 @@ public:
   // Set on every completed navigation.
   bool BrowserDone = false;
 
+  // The help menu's window: shown beside the main window, on the sign-in page when nothing has been
+  // loaded yet.
+  void showForUser();
   // Shows the window modally for a sign-in and returns when it closes.
   void runSignIn();
   // Replaces how runSignIn waits (tests stand in for the user).

@@ -25,6 +25,10 @@ TrendsPage BrowserScraper::load(const QString& url) {
     page.message = kStopped;
     return page;
   }
+  if (!form_.view()->usable()) {
+    page.message = WebPageView::engineProblem();
+    return page;
+  }
   // The waits below run the event loop; a second caller would steal the first one's page.
   if (busy_) {
     page.message = QStringLiteral("The Data Extraction Browser is still reading another page.");

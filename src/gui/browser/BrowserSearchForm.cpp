@@ -250,7 +250,8 @@ void BrowserSearchForm::buildControls() {
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setStretchFactor(2, 0);
-  splitter_->setSizes({220, 740, 260});
+  // Wide enough for a whole pin address in the list.
+  splitter_->setSizes({220, 660, 340});
   outer->addWidget(splitter_, 1);
 
   auto* bottom = new QHBoxLayout;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
@@ -55,10 +57,34 @@ void WebPageView::prepareEngine() {
   }
 }
 
+QString WebPageView::engineProblem() {
+  QString helper = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+  if (helper.isEmpty())
+    helper = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+  if (QFileInfo(helper).isExecutable()) return {};
+  return QStringLiteral("The web browser engine is not installed (%1 is missing), so pages cannot be shown here. "
+                        "Install the Qt WebEngine package; the rest of the program works without it.")
+      .arg(helper);
+}
+
 WebPageView::WebPageView(const QString& cacheFolder, const QString& cacheName, QWidget* parent) : QWidget(parent) {
   QString root = cacheFolder;
   while (root.endsWith(QLatin1Char('/'))) root.chop(1);
   folder_ = root + QLatin1Char('/') + cacheName;
+
+  failure_ = new QLabel(this);
+  failure_->setObjectName(QStringLiteral("EngineFailureLabel"));
+  failure_->setAlignment(Qt::AlignCenter);
+  failure_->setWordWrap(true);
+  failure_->setTextFormat(Qt::PlainText);
+  stack_ = new QStackedLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+  stack_->addWidget(failure_);
+  if (const QString problem = engineProblem(); !problem.isEmpty()) {
+    failed_ = true;
+    failure_->setText(problem);
+    return;
+  }
   QDir().mkpath(folder_);
 
   profile_ = new QWebEngineProfile(cacheName, this);
@@ -74,16 +100,8 @@ WebPageView::WebPageView(const QString& cacheFolder, const QString& cacheName, Q
   page_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
 
-  failure_ = new QLabel(this);
-  failure_->setObjectName(QStringLiteral("EngineFailureLabel"));
-  failure_->setAlignment(Qt::AlignCenter);
-  failure_->setWordWrap(true);
-  failure_->setTextFormat(Qt::PlainText);
-
-  stack_ = new QStackedLayout(this);
-  stack_->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(view_);
-  stack_->addWidget(failure_);
+  stack_->setCurrentWidget(view_);
 
   // A load replaced by the next navigation ends as "stopped": only loads that really completed
   // count, so a reader never takes the source of the page it navigated away from.
@@ -102,6 +120,7 @@ WebPageView::WebPageView(const QString& cacheFolder, const QString& cacheName, Q
 }
 
 WebPageView::~WebPageView() {
+  if (!page_) return;
   // The page must go before its profile, or the engine keeps the profile's files open.
   view_->setPage(nullptr);
   delete page_;
@@ -116,6 +135,7 @@ void WebPageView::showFailure(const QString& why) {
 }
 
 void WebPageView::navigate(const QUrl& url) {
+  if (!page_) return;
   if (failed_) {
     failed_ = false;
     stack_->setCurrentWidget(view_);
@@ -123,10 +143,16 @@ void WebPageView::navigate(const QUrl& url) {
   page_->load(url);
 }
 
-void WebPageView::back() { page_->triggerAction(QWebEnginePage::Back); }
-void WebPageView::forward() { page_->triggerAction(QWebEnginePage::Forward); }
+void WebPageView::back() {
+  if (page_) page_->triggerAction(QWebEnginePage::Back);
+}
+
+void WebPageView::forward() {
+  if (page_) page_->triggerAction(QWebEnginePage::Forward);
+}
 
 void WebPageView::reload() {
+  if (!page_) return;
   if (failed_) {
     failed_ = false;
     stack_->setCurrentWidget(view_);
@@ -134,11 +160,16 @@ void WebPageView::reload() {
   page_->triggerAction(QWebEnginePage::Reload);
 }
 
-void WebPageView::stop() { page_->triggerAction(QWebEnginePage::Stop); }
+void WebPageView::stop() {
+  if (page_) page_->triggerAction(QWebEnginePage::Stop);
+}
 
-void WebPageView::loadHtml(const QString& html, const QUrl& baseUrl) { page_->setHtml(html, baseUrl); }
+void WebPageView::loadHtml(const QString& html, const QUrl& baseUrl) {
+  if (page_) page_->setHtml(html, baseUrl);
+}
 
 void WebPageView::runScript(const QString& script, std::function<void(const QString&)> done) {
+  if (!page_) return;
   QPointer<WebPageView> self(this);
   page_->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, done = std::move(done)](const QVariant& r) {
     if (self && done) done(r.toString());
@@ -146,14 +177,15 @@ void WebPageView::runScript(const QString& script, std::function<void(const QStr
 }
 
 void WebPageView::setUserAgent(const QString& agent) {
-  if (!agent.trimmed().isEmpty()) profile_->setHttpUserAgent(agent.trimmed());
+  if (profile_ && !agent.trimmed().isEmpty()) profile_->setHttpUserAgent(agent.trimmed());
 }
 
-QUrl WebPageView::url() const { return page_->url(); }
+QUrl WebPageView::url() const { return page_ ? page_->url() : QUrl(); }
 
 QString WebPageView::storageFolder() const { return folder_; }
 
 void WebPageView::clearCache() {
+  if (!profile_) return;
   profile_->clearHttpCache();
   profile_->cookieStore()->deleteAllCookies();
   profile_->clearAllVisitedLinks();

@@ -29,6 +29,9 @@ public:
   // To be called before the QApplication is made: the engine needs shared GL contexts, and as
   // root (CI, containers) Chromium refuses to start with its sandbox on.
   static void prepareEngine();
+  // Why the engine cannot run here (its helper program is missing), or empty when it can. A view
+  // made where it cannot shows the reason instead of a page and does nothing else.
+  static QString engineProblem();
 
   void navigate(const QUrl& url);
   void back();
@@ -47,6 +50,8 @@ public:
   // Empties the HTTP cache and the cookie store (which signs the user out) and forgets visited
   // links. The files go with the engine's own clean-up: it still has them open.
   void clearCache();
+  // False where the engine cannot run at all (see engineProblem()).
+  bool usable() const { return page_ != nullptr; }
   // Whether the page's renderer died; the view then shows why instead of the page.
   bool engineFailed() const { return failed_; }
 

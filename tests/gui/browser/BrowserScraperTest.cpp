@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTimer>
 
 #include <unistd.h>
@@ -163,4 +164,25 @@ TEST(BrowserForm, TheAutoCloseChoiceIsWrittenAtOnceAndReadBack) {
   }
   AppSettings settings;
   EXPECT_TRUE(open(settings)->autoCloseBox()->isChecked());
+}
+
+TEST(BrowserScraper, WithoutTheEngineTheWindowsSaySoAndNothingWaits) {
+  // The helper program the engine starts its pages in is missing.
+  const QByteArray old = qgetenv("QTWEBENGINEPROCESS_PATH");
+  qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+  {
+    ScraperRig rig;
+    rig.form->signInHook = [&] { ++rig.signIns; };
+    EXPECT_FALSE(rig.form->view()->usable());
+    auto* label = rig.form->view()->findChild<QLabel*>(u("EngineFailureLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(u("/nonexistent/QtWebEngineProcess")));
+    BrowserScraper scraper(*rig.form, rig.run, rig.state, 120000);
+    const TrendsPage page = scraper.load(u("http://127.0.0.1:9/trends"));
+    EXPECT_FALSE(page.ok);
+    EXPECT_EQ(page.message, label->text());
+    EXPECT_EQ(rig.signIns, 0);
+  }
+  if (old.isEmpty()) qunsetenv("QTWEBENGINEPROCESS_PATH");
+  else qputenv("QTWEBENGINEPROCESS_PATH", old);
 }

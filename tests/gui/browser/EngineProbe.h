@@ -30,6 +30,7 @@ private:
 
 inline QString browserEngineProblem() {
   static const QString problem = [] {
+    if (const QString missing = gui::WebPageView::engineProblem(); !missing.isEmpty()) return missing;
     EngineDataDir dir;
     gui::WebPageView view(dir.path(), QStringLiteral("Probe"));
     QSignalSpy done(&view, &gui::WebPageView::loadFinished);
