@@ -421,7 +421,7 @@ QString BrowserSearchForm::patchScript() const {
              "el.__tessalyPatched=true;"
              "el.addEventListener('click',function(ev){"
              "var href=window.location.href;"
-             "if(window.location.host!==trendsHost||href.indexOf('&terms=')<0)return;"
+             "if(window.location.hostname!==trendsHost||href.indexOf('&terms=')<0)return;"
              "var q=window.location.search;var term=q.substring(q.lastIndexOf('=')+1);"
              "ev.preventDefault();ev.stopPropagation();"
              "window.location.href=pinSearch+term;},true);});"

@@ -195,3 +195,57 @@ TEST(BrowserSearchForm, BookmarkFoldersRefuseTakenNamesAndTheDefaultsComeBack) {
   EXPECT_EQ(Bookmarks::topLevelTexts(rig.form->bookmarks()), (QStringList{u("Pinterest"), u("Google"), u("Bing")}));
   EXPECT_EQ(Bookmarks::load(rig.settings.BookmarksFile, {}), rig.form->bookmarks());
 }
+
+TEST(BrowserSearchForm, TrendButtonsSearchPinsForTheTermAndLinksStayInTheWindow) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  test::FakeServer server;
+  server.route("/", test::FakeResponse::text(
+                        "<html><body><div role=\"button\" id=\"term\">cats</div>"
+                        "<div role=\"button\" aria-label=\"Add related trend button\" id=\"add\">+</div>"
+                        "<a id=\"out\" href=\"/elsewhere\" target=\"_blank\">x</a></body></html>",
+                        "text/html; charset=utf-8"));
+  server.route("/search/pins/", test::FakeResponse::text("<html><body>results</body></html>", "text/html"));
+  // The trends site and the Pinterest site both live on the fake server here.
+  qputenv("TESSALY_TRENDS_URL", server.baseUrl().toUtf8());
+  qputenv("TESSALY_PINTEREST_URL", server.baseUrl().toUtf8());
+  BrowserRig rig;
+  qputenv("TESSALY_TRENDS_URL", "http://127.0.0.1:9");
+  qputenv("TESSALY_PINTEREST_URL", "http://127.0.0.1:9");
+
+  auto script = [&](const QString& js) {
+    QString result;
+    bool done = false;
+    rig.form->view()->runScript(js, [&](const QString& r) {
+      result = r;
+      done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << js.toStdString();
+    return result;
+  };
+  struct Case {
+    const char* page;
+    const char* button;
+    bool searches;
+  } cases[] = {
+      {"/?country=US&terms=cats", "term", true},
+      {"/?country=US&terms=cats", "add", false},  // the related-trend button keeps its own action
+      {"/?country=US", "term", false},            // no term in the address
+  };
+  for (const Case& c : cases) {
+    server.resetCounters();
+    rig.form->urlEdit()->setText(server.url(u(c.page)));
+    rig.form->GoBtnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script(u("document.readyState")) == u("complete") &&
+                                             script(u("location.search")) == QUrl(server.url(u(c.page))).query(QUrl::FullyEncoded).prepend(u("?")); }, 20000));
+    rig.form->LinksTimerTimer();
+    EXPECT_EQ(script(u("document.getElementById('out').getAttribute('target')")), u("_self")) << c.page;
+    script(u("document.getElementById('%1').click(); 1").arg(u(c.button)));
+    if (c.searches) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/search/pins/") == 1; }, 20000)) << c.button;
+      EXPECT_EQ(server.requests().back().param("q"), "cats");
+    } else {
+      QTest::qWait(1000);
+      EXPECT_EQ(server.requestCount("/search/pins/"), 0) << c.page << " " << c.button;
+    }
+  }
+}
