@@ -248,7 +248,9 @@ BrowserForm* MainForm::browserForm() {
 }
 
 BrowserScraper& MainForm::browserScraper() {
-  if (!browserScraper_) browserScraper_ = std::make_unique<BrowserScraper>(*browserForm(), runState(), toolState());
+  if (!browserScraper_)
+    browserScraper_ = std::make_unique<BrowserScraper>([this]() -> BrowserForm& { return *browserForm(); },
+                                                       runState(), toolState());
   return *browserScraper_;
 }
 

@@ -63,7 +63,8 @@ public:
   // browser engine page).
   BrowserSearchForm* browserSearchForm();
   BrowserForm* browserForm();
-  // Reads trends pages through the data extraction browser; made on first use.
+  // Reads trends pages through the data extraction browser; the window (and the browser engine)
+  // is made at the first page read, not when this is called.
   BrowserScraper& browserScraper();
   // The six results tables with their views and commands.
   ResultsGrids& grids() { return *grids_; }

@@ -17,7 +17,10 @@ const QString kStopped = QStringLiteral("Stopped");
 }  // namespace
 
 BrowserScraper::BrowserScraper(BrowserForm& form, RunState& run, ToolState& state, int timeLimitMs)
-    : form_(form), run_(run), state_(state), timeLimitMs_(timeLimitMs) {}
+    : BrowserScraper([&form]() -> BrowserForm& { return form; }, run, state, timeLimitMs) {}
+
+BrowserScraper::BrowserScraper(std::function<BrowserForm&()> form, RunState& run, ToolState& state, int timeLimitMs)
+    : formOf_(std::move(form)), run_(run), state_(state), timeLimitMs_(timeLimitMs) {}
 
 TrendsPage BrowserScraper::load(const QString& url) {
   TrendsPage page;
@@ -25,7 +28,8 @@ TrendsPage BrowserScraper::load(const QString& url) {
     page.message = kStopped;
     return page;
   }
-  if (!form_.view()->usable()) {
+  BrowserForm& form = formOf_();
+  if (!form.view()->usable()) {
     page.message = WebPageView::engineProblem();
     return page;
   }
@@ -41,13 +45,13 @@ TrendsPage BrowserScraper::load(const QString& url) {
   } release{busy_};
 
   for (;;) {
-    form_.isDoneLoaded = false;
-    form_.sourceCode.clear();
-    form_.view()->navigate(QUrl(url));
+    form.isDoneLoaded = false;
+    form.sourceCode.clear();
+    form.view()->navigate(QUrl(url));
 
     bool timedOut = false;
     QEventLoop wait;
-    QObject::connect(&form_, &BrowserForm::sourceRead, &wait, &QEventLoop::quit);
+    QObject::connect(&form, &BrowserForm::sourceRead, &wait, &QEventLoop::quit);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
@@ -61,16 +65,16 @@ TrendsPage BrowserScraper::load(const QString& url) {
     });
     deadline.start(timeLimitMs_);
     poll.start(50);
-    if (!form_.isDoneLoaded && !run_.myabort) wait.exec();
-    page.text = form_.sourceCode;
+    if (!form.isDoneLoaded && !run_.myabort) wait.exec();
+    page.text = form.sourceCode;
 
     if (run_.myabort) {
-      form_.view()->stop();
+      form.view()->stop();
       page.message = kStopped;
       return page;
     }
-    if (timedOut && !form_.isDoneLoaded) {
-      form_.view()->stop();
+    if (timedOut && !form.isDoneLoaded) {
+      form.view()->stop();
       page.message = QStringLiteral("The page did not load within %1 seconds: %2").arg(timeLimitMs_ / 1000).arg(url);
       return page;
     }
@@ -78,7 +82,7 @@ TrendsPage BrowserScraper::load(const QString& url) {
       page.ok = true;
       return page;
     }
-    form_.runSignIn();
+    form.runSignIn();
     if (run_.myabort) {
       page.message = kStopped;
       return page;

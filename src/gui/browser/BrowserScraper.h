@@ -5,6 +5,8 @@
 // signing in, the run's stop, or the time limit of one page.
 #include "trends/TrendsPageLoader.h"
 
+#include <functional>
+
 namespace tessaly {
 struct RunState;
 struct ToolState;
@@ -20,11 +22,14 @@ public:
 
   // All must outlive the scraper. `timeLimitMs` bounds the wait for one page.
   BrowserScraper(BrowserForm& form, RunState& run, ToolState& state, int timeLimitMs = kDefaultTimeLimitMs);
+  // The window is asked for at the first page only, so making the scraper starts no browser engine.
+  BrowserScraper(std::function<BrowserForm&()> form, RunState& run, ToolState& state,
+                 int timeLimitMs = kDefaultTimeLimitMs);
 
   TrendsPage load(const QString& url) override;
 
 private:
-  BrowserForm& form_;
+  std::function<BrowserForm&()> formOf_;
   RunState& run_;
   ToolState& state_;
   int timeLimitMs_;
