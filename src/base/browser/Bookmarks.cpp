@@ -176,6 +176,15 @@ void Bookmarks::addBookmark(BookmarkTree& tree, const QString& label, const QStr
   tree << BookmarkNode::makeFolder(folderName.trimmed(), {bookmark});
 }
 
+bool Bookmarks::dropAllowed(bool movingFolder, DropPlace place, bool targetFolder, bool targetTopLevel) {
+  switch (place) {
+    case DropPlace::OnNode: return targetFolder && !movingFolder;
+    case DropPlace::BesideNode: return targetTopLevel || !movingFolder;
+    case DropPlace::Empty: return true;
+  }
+  return false;
+}
+
 QStringList Bookmarks::topLevelTexts(const BookmarkTree& tree) {
   QStringList texts;
   for (const BookmarkNode& node : tree) texts << node.text;

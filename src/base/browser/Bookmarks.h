@@ -53,6 +53,13 @@ public:
   // A new bookmark: with a folder name, at the end of the top-level entry of that name, or in a new
   // folder of that name appended at the top level when there is none; without one, at the top level.
   static void addBookmark(BookmarkTree& tree, const QString& label, const QString& link, const QString& folderName);
+  // Where a dragged node would land: onto a node, beside a node (before or after it), or in the
+  // empty space below the tree (the top level).
+  enum class DropPlace { OnNode, BesideNode, Empty };
+  // Whether the tree keeps its two levels: nodes go onto folders only, never onto bookmarks, and a
+  // folder never ends up inside another folder.
+  static bool dropAllowed(bool movingFolder, DropPlace place, bool targetFolder, bool targetTopLevel);
+
   // The names the bookmark dialog offers as folders: the text of every top-level entry.
   static QStringList topLevelTexts(const BookmarkTree& tree);
 };

@@ -55,17 +55,11 @@ protected:
     if (moving.isEmpty()) return false;
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const DropIndicatorPosition where = dropIndicatorPosition();
-    QTreeWidgetItem* newParent = nullptr;
-    if (target && where == OnItem) {
-      if (!isFolder(target)) return false;
-      newParent = target;
-    } else if (target) {
-      newParent = target->parent();
-    }
-    if (newParent) {
-      for (const QTreeWidgetItem* m : moving)
-        if (isFolder(m)) return false;
-    }
+    const Bookmarks::DropPlace place = !target || where == OnViewport ? Bookmarks::DropPlace::Empty
+                                       : where == OnItem              ? Bookmarks::DropPlace::OnNode
+                                                                      : Bookmarks::DropPlace::BesideNode;
+    for (const QTreeWidgetItem* m : moving)
+      if (!Bookmarks::dropAllowed(isFolder(m), place, isFolder(target), target && !target->parent())) return false;
     return true;
   }
   void dragMoveEvent(QDragMoveEvent* event) override {

@@ -168,3 +168,26 @@ TEST(Bookmarks, NewBookmarksGoWhereTheirFolderNameSays) {
     EXPECT_EQ(describe(tree), describe(c.expected)) << c.name;
   }
 }
+
+TEST(Bookmarks, DragsKeepTheTreeAtTwoLevels) {
+  using P = Bookmarks::DropPlace;
+  struct Case {
+    const char* name;
+    bool movingFolder;
+    P place;
+    bool targetFolder, targetTopLevel;
+    bool allowed;
+  } cases[] = {
+      {"bookmark onto a folder", false, P::OnNode, true, true, true},
+      {"bookmark onto a top-level bookmark", false, P::OnNode, false, true, false},
+      {"bookmark onto a bookmark in a folder", false, P::OnNode, false, false, false},
+      {"folder onto a folder", true, P::OnNode, true, true, false},
+      {"bookmark between a folder's bookmarks", false, P::BesideNode, false, false, true},
+      {"folder between a folder's bookmarks", true, P::BesideNode, false, false, false},
+      {"folder between top-level entries", true, P::BesideNode, true, true, true},
+      {"bookmark between top-level entries", false, P::BesideNode, false, true, true},
+      {"folder below the tree", true, P::Empty, false, false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Bookmarks::dropAllowed(c.movingFolder, c.place, c.targetFolder, c.targetTopLevel), c.allowed) << c.name;
+}
