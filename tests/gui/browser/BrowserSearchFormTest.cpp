@@ -6,6 +6,7 @@
 #include "browser/Bookmarks.h"
 #include "browser/BrowserSearchForm.h"
 #include "browser/FolderNameForm.h"
+#include "browser/WebPageView.h"
 #include "browser/BookmarkForm.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
@@ -17,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace tessaly;
@@ -248,4 +252,72 @@ TEST(BrowserSearchForm, TrendButtonsSearchPinsForTheTermAndLinksStayInTheWindow)
       EXPECT_EQ(server.requestCount("/search/pins/"), 0) << c.page << " " << c.button;
     }
   }
+}
+
+TEST(BrowserSearchForm, LiveScrapingStartsOnFirstActivationAndFollowsTheButtonAndTheWindow) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  BrowserRig rig;
+  auto* button = rig.form->findChild<QPushButton*>(u("LiveScrapingBtn"));
+  auto* status = rig.form->findChild<QLabel*>(u("StatusLabel"));
+  auto* linksTimer = rig.form->findChild<QTimer*>(u("LinksTimer"));
+  ASSERT_TRUE(button && status && linksTimer);
+  struct Step {
+    const char* action;
+    std::function<void()> act;
+    const char* caption;
+    const char* state;
+    bool reading, patching;
+  } steps[] = {
+      {"created", [] {}, "Start Live Scraping", "Scraping Not Running", false, false},
+      {"activated", [&] { rig.form->FormActivate(); }, "Stop Live Scraping", "Scraping Running", true, true},
+      {"deactivated", [&] { rig.form->FormDeactivate(); }, "Stop Live Scraping", "Scraping Running", false, false},
+      {"activated again", [&] { rig.form->FormActivate(); }, "Stop Live Scraping", "Scraping Running", true, true},
+      {"stopped", [&] { button->click(); }, "Start Live Scraping", "Scraping Not Running", false, true},
+      {"deactivated, activated", [&] { rig.form->FormDeactivate(); rig.form->FormActivate(); },
+       "Start Live Scraping", "Scraping Not Running", false, true},
+      {"started", [&] { button->click(); }, "Stop Live Scraping", "Scraping Running", true, true},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(button->text(), u(s.caption)) << s.action;
+    EXPECT_EQ(status->text(), u(s.state)) << s.action;
+    EXPECT_EQ(rig.form->sourceTimerActive(), s.reading) << s.action;
+    EXPECT_EQ(linksTimer->isActive(), s.patching) << s.action;
+  }
+}
+
+TEST(BrowserSearchForm, ClearCacheSignsOutAndReloadsThePage) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  test::FakeServer server;
+  server.route("/account", [](const test::FakeRequest& r) {
+    test::FakeResponse page = test::FakeResponse::text(
+        "<html><body>cookie=" + r.header("Cookie") + "</body></html>", "text/html; charset=utf-8");
+    page.headers.push_back({"Set-Cookie", "sid=abc; Path=/; Max-Age=3600"});
+    page.headers.push_back({"Cache-Control", "no-store"});
+    return page;
+  });
+  BrowserRig rig;
+  const QString address = server.url(u("/account"));
+  QSignalSpy loads(rig.form->view(), &WebPageView::loadFinished);
+  // Each step waits for its page to be in the view, so no load overlaps the next.
+  auto loaded = [&](int requests) {
+    return QTest::qWaitFor([&] {
+      return server.requestCount("/account") == requests && !loads.isEmpty() &&
+             rig.form->view()->url() == QUrl(address);
+    }, 20000);
+  };
+  rig.form->urlEdit()->setText(address);
+  rig.form->GoBtnClick();
+  ASSERT_TRUE(loaded(1));
+  loads.clear();
+  rig.form->view()->reload();
+  ASSERT_TRUE(loaded(2));
+  EXPECT_EQ(server.requests().back().header("Cookie"), "sid=abc") << "the view keeps its cookies";
+
+  loads.clear();
+  rig.form->urlEdit()->setText(u("somewhere else"));
+  rig.form->ClearCacheBtnClick();
+  ASSERT_TRUE(loaded(3));
+  EXPECT_EQ(server.requests().back().header("Cookie"), "") << "signed out";
+  EXPECT_EQ(rig.form->urlEdit()->text(), address);
 }
