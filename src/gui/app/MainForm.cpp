@@ -227,7 +227,7 @@ BrowserSearchForm* MainForm::browserSearchForm() {
       settingsForm_->setPage(SettingsForm::PinterestLoginPage);
       settingsForm_->exec();
     };
-    // A Linux Firefox agent, as the site serves its plain desktop pages to it.
+    // A Linux Firefox agent from the fetched list; the engine's own while the list is still empty.
     services.userAgent = [this] {
       return GetUserAgentFromList2(BrowserUserAgents, QStringLiteral("x11,linux i686,firefox"),
                                    QStringLiteral("chrome,edg/"));
