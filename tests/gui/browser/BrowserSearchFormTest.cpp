@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -83,18 +85,26 @@ TEST(BrowserSearchForm, ScrapesTheLinksOfTheKindChosenFromALivePage) {
     BrowserSearchKind opener;
     int typeIndex;  // what the window shows after opening
     int expected;
+    bool paste;  // "Paste && Go" with the address on the clipboard instead of "Go"
   } cases[] = {
-      {BrowserSearchKind::Pins, 0, page.pins + page.promoted},
-      {BrowserSearchKind::Boards, 3, page.boards},
+      {BrowserSearchKind::Pins, 0, page.pins + page.promoted, false},
+      {BrowserSearchKind::Boards, 3, page.boards, true},
   };
   for (const Case& c : cases) {
     server.resetCounters();
     BrowserRig rig;
     rig.form->openFor(c.opener);
     ASSERT_EQ(rig.form->typeBox()->currentIndex(), c.typeIndex);
-    // The address is typed without its scheme: "Go" puts "http://" in front.
-    rig.form->urlEdit()->setText(u("  ") + server.url(u("/search/pins/?q=funny")).mid(7) + u("  "));
-    rig.form->GoBtnClick();
+    // The address comes without its scheme: "http://" is put in front.
+    const QString typed = u("  ") + server.url(u("/search/pins/?q=funny")).mid(7) + u("  ");
+    if (c.paste) {
+      rig.form->urlEdit()->clear();
+      QApplication::clipboard()->setText(typed);
+      rig.form->PasteGoBtnClick();
+    } else {
+      rig.form->urlEdit()->setText(typed);
+      rig.form->GoBtnClick();
+    }
     EXPECT_EQ(rig.form->urlEdit()->text(), server.url(u("/search/pins/?q=funny")));
     // Offscreen windows are never activated by a window manager; the window is told instead.
     rig.form->FormActivate();
@@ -192,6 +202,36 @@ TEST(BrowserSearchForm, BookmarkFoldersRefuseTakenNamesAndTheDefaultsComeBack) {
   const BookmarkTree saved = Bookmarks::load(rig.settings.BookmarksFile, {});
   ASSERT_EQ(saved.at(0).children.size(), 7);
   EXPECT_EQ(saved.at(0).children.last(), BookmarkNode::makeBookmark(u("Trend ideas"), u("https://trends.example/x")));
+
+  // Deleting asks first; "No" keeps the node, "Yes" removes it (a folder with its bookmarks).
+  struct Removal {
+    const char* name;
+    std::function<QTreeWidgetItem*()> focus;
+    void (BrowserSearchForm::*command)();
+    const char* question;
+    int topLevel, pinterestChildren;  // after the "Yes"
+  } removals[] = {
+      {"bookmark", [&] { return rig.form->linksTree()->topLevelItem(0)->child(0); },
+       &BrowserSearchForm::DeleteBookmarkMIClick, "Delete bookmark?", 4, 6},
+      {"folder", [&] { return rig.form->linksTree()->topLevelItem(0); }, &BrowserSearchForm::DeleteFolderMIClick,
+       "Delete folder and all bookmarks inside? This cannot be undone.", 3, -1},
+  };
+  for (const Removal& r : removals) {
+    const BookmarkTree before = rig.form->bookmarks();
+    rig.port.confirms.clear();
+    rig.form->linksTree()->setCurrentItem(r.focus());
+    rig.port.nextAnswer = false;
+    (rig.form.get()->*r.command)();
+    EXPECT_EQ(rig.port.confirms, QStringList{u(r.question)}) << r.name;
+    EXPECT_EQ(rig.form->bookmarks(), before) << r.name;
+    rig.port.nextAnswer = true;
+    (rig.form.get()->*r.command)();
+    const BookmarkTree after = Bookmarks::load(rig.settings.BookmarksFile, {});
+    EXPECT_EQ(after, rig.form->bookmarks()) << r.name;
+    ASSERT_EQ(after.size(), r.topLevel) << r.name;
+    if (r.pinterestChildren >= 0) EXPECT_EQ(after.at(0).children.size(), r.pinterestChildren) << r.name;
+    else EXPECT_EQ(after.at(0).text, u("GOOGLE")) << r.name;
+  }
 
   // "Default" after a yes puts the three folders back.
   rig.port.nextAnswer = true;
