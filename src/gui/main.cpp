@@ -1,4 +1,5 @@
 #include "app/MainForm.h"
+#include "browser/WebPageView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,10 +56,8 @@ private:
 int main(int argc, char** argv) {
   QElapsedTimer sinceMain;
   sinceMain.start();
-#ifdef Q_OS_UNIX
-  // The browser engine refuses to start its sandbox as root; it must know before it loads.
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-#endif
+  // The browser engine must know how to start (sandbox, shared contexts) before the application.
+  tessaly::gui::WebPageView::prepareEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaly"));
   QApplication::setOrganizationName(QStringLiteral("Corvane"));

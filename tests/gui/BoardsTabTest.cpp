@@ -106,7 +106,7 @@ protected:
   BoardsTab* tab = nullptr;
 };
 
-TEST_F(BoardsTabTest, ControlsCarryTheirNamesAndTheBrowserWaits) {
+TEST_F(BoardsTabTest, ControlsCarryTheirNamesAndTheBrowserIsOffered) {
   for (const char* n : {"BoardsSearchEdit", "TotalBoardsCBX", "BoardsSearchBtn", "BoardsImportBtn", "BoardsBrowserBtn",
                         "BoardsClearBtn", "BoardsColumnsBtn", "BoardsFiltersBtn", "BoardsFileBtn", "BoardsImageSizeTB",
                         "BoardsWrapCellTextCBX"})
@@ -114,7 +114,7 @@ TEST_F(BoardsTabTest, ControlsCarryTheirNamesAndTheBrowserWaits) {
   auto* total = child<QComboBox>("TotalBoardsCBX");
   EXPECT_EQ(total->currentText(), u"50"_s);
   EXPECT_EQ(total->count(), 13);
-  EXPECT_FALSE(child<QWidget>("BoardsBrowserBtn")->isEnabled());
+  EXPECT_TRUE(child<QWidget>("BoardsBrowserBtn")->isEnabled());
   EXPECT_EQ(child<QAbstractButton>("BoardsImportBtn")->toolTip(), u"Import board links"_s);
 }
 
@@ -140,7 +140,7 @@ TEST_F(BoardsTabTest, EnterSearchesAndFillsBoardGridWithControlsLockedUntilDone)
   EXPECT_EQ(form->statusText(2), u"Done"_s);
   EXPECT_EQ(form->statusText(3), u"Filled 10 of 10 rows."_s);
   EXPECT_EQ(enabled({"BoardsSearchBtn", "BoardToolFrame", "BoardsFileBtn"}), QList<bool>(3, true));
-  EXPECT_FALSE(child<QWidget>("BoardsBrowserBtn")->isEnabled());
+  EXPECT_TRUE(child<QWidget>("BoardsBrowserBtn")->isEnabled());
   EXPECT_TRUE(messages(MessageBoxPort::Kind::Warning).isEmpty());
 }
 
@@ -210,6 +210,24 @@ TEST_F(BoardsTabTest, SendTargetsFillTheSearchBoxAndTheImportList) {
   ASSERT_TRUE(form->sendTargets().send(u"BoardsImportLinks"_s, {u"https://www.pinterest.com/ann/patio/"_s}));
   EXPECT_EQ(seen, QStringList{u"https://www.pinterest.com/ann/patio/"_s});
   EXPECT_FALSE(form->engine().isActive());  // cancelled: nothing imported
+}
+
+TEST_F(BoardsTabTest, BrowserLinksJoinTheImportListOnceAndOpenTheImport) {
+  int dialogs = 0;
+  QStringList seen;
+  whenModal([&](QDialog*) {
+    ++dialogs;
+    seen = tab->importForm().lines();
+  });
+  tab->importForm().setLines({u"https://www.pinterest.com/ann/patio/"_s});
+  EXPECT_EQ(form->sendTargets().read(u"BoardsImportMemo"_s), QStringList{u"https://www.pinterest.com/ann/patio/"_s});
+  ASSERT_TRUE(form->sendTargets().send(u"BoardsImportMemo"_s, {u"https://www.pinterest.com/ANN/patio/"_s,
+                                                                u"https://www.pinterest.com/bob/roses/"_s}));
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(seen, (QStringList{u"https://www.pinterest.com/ann/patio/"_s, u"https://www.pinterest.com/bob/roses/"_s}));
+  // Nothing new: no dialog.
+  ASSERT_TRUE(form->sendTargets().send(u"BoardsImportMemo"_s, {u"https://www.pinterest.com/bob/roses/"_s}));
+  EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(BoardsTabTest, ClearAsksThenEmptiesTheTable) {

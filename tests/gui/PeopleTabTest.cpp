@@ -115,7 +115,7 @@ TEST_F(PeopleTabTest, ControlsCarryTheirNamesAndCaptions) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->text(), QString::fromUtf8(b.caption)) << b.name;
   }
-  EXPECT_FALSE(child<QWidget>("PeopleBrowserBtn")->isEnabled());
+  EXPECT_TRUE(child<QWidget>("PeopleBrowserBtn")->isEnabled());
   auto* total = child<QComboBox>("TotalPeopleCBX");
   QStringList items;
   for (int i = 0; i < total->count(); ++i) items << total->itemText(i);
@@ -147,7 +147,7 @@ TEST_F(PeopleTabTest, EnterSearchesAndTheRunLocksTheControls) {
   EXPECT_EQ(userNames().size(), 20);
   EXPECT_EQ(userNames().first(), u"maker_0"_s);
   EXPECT_TRUE(child<QWidget>("SearchPeopleBtn")->isEnabled());
-  EXPECT_FALSE(child<QWidget>("PeopleBrowserBtn")->isEnabled());
+  EXPECT_TRUE(child<QWidget>("PeopleBrowserBtn")->isEnabled());
   EXPECT_EQ(form->engine().lastSummary().filled, 20);
 }
 
@@ -214,6 +214,33 @@ TEST_F(PeopleTabTest, SendTargetFillsThePhraseAndShowsTheTab) {
   auto* tabs = child<QTabWidget>("MainTabControl");
   EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"People"_s);
   EXPECT_EQ(people.searchRequests(), 0);
+}
+
+TEST_F(PeopleTabTest, BrowserLinksJoinTheImportListOnceAndOpenTheImport) {
+  dialog->linksMemo()->setPlainText(u"https://www.pinterest.com/anna/"_s);
+  EXPECT_EQ(form->sendTargets().read(u"UsersImportMemo"_s), QStringList{u"https://www.pinterest.com/anna/"_s});
+  // The import dialog opens modally with the merged list; the user closes it.
+  int shown = 0;
+  QStringList seen;
+  auto* poll = new QTimer(form.get());
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    poll->stop();
+    ++shown;
+    seen = dialog->lines();
+    modal->reject();
+  });
+  poll->start();
+  ASSERT_TRUE(form->sendTargets().send(u"UsersImportMemo"_s, {u"https://www.pinterest.com/ANNA/"_s,
+                                                               u"https://www.pinterest.com/bob/"_s}));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(seen, (QStringList{u"https://www.pinterest.com/anna/"_s, u"https://www.pinterest.com/bob/"_s}));
+  EXPECT_FALSE(form->engine().isActive());
+  // Nothing new: no dialog.
+  ASSERT_TRUE(form->sendTargets().send(u"UsersImportMemo"_s, {u"https://www.pinterest.com/bob/"_s}));
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(PeopleTabTest, ClearAsksThenEmptiesTheTable) {

@@ -157,8 +157,8 @@ TEST_F(PinsTabTest, EnterInTheSearchBoxFillsPinGridWithControlsLockedUntilDone) 
   EXPECT_FALSE(child<QTimer>("HintTimer")->isActive());
   EXPECT_EQ(lockedStates(), QList<bool>(16, true));
   EXPECT_FALSE(child<QWidget>("ProgressLayout")->isVisible());
-  // The browser tool is not there yet, so its button stays off after the run as well.
-  EXPECT_FALSE(child<QWidget>("BrowserBtn")->isEnabled());
+  // The browser's button comes back with the rest of the tab's controls.
+  EXPECT_TRUE(child<QWidget>("BrowserBtn")->isEnabled());
   EXPECT_TRUE(warnings().isEmpty());
 }
 
@@ -278,6 +278,23 @@ TEST_F(PinsTabTest, PinListCountsLinesAndAnalyzeAddsOneRowPerPin) {
   click("ManualAnalyzeBtn");
   ASSERT_EQ(warnings().size(), 1);
   EXPECT_TRUE(warnings().first().startsWith(u"There are no pin links provided."_s));
+}
+
+TEST_F(PinsTabTest, BrowserLinksJoinThePinListOnceAndShowIt) {
+  auto* memo = child<QPlainTextEdit>("PinsMemo");
+  memo->setPlainText(u"https://www.pinterest.com/pin/111111111111\n"_s);
+  EXPECT_EQ(form->sendTargets().read(u"PinsMemo"_s),
+            (QStringList{u"https://www.pinterest.com/pin/111111111111"_s, QString()}));
+  child<QTabWidget>("MainTabControl")->setCurrentIndex(0);
+  ASSERT_TRUE(form->sendTargets().send(u"PinsMemo"_s, {u"HTTPS://WWW.PINTEREST.COM/PIN/111111111111"_s,
+                                                        u"https://www.pinterest.com/pin/222222222222"_s}));
+  EXPECT_EQ(memo->toPlainText(),
+            u"https://www.pinterest.com/pin/111111111111\nhttps://www.pinterest.com/pin/222222222222"_s);
+  EXPECT_EQ(label("ManualTotalLabel"), u"Total: 2"_s);
+  auto* tabs = child<QTabWidget>("MainTabControl");
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"Pins"_s);
+  EXPECT_EQ(child<QTabWidget>("TabControl2")->currentIndex(), 2);
+  EXPECT_FALSE(form->engine().isActive()) << "the list waits for the user's Analyze";
 }
 
 TEST_F(PinsTabTest, PinListCopyAndPaste) {

@@ -72,6 +72,9 @@ protected:
     qputenv("TESSALY_TRENDS_URL", site.root().toUtf8());
     form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
     form->port().setBoxesSuppressed(true);
+    // The window reads trends through its signed-in browser; these tests read the fake site over
+    // plain HTTP instead.
+    form->workbench().trends().setPageLoader(nullptr);
     tab = form->findChild<TrendsTab*>();
     ASSERT_NE(tab, nullptr);
     form->show();

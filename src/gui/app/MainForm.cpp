@@ -15,6 +15,9 @@
 #include "app/RunControls.h"
 #include "annotations/AnnotationsTab.h"
 #include "boards/BoardsTab.h"
+#include "browser/BrowserForm.h"
+#include "browser/BrowserScraper.h"
+#include "browser/BrowserSearchForm.h"
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
@@ -36,6 +39,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPointer>
 #include <QPushButton>
@@ -142,6 +146,12 @@ MainForm::~MainForm() {
   // The tools and dialogs hold references to the settings, run state, port and engine below;
   // they must go before those members do, not afterwards with the widget's children.
   WindowSizes::release(this);
+  bench_->trends().setPageLoader(nullptr);
+  browserScraper_.reset();
+  delete browserSearchForm_;
+  browserSearchForm_ = nullptr;
+  delete browserForm_;
+  browserForm_ = nullptr;
   qDeleteAll(tools_);
   tools_.clear();
   delete keForm_;
@@ -186,6 +196,7 @@ void MainForm::buildTools() {
         for (int i = 0; i < MainTabControl->count(); ++i)
           if (MainTabControl->tabText(i) == caption) MainTabControl->setCurrentIndex(i);
       }});
+  context_->openBrowserSearch = [this](BrowserSearchKind kind) { browserSearchForm()->openFor(kind); };
   // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
   // sits in ProgressLayout, outside all of them.
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
@@ -204,10 +215,51 @@ void MainForm::buildTools() {
   // The search-volume dialog and the annotation viewer take their buttons, drops, menu item and
   // double clicks from here on.
   VolumeDialogs::of(*context_);
+  // The trends site answers only a signed-in user: the window reads it through its signed-in
+  // browser, which starts the web engine only when the first trends page is asked for.
+  bench_->trends().setPageLoader(&browserScraper());
   // Items sent from any table join the Keywords Everywhere import list and start its import.
   targets_->add(QStringLiteral("KEImportMemo"),
                 [this](const QStringList& items) { keywordsEverywhereForm()->deliver(items); });
   buildHomePage();
+}
+
+BrowserSearchForm* MainForm::browserSearchForm() {
+  if (!browserSearchForm_) {
+    BrowserSearchForm::Services services;
+    services.openLoginSettings = [this] {
+      settingsForm_->setPage(SettingsForm::PinterestLoginPage);
+      settingsForm_->exec();
+    };
+    // A Linux Firefox agent from the fetched list; the engine's own while the list is still empty.
+    services.userAgent = [this] {
+      return GetUserAgentFromList2(BrowserUserAgents, QStringLiteral("x11,linux i686,firefox"),
+                                   QStringLiteral("chrome,edg/"));
+    };
+    browserSearchForm_ = new BrowserSearchForm(settings(), *secrets_, *port_, *targets_, services, this);
+    WindowSizes::keep(browserSearchForm_, settings(), QSize(1200, 800));
+  }
+  return browserSearchForm_;
+}
+
+BrowserForm* MainForm::browserForm() {
+  if (!browserForm_) {
+    browserForm_ = new BrowserForm(settings(), *secrets_, *port_, runState(), toolState(),
+                                   [this] { settingsForm_->exec(); }, this);
+    WindowSizes::keep(browserForm_, settings(), QSize(900, 700));
+  }
+  return browserForm_;
+}
+
+BrowserScraper& MainForm::browserScraper() {
+  if (!browserScraper_)
+    browserScraper_ = std::make_unique<BrowserScraper>([this]() -> BrowserForm& { return *browserForm(); },
+                                                       runState(), toolState());
+  return *browserScraper_;
+}
+
+void MainForm::OpenBrowserMIClick() {
+  browserForm()->showForUser();
 }
 
 KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
@@ -291,6 +343,17 @@ void MainForm::buildToolBar() {
   auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
   helpBtn->setShortcut(QKeySequence::HelpContents);
   connect(helpBtn, &QToolButton::clicked, this, &MainForm::HelpBtnClick);
+  // A click still opens the guide; the arrow offers the rest of the help menu.
+  auto* helpMenu = new QMenu(helpBtn);
+  helpMenu->setObjectName(QStringLiteral("HelpPopup"));
+  QAction* guide = helpMenu->addAction(QStringLiteral("User Guide"));
+  guide->setObjectName(QStringLiteral("UserGuideMI"));
+  connect(guide, &QAction::triggered, this, &MainForm::HelpBtnClick);
+  QAction* openBrowser = helpMenu->addAction(QStringLiteral("Open Data Extraction Browser"));
+  openBrowser->setObjectName(QStringLiteral("OpenBrowserMI"));
+  connect(openBrowser, &QAction::triggered, this, &MainForm::OpenBrowserMIClick);
+  helpBtn->setMenu(helpMenu);
+  helpBtn->setPopupMode(QToolButton::MenuButtonPopup);
   connect(infoBtn, &QToolButton::clicked, this, &MainForm::InfoBtnClick);
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

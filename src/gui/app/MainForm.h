@@ -22,6 +22,9 @@ class QWidget;
 namespace tessaly::gui {
 
 class AboutForm;
+class BrowserForm;
+class BrowserScraper;
+class BrowserSearchForm;
 class UserGuideForm;
 class HomePage;
 class KeywordsEverywhereForm;
@@ -56,6 +59,13 @@ public:
   AboutForm* aboutForm() const { return aboutForm_; }
   // The Keywords Everywhere window, made on first use (it owns KEGrid's view).
   KeywordsEverywhereForm* keywordsEverywhereForm();
+  // The browser search window and the data extraction browser, made on first use (each starts a
+  // browser engine page).
+  BrowserSearchForm* browserSearchForm();
+  BrowserForm* browserForm();
+  // Reads trends pages through the data extraction browser; the window (and the browser engine)
+  // is made at the first page read, not when this is called.
+  BrowserScraper& browserScraper();
   // The six results tables with their views and commands.
   ResultsGrids& grids() { return *grids_; }
   // The present text of StatusLabel1..3 (empty for other numbers).
@@ -97,6 +107,8 @@ public Q_SLOTS:
   // The user guide and the about window, shown beside the main window.
   void HelpBtnClick();
   void InfoBtnClick();
+  // The help menu's "Open Data Extraction Browser".
+  void OpenBrowserMIClick();
   void CloseBtnClick();
   // Puts a short notice in StatusLabel3 and starts HintTimer, which clears it.
   void showHint(const QString& text);
@@ -131,6 +143,9 @@ private:
   UserGuideForm* userGuideForm_ = nullptr;
   AboutForm* aboutForm_ = nullptr;
   KeywordsEverywhereForm* keForm_ = nullptr;
+  BrowserSearchForm* browserSearchForm_ = nullptr;
+  BrowserForm* browserForm_ = nullptr;
+  std::unique_ptr<BrowserScraper> browserScraper_;
   ResultsGrids* grids_ = nullptr;
   // The tool tabs, in tab order, made from the window's tab list.
   QList<ToolTab*> tools_;

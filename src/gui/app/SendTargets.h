@@ -12,6 +12,9 @@ namespace tessaly::gui {
 class SendTargets {
 public:
   using Delivery = std::function<void(const QStringList& items)>;
+  // What an input holds now, for senders that add only what is new to it (the browser's add
+  // buttons close their window only when something was added).
+  using Reader = std::function<QStringList()>;
 
   // A later registration of the same name replaces the earlier one.
   void add(const QString& name, Delivery delivery) { targets_.insert(name, std::move(delivery)); }
@@ -27,8 +30,16 @@ public:
     return true;
   }
 
+  void addReader(const QString& name, Reader reader) { readers_.insert(name, std::move(reader)); }
+  // The input's lines; empty when no tool lets `name` be read.
+  QStringList read(const QString& name) const {
+    const auto it = readers_.constFind(name);
+    return it == readers_.cend() ? QStringList() : (*it)();
+  }
+
 private:
   QHash<QString, Delivery> targets_;
+  QHash<QString, Reader> readers_;
 };
 
 }  // namespace tessaly::gui

@@ -21,6 +21,10 @@ class ResultsGrids;
 class RunControls;
 class SendTargets;
 
+// The link kind the browser search window is opened for: the Pins tab keeps a pin kind ("Pins and
+// Ads", "Pins Only", "Ads Only"), the Boards and People tabs set "Boards" and "Users".
+enum class BrowserSearchKind { Pins, Boards, Users };
+
 struct ToolContext {
   Workbench& bench;
   ResultsGrids& grids;
@@ -35,6 +39,9 @@ struct ToolContext {
   std::function<void()> openWorkingDir, openInstallFolder, openDataFolder;
   // Brings a tool tab to the front by its caption ("Pins").
   std::function<void(const QString&)> showTab;
+  // Shows the browser search window for a kind of link ("Browser" of the Pins, Boards and People
+  // tabs). Empty where no browser exists (tests of single tabs).
+  std::function<void(BrowserSearchKind)> openBrowserSearch = {};
 };
 
 // A tool tab: builds the controls above its table and reacts to them. The window owns it.

@@ -1,7 +1,8 @@
 #include "boards/BoardsTab.h"
 
-#include "app/NamedWidgets.h"
+#include "app/MemoLines.h"
 #include "app/MessageBoxPort.h"
+#include "app/NamedWidgets.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
 #include "app/WindowSizes.h"
@@ -67,8 +68,10 @@ QWidget* BoardsTab::controls() {
   import->setToolTip(QStringLiteral("Import board links"));
   auto* browser = namedButton("BoardsBrowserBtn", QStringLiteral("Browser"), "internet-web-browser", BoardToolFrame);
   browser->setToolTip(QStringLiteral("Scrape board links in browser"));
-  // The search browser is a tool of its own that is not part of this window yet.
-  browser->setEnabled(false);
+  browser->setEnabled(bool(ctx_.openBrowserSearch));
+  connect(browser, &QPushButton::clicked, this, [this] {
+    if (ctx_.openBrowserSearch) ctx_.openBrowserSearch(BrowserSearchKind::Boards);
+  });
   auto* clear = namedButton("BoardsClearBtn", QStringLiteral("Clear"), "edit-clear", BoardToolFrame);
   row->addWidget(BoardsSearchEdit, 1);
   row->addWidget(totalLabel);
@@ -100,6 +103,13 @@ QWidget* BoardsTab::controls() {
     importForm_->setLines(items);
     BoardsImportBtnClick();
   });
+  // Board links the browser collected join the import list, each once; the import dialog follows.
+  ctx_.targets.add(QStringLiteral("BoardsImportMemo"), [this](const QStringList& items) {
+    if (appendLines(importForm_->memo(), items, true) == 0) return;
+    ctx_.showTab(QStringLiteral("Boards"));
+    BoardsImportBtnClick();
+  });
+  ctx_.targets.addReader(QStringLiteral("BoardsImportMemo"), [this] { return importForm_->lines(); });
   // "Analyze Boards for SELECTED User": the user name and the board count.
   ctx_.targets.add(QStringLiteral("AnalyzeBoardsForUser"), [this](const QStringList& items) {
     if (items.size() < 2) return;

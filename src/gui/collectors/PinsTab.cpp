@@ -4,6 +4,7 @@
 #include "app/SendTargets.h"
 
 #include "app/MainForm.h"
+#include "app/MemoLines.h"
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"
@@ -159,6 +160,16 @@ void PinsTab::buildSearchFrame(QWidget* frame) {
     }
   });
   connect(PinsSearchEdit, &QLineEdit::returnPressed, this, &PinsTab::SearchBtnClickThreads);
+  // Links the browser collected join the pin-links memo, each once (letter case ignored).
+  ctx_.targets.add(QStringLiteral("PinsMemo"), [this](const QStringList& items) {
+    if (!PinsMemo) return;
+    appendLines(PinsMemo, items, true);
+    ctx_.showTab(QStringLiteral("Pins"));
+    if (TabControl2) TabControl2->setCurrentIndex(2);
+  });
+  ctx_.targets.addReader(QStringLiteral("PinsMemo"), [this] {
+    return PinsMemo ? PinsMemo->toPlainText().split(QLatin1Char('\n')) : QStringList();
+  });
   // "Analyze Pins for SELECTED Board/User": {gridName, board id or user name, pin count}.
   ctx_.targets.add(QStringLiteral("AnalyzePins"), [this](const QStringList& items) {
     if (items.size() == 3) analyzeFor(items[0], items[1], items[2].toInt());
@@ -208,8 +219,10 @@ void PinsTab::buildBrowseFrame(QWidget* frame) {
   auto* by = new QVBoxLayout;
   by->addWidget(namedLabel("ExtractByLabel", QStringLiteral("Extract pin links by:"), frame));
   auto* browser = namedButton("BrowserBtn", QStringLiteral("Browser"), "internet-web-browser", frame);
-  // The search browser is a tool of its own that is not part of this window yet.
-  browser->setEnabled(false);
+  browser->setEnabled(bool(ctx_.openBrowserSearch));
+  connect(browser, &QPushButton::clicked, this, [this] {
+    if (ctx_.openBrowserSearch) ctx_.openBrowserSearch(BrowserSearchKind::Pins);
+  });
   auto* content = namedButton("ContentBtn", QStringLiteral("Content"), "edit-paste", frame);
   by->addWidget(browser);
   by->addWidget(content);

@@ -1,7 +1,8 @@
 #include "people/PeopleTab.h"
 
-#include "app/NamedWidgets.h"
+#include "app/MemoLines.h"
 #include "app/MessageBoxPort.h"
+#include "app/NamedWidgets.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
 #include "app/WindowSizes.h"
@@ -54,9 +55,11 @@ QWidget* PeopleTab::controls() {
   auto* import = namedButton("PeopleImportBtn", QStringLiteral("Import"), "document-import", frame_);
   import->setToolTip(QStringLiteral("Import user links or user names"));
   auto* browser = namedButton("PeopleBrowserBtn", QStringLiteral("Browser"), "internet-web-browser", frame_);
-  // The browser window is not part of this build yet; the button keeps its place.
-  browser->setEnabled(false);
-  browser->setToolTip(QStringLiteral("Scrape user links in the browser (not available in this build)"));
+  browser->setEnabled(bool(ctx_.openBrowserSearch));
+  browser->setToolTip(QStringLiteral("Scrape user links in the browser"));
+  connect(browser, &QPushButton::clicked, this, [this] {
+    if (ctx_.openBrowserSearch) ctx_.openBrowserSearch(BrowserSearchKind::Users);
+  });
   auto* clear = namedButton("UsersClearBtn", QStringLiteral("Clear"), "edit-clear", frame_);
 
   row->addWidget(PeopleSearchEdit, 1);
@@ -84,6 +87,13 @@ QWidget* PeopleTab::controls() {
       ctx_.window->activateWindow();
     }
   });
+  // User links the browser collected join the import list, each once; the import dialog follows.
+  ctx_.targets.add(QStringLiteral("UsersImportMemo"), [this](const QStringList& items) {
+    if (appendLines(importForm_->linksMemo(), items, true) == 0) return;
+    ctx_.showTab(QStringLiteral("People"));
+    PeopleImportBtnClick();
+  });
+  ctx_.targets.addReader(QStringLiteral("UsersImportMemo"), [this] { return importForm_->lines(); });
   return frame_;
 }
 
