@@ -50,10 +50,14 @@ public:
     }
     wake_.notify_all();
     worker_.join();
+    // An entry begun and never ended (a refused device, a writer given up on) still owns zlib's
+    // state.
+    if (inited_) deflateEnd(&zs_);
   }
 
   bool start() {
     std::lock_guard lock(mutex_);
+    if (inited_) deflateEnd(&zs_);
     zs_ = z_stream{};
     ok_ = deflateInit2(&zs_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     inited_ = ok_;
