@@ -1,6 +1,7 @@
 #include "keywords/KeywordsTab.h"
 
 #include "app/NamedWidgets.h"
+#include "keywords/KeywordsEverywherePopup.h"
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/SendTargets.h"
@@ -87,22 +88,7 @@ QWidget* KeywordsTab::controls() {
   row->addWidget(KeywordsKEBtn);
   row->addWidget(clear);
 
-  KEPopup = new QMenu(frame);
-  KEPopup->setObjectName(QStringLiteral("KEPopup"));
-  KEPopup->setProperty("tag", QStringLiteral("KeywordGrid"));
-  QAction* sendSelected = menuItem(KEPopup, "SendSelectedToKEMI", QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
-  QAction* sendAll = menuItem(KEPopup, "SendAllToKEMI", QStringLiteral("Send ALL to Keywords Everywhere tool"));
-  KEPopup->addSeparator();
-  QAction* open = menuItem(KEPopup, "OpenKEToolMI", QStringLiteral("Open the Keywords Everywhere tool"));
-  // The items reach the Keywords Everywhere window; without it in this window they stay off.
-  connect(KEPopup, &QMenu::aboutToShow, this, [this, sendSelected, sendAll, open] {
-    const bool available = ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets);
-    for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(available);
-  });
-  for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets));
-  connect(sendSelected, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(true); });
-  connect(sendAll, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(false); });
-  connect(open, &QAction::triggered, this, [this] { ToolsPopup::openKeywordsEverywhere(&ctx_.targets); });
+  KEPopup = makeKeywordsEverywherePopup(ctx_, QStringLiteral("KeywordGrid"), frame);
 
   connect(KeywordsSearchBtn, &QPushButton::clicked, this, &KeywordsTab::KeywordsSearchBtnClick);
   connect(KeywordsSearchEdit, &QLineEdit::returnPressed, this, &KeywordsTab::KeywordsSearchBtnClick);
@@ -155,27 +141,7 @@ void KeywordsTab::KeywordsKEBtnClick() {
 }
 
 void KeywordsTab::sendToKeywordsEverywhere(bool selectedOnly) {
-  ResultsTable* grid = ctx_.grids.table(KEPopup->property("tag").toString());
-  if (!grid || isGridEmpty(*grid)) {
-    ctx_.port.warning(QStringLiteral("There is no data in the table"));
-    return;
-  }
-  const int col = GetColIndex(*grid, QStringLiteral("Keyword"));
-  QStringList lines;
-  for (int r = 1; col >= 0 && r < grid->rowCount(); ++r) {
-    if (selectedOnly && !grid->isChecked(r)) continue;
-    const QString text = grid->cell(col, r).trimmed();
-    if (!selectedOnly && text.isEmpty()) continue;
-    lines << text;
-  }
-  const QString joined = lines.join(QStringLiteral("\r\n")).trimmed();
-  if (joined.isEmpty()) {
-    ctx_.port.warning(selectedOnly ? QStringLiteral("There are no selected rows. Select the checkboxes for the keywords "
-                                                    "you want to send to the keywords everywhere tool.")
-                                   : QStringLiteral("There is no data in the table"));
-    return;
-  }
-  ctx_.targets.send(QStringLiteral("KEImportMemo"), joined.split(QStringLiteral("\r\n")));
+  sendKeywordsToKeywordsEverywhere(ctx_, KEPopup->property("tag").toString(), selectedOnly);
 }
 
 }  // namespace tessaly::gui

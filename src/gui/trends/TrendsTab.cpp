@@ -1,6 +1,7 @@
 #include "trends/TrendsTab.h"
 
 #include "app/NamedWidgets.h"
+#include "keywords/KeywordsEverywherePopup.h"
 #include "volume/VolumeDialogs.h"
 #include "app/MemoLines.h"
 #include "app/MessageBoxPort.h"
@@ -8,7 +9,6 @@
 #include "app/SendTargets.h"
 #include "app/WindowSizes.h"
 #include "filters/FilterCommands.h"
-#include "keywords/ToolsPopup.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
@@ -99,23 +99,7 @@ QWidget* TrendsTab::controls() {
   second->addWidget(TrendsKEBtn);
   second->addWidget(clear);
 
-  KEPopup = new QMenu(frame);
-  KEPopup->setObjectName(QStringLiteral("KEPopup"));
-  KEPopup->setProperty("tag", QStringLiteral("TrendGrid"));
-  QAction* sendSelected = menuItem(KEPopup, "SendSelectedToKEMI", QStringLiteral("Send SELECTED to Keywords Everywhere tool"));
-  QAction* sendAll = menuItem(KEPopup, "SendAllToKEMI", QStringLiteral("Send ALL to Keywords Everywhere tool"));
-  KEPopup->addSeparator();
-  QAction* open = menuItem(KEPopup, "OpenKEToolMI", QStringLiteral("Open the Keywords Everywhere tool"));
-  // The items reach the Keywords Everywhere window; without it in this window they stay off.
-  auto refresh = [this, sendSelected, sendAll, open] {
-    const bool available = ToolsPopup::keywordsEverywhereAvailable(&ctx_.targets);
-    for (QAction* a : {sendSelected, sendAll, open}) a->setEnabled(available);
-  };
-  connect(KEPopup, &QMenu::aboutToShow, this, refresh);
-  refresh();
-  connect(sendSelected, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(true); });
-  connect(sendAll, &QAction::triggered, this, [this] { sendToKeywordsEverywhere(false); });
-  connect(open, &QAction::triggered, this, [this] { ToolsPopup::openKeywordsEverywhere(&ctx_.targets); });
+  KEPopup = makeKeywordsEverywherePopup(ctx_, QStringLiteral("TrendGrid"), frame);
 
   connect(TrendsBtn, &QPushButton::clicked, this, &TrendsTab::TrendsBtnClick);
   connect(TrendSearchEdit, &QLineEdit::returnPressed, this, &TrendsTab::TrendsBtnClick);
@@ -199,27 +183,7 @@ void TrendsTab::TrendsKEBtnClick() {
 }
 
 void TrendsTab::sendToKeywordsEverywhere(bool selectedOnly) {
-  ResultsTable* grid = ctx_.grids.table(KEPopup->property("tag").toString());
-  if (!grid || isGridEmpty(*grid)) {
-    ctx_.port.warning(QStringLiteral("There is no data in the table"));
-    return;
-  }
-  const int col = GetColIndex(*grid, QStringLiteral("Keyword"));
-  QStringList lines;
-  for (int r = 1; col >= 0 && r < grid->rowCount(); ++r) {
-    if (selectedOnly && !grid->isChecked(r)) continue;
-    const QString text = grid->cell(col, r).trimmed();
-    if (!selectedOnly && text.isEmpty()) continue;
-    lines << text;
-  }
-  const QString joined = lines.join(QStringLiteral("\r\n")).trimmed();
-  if (joined.isEmpty()) {
-    ctx_.port.warning(selectedOnly ? QStringLiteral("There are no selected rows. Select the checkboxes for the keywords "
-                                                    "you want to send to the keywords everywhere tool.")
-                                   : QStringLiteral("There is no data in the table"));
-    return;
-  }
-  ctx_.targets.send(QStringLiteral("KEImportMemo"), joined.split(QStringLiteral("\r\n")));
+  sendKeywordsToKeywordsEverywhere(ctx_, KEPopup->property("tag").toString(), selectedOnly);
 }
 
 }  // namespace tessaly::gui
