@@ -50,20 +50,15 @@ BoardsImportForm::BoardsImportForm(UserPort& port, AppSettings& settings, Extrac
 
   FilePopup = new QMenu(this);
   FilePopup->setObjectName(QStringLiteral("FilePopup"));
-  auto item = [this](const char* name, const QString& text) {
-    QAction* a = FilePopup->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  connect(item("SeedsOpenMI", QStringLiteral("Open")), &QAction::triggered, this, &BoardsImportForm::SeedsOpenMIClick);
-  connect(item("SeedsSaveMI", QStringLiteral("Save")), &QAction::triggered, this, &BoardsImportForm::SeedsSaveMIClick);
+  connect(menuItem(FilePopup, "SeedsOpenMI", QStringLiteral("Open")), &QAction::triggered, this, &BoardsImportForm::SeedsOpenMIClick);
+  connect(menuItem(FilePopup, "SeedsSaveMI", QStringLiteral("Save")), &QAction::triggered, this, &BoardsImportForm::SeedsSaveMIClick);
   FilePopup->addSeparator();
-  connect(item("SeedsCopyMI", QStringLiteral("Copy")), &QAction::triggered, this, &BoardsImportForm::SeedsCopyMIClick);
-  connect(item("SeedsPasteMI", QStringLiteral("Paste")), &QAction::triggered, this, &BoardsImportForm::SeedsPasteMIClick);
-  connect(item("SeedsRemoveDuplicatesMI", QStringLiteral("Remove duplicates")), &QAction::triggered, this,
+  connect(menuItem(FilePopup, "SeedsCopyMI", QStringLiteral("Copy")), &QAction::triggered, this, &BoardsImportForm::SeedsCopyMIClick);
+  connect(menuItem(FilePopup, "SeedsPasteMI", QStringLiteral("Paste")), &QAction::triggered, this, &BoardsImportForm::SeedsPasteMIClick);
+  connect(menuItem(FilePopup, "SeedsRemoveDuplicatesMI", QStringLiteral("Remove duplicates")), &QAction::triggered, this,
           &BoardsImportForm::SeedsRemoveDuplicatesMIClick);
   FilePopup->addSeparator();
-  connect(item("SeedsClearALLMI", QStringLiteral("Clear")), &QAction::triggered, LinksMemo, &QPlainTextEdit::clear);
+  connect(menuItem(FilePopup, "SeedsClearALLMI", QStringLiteral("Clear")), &QAction::triggered, LinksMemo, &QPlainTextEdit::clear);
   connect(LinksMemo, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FilePopup->popup(LinksMemo->viewport()->mapToGlobal(pos)); });
 

@@ -1,5 +1,6 @@
 #include "trends/TrendsImportForm.h"
 
+#include "app/NamedWidgets.h"
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
@@ -50,22 +51,17 @@ TrendsImportForm::TrendsImportForm(UserPort& port, AppSettings& settings, QWidge
 
   FilePopup = new QMenu(this);
   FilePopup->setObjectName(QStringLiteral("FilePopup"));
-  auto fileItem = [this](const char* name, const QString& text) {
-    QAction* a = FilePopup->addAction(text);
-    a->setObjectName(QLatin1String(name));
-    return a;
-  };
-  connect(fileItem("OpenMI", QStringLiteral("Open")), &QAction::triggered, this, &TrendsImportForm::OpenMIClick);
-  connect(fileItem("SaveMI", QStringLiteral("Save")), &QAction::triggered, this, &TrendsImportForm::SaveMIClick);
+  connect(menuItem(FilePopup, "OpenMI", QStringLiteral("Open")), &QAction::triggered, this, &TrendsImportForm::OpenMIClick);
+  connect(menuItem(FilePopup, "SaveMI", QStringLiteral("Save")), &QAction::triggered, this, &TrendsImportForm::SaveMIClick);
   FilePopup->addSeparator();
-  connect(fileItem("CopyMI", QStringLiteral("Copy")), &QAction::triggered, this, &TrendsImportForm::CopyMIClick);
-  connect(fileItem("PasteMI", QStringLiteral("Paste")), &QAction::triggered, this, &TrendsImportForm::PasteMIClick);
-  connect(fileItem("RemoveDuplicatesMI", QStringLiteral("Remove duplicates")), &QAction::triggered, this,
+  connect(menuItem(FilePopup, "CopyMI", QStringLiteral("Copy")), &QAction::triggered, this, &TrendsImportForm::CopyMIClick);
+  connect(menuItem(FilePopup, "PasteMI", QStringLiteral("Paste")), &QAction::triggered, this, &TrendsImportForm::PasteMIClick);
+  connect(menuItem(FilePopup, "RemoveDuplicatesMI", QStringLiteral("Remove duplicates")), &QAction::triggered, this,
           &TrendsImportForm::RemoveDuplicatesMIClick);
-  connect(fileItem("CleanKeywordsMI", QStringLiteral("Clean keywords")), &QAction::triggered, this,
+  connect(menuItem(FilePopup, "CleanKeywordsMI", QStringLiteral("Clean keywords")), &QAction::triggered, this,
           &TrendsImportForm::CleanKeywordsMIClick);
   FilePopup->addSeparator();
-  connect(fileItem("ClearMI", QStringLiteral("Clear")), &QAction::triggered, KeywordsMemo, &QPlainTextEdit::clear);
+  connect(menuItem(FilePopup, "ClearMI", QStringLiteral("Clear")), &QAction::triggered, KeywordsMemo, &QPlainTextEdit::clear);
   connect(KeywordsMemo, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FilePopup->popup(KeywordsMemo->viewport()->mapToGlobal(pos)); });
 
