@@ -72,6 +72,20 @@ bool ListFiles::saveLines(const QString& text, const QString& fileName, UserPort
   return saveThrough(fileName, port, [&](QIODevice* d) { return writeLines(text, d); });
 }
 
+bool ListFiles::saveNonBlankLines(const QStringList& lines, const QString& fileName, UserPort& port,
+                                  bool finalBreak) {
+  QStringList kept;
+  for (const QString& line : lines)
+    if (const QString t = TrimBlanks(line); !t.isEmpty()) kept << t;
+  if (kept.isEmpty()) {
+    port.warning(u"The data is empty."_s);
+    return false;
+  }
+  QByteArray out = kept.join(u"\r\n"_s).toUtf8();
+  if (finalBreak) out += kCrLf;
+  return saveThrough(fileName, port, [&](QIODevice* d) { return d->write(out) == out.size(); });
+}
+
 std::optional<QStringList> ListFiles::importLines(const QStringList& files, const QString& extension, bool extractPins,
                                                   const QString& siteRoot, QStringList& lines, UserPort& port,
                                                   const QString& noneFound) {

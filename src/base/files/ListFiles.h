@@ -33,6 +33,11 @@ public:
   // Writes through a temporary file renamed on success; the port hears of a failure.
   static bool saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port);
   static bool saveLines(const QString& text, const QString& fileName, UserPort& port);
+  // An input list as the import windows save it: the lines that are not blank, trimmed, joined
+  // by CR LF (and one after the last with `finalBreak`), written through a temporary file. Warns
+  // "The data is empty." and writes nothing when no line is left.
+  static bool saveNonBlankLines(const QStringList& lines, const QString& fileName, UserPort& port,
+                                bool finalBreak = false);
 
   // Appends to `lines` what `files` bring that `lines` does not hold yet (exact, after trimming):
   // the pin links found in each file's text when `extractPins`, else its trimmed non-empty lines.

@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
+#include "files/ListFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,20 +142,7 @@ bool BoardsImportForm::loadLinksFile(const QString& path) {
 }
 
 bool BoardsImportForm::saveLinksFile(const QString& path) {
-  QStringList kept;
-  for (const QString& l : lines())
-    if (!l.trimmed().isEmpty()) kept << l.trimmed();
-  if (kept.isEmpty()) {
-    port_.warning(QStringLiteral("The data is empty."));
-    return false;
-  }
-  QFile f(ForceExtension(path, QStringLiteral("txt")));
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    port_.warning(QStringLiteral("Could not write ") + f.fileName());
-    return false;
-  }
-  f.write(kept.join(QStringLiteral("\r\n")).toUtf8());
-  return true;
+  return ListFiles::saveNonBlankLines(lines(), ForceExtension(path, QStringLiteral("txt")), port_);
 }
 
 void BoardsImportForm::SeedsOpenMIClick() {

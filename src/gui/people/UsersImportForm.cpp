@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
+#include "files/ListFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,10 +157,7 @@ void UsersImportForm::openFile(const QString& fileName) {
 }
 
 void UsersImportForm::SeedsSaveMIClick() {
-  QStringList out;
-  for (const QString& l : lines())
-    if (!l.trimmed().isEmpty()) out << l.trimmed();
-  if (out.isEmpty()) {
+  if (TrimBlanks(LinksMemo->toPlainText()).isEmpty()) {
     port_.warning(QStringLiteral("The data is empty."));
     return;
   }
@@ -168,10 +166,7 @@ void UsersImportForm::SeedsSaveMIClick() {
   name = ForceExtension(name, QStringLiteral("txt"));
   settings_.WorkingDir = QFileInfo(name).absolutePath();
   settings_.SaveWorkingDir();
-  QSaveFile f(name);
-  if (!f.open(QIODevice::WriteOnly) || f.write((out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0 ||
-      !f.commit())
-    port_.error(QStringLiteral("Could not save ") + name + QStringLiteral(": ") + f.errorString());
+  ListFiles::saveNonBlankLines(lines(), name, port_, true);
 }
 
 void UsersImportForm::SeedsCopyMIClick() { QApplication::clipboard()->setText(LinksMemo->toPlainText().trimmed()); }
