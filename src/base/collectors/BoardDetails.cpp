@@ -52,23 +52,6 @@ QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"
 
 }  // namespace
 
-QString HiddenItem(const QString& hidden, const QString& key) {
-  const QString marker = key + QLatin1Char(':');
-  qsizetype at = -1;
-  // A key must start an item, so "Image" is not found inside "UserImage".
-  for (qsizetype from = 0; (from = hidden.indexOf(marker, from)) >= 0; from += marker.size()) {
-    if (from == 0 || hidden.at(from - 1) == u'|' || hidden.at(from - 1) == u'>') {
-      at = from;
-      break;
-    }
-  }
-  if (at < 0) return {};
-  const qsizetype start = at + marker.size();
-  qsizetype end = hidden.indexOf(QLatin1Char('|'), start);
-  if (end < 0) end = hidden.indexOf(QStringLiteral("</Z>"), start);
-  return end < 0 ? hidden.mid(start) : hidden.mid(start, end - start);
-}
-
 QString BoardRecord::value(const QString& name) const {
   for (const auto& [n, v] : entries)
     if (n.compare(name, Qt::CaseInsensitive) == 0) return v;

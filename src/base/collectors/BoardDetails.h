@@ -2,6 +2,7 @@
 // Filling a board row from its detail answer: the board record (parsed once, on the worker), the
 // hidden row data, the cover picture in the grid's picture store and the column map of BoardGrid.
 #include "collectors/KnownPictures.h"
+#include "core/HiddenData.h"
 #include "engine/RunKind.h"
 
 #include <QList>
@@ -25,10 +26,6 @@ struct BoardRecord {
   // True when the answer parsed and named its board (an id).
   bool isBoard = false;
 };
-
-// One item of a row's hidden data ("<Z>Key:value|...</Z>"): the text after "Key:" up to the next
-// "|"; empty when the row has no such item.
-QString HiddenItem(const QString& hidden, const QString& key);
 
 class BoardDetails {
 public:

@@ -147,7 +147,7 @@ bool PeopleSearch::UserSearchMoreData(ResultsTable& aGrid, const QString& dtype,
   QStringList entries;
   const qint64 timeStamp = PinterestTimeStamp();
   for (int row : ChooseRunRows(aGrid, dtype, highlighted)) {
-    const QString name = HiddenRowItem(aGrid.cell(0, row), QStringLiteral("Username")).trimmed();
+    const QString name = HiddenItem(aGrid.cell(0, row), QStringLiteral("Username")).trimmed();
     entries << RunEngine::queueEntry(UserResourceUrl(root_, name, timeStamp), row);
   }
   if (!engine_.startRun(aGrid, QStringLiteral("USERS"), entries, numThreads)) {

@@ -62,18 +62,6 @@ QString UserRecord::value(const QString& name) const {
   return {};
 }
 
-QString HiddenRowItem(const QString& hidden, const QString& key) {
-  const QString marker = key + QLatin1Char(':');
-  qsizetype at = hidden.indexOf(marker);
-  // A key is only a key at the start of an item: after "<Z>" or "|".
-  while (at > 0 && hidden.at(at - 1) != QLatin1Char('|') && hidden.at(at - 1) != QLatin1Char('>'))
-    at = hidden.indexOf(marker, at + 1);
-  if (at < 0) return {};
-  const qsizetype from = at + marker.size();
-  const qsizetype bar = hidden.indexOf(QLatin1Char('|'), from);
-  return bar < 0 ? QString() : hidden.mid(from, bar - from);
-}
-
 UserDetails::UserDetails(const QString& pinterestRoot)
     : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
@@ -136,8 +124,8 @@ void UserDetails::WriteUserRow(ResultsTable& grid, int row, const UserRecord& re
   auto count = [&](const char* name) { return InsertNumberCommas(v(name)); };
 
   const QString hidden = grid.cell(0, row);
-  const QString userName = HiddenRowItem(hidden, QStringLiteral("Username"));
-  QString userId = HiddenRowItem(hidden, QStringLiteral("UserId"));
+  const QString userName = HiddenItem(hidden, QStringLiteral("Username"));
+  QString userId = HiddenItem(hidden, QStringLiteral("UserId"));
   const bool hadId = !userId.isEmpty();
   if (!hadId) userId = v("id");
 

@@ -3,6 +3,7 @@
 // the account picture in the grid's picture store, the hidden row data and the column map of
 // the people table.
 #include "collectors/KnownPictures.h"
+#include "core/HiddenData.h"
 #include "engine/RunKind.h"
 
 #include <QList>
@@ -22,10 +23,6 @@ struct UserRecord {
   // The answer parsed and carried the account (an id).
   bool isUser = false;
 };
-
-// One item of a row's hidden data ("<Z>Key:value|...</Z>"): the text after "Key:" up to the next
-// "|"; empty when the row has no such item.
-QString HiddenRowItem(const QString& hidden, const QString& key);
 
 class UserDetails {
 public:

@@ -174,11 +174,11 @@ TEST(UserDetailsColumns, FlagsAndDatesFollowTheirTexts) {
   EXPECT_EQ(UserDetails::GetUserData(u"{\"resource_response\":{\"data\":{}}}"_s).value(u"name"_s), notGivenText);
 }
 
-TEST(HiddenRowItem, ReadsKeysOnlyAtItemStarts) {
+TEST(HiddenItem, ReadsKeysOnlyAtItemStarts) {
   const QString h = u"<Z>Username:xUserId:7|UserId:42|</Z>"_s;
-  EXPECT_EQ(HiddenRowItem(h, u"Username"_s), u"xUserId:7"_s);
-  EXPECT_EQ(HiddenRowItem(h, u"UserId"_s), u"42"_s);
-  EXPECT_EQ(HiddenRowItem(h, u"Image"_s), QString());
+  EXPECT_EQ(HiddenItem(h, u"Username"_s), u"xUserId:7"_s);
+  EXPECT_EQ(HiddenItem(h, u"UserId"_s), u"42"_s);
+  EXPECT_EQ(HiddenItem(h, u"Image"_s), QString());
 }
 
 class PeopleRun : public ::testing::Test {
@@ -253,7 +253,7 @@ TEST_F(PeopleRun, SearchEndsOnAPageOfRepeatsAndSkipsBadIds) {
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(people.searchRequests(), 3);
   EXPECT_EQ(column("Username"), (QStringList{u"a"_s, u"c"_s, u"d"_s}));
-  EXPECT_EQ(HiddenRowItem(grid->cell(0, 1), u"UserId"_s), FakePeople::idFor(u"a"_s));
+  EXPECT_EQ(HiddenItem(grid->cell(0, 1), u"UserId"_s), FakePeople::idFor(u"a"_s));
   EXPECT_EQ(grid->cell(GetColIndex(*grid, u"User ID"_s), 1),
             markupLink(site.root() + u"/a/"_s, FakePeople::idFor(u"a"_s)));
 }
@@ -288,7 +288,7 @@ TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
   QStringList asked = people.profileNames();
   asked.sort();  // workers answer in any order
   EXPECT_EQ(asked, (QStringList{u"Anna"_s, u"bob"_s}));
-  EXPECT_EQ(HiddenRowItem(grid->cell(0, 2), u"UserId"_s), FakePeople::idFor(u"bob"_s));
+  EXPECT_EQ(HiddenItem(grid->cell(0, 2), u"UserId"_s), FakePeople::idFor(u"bob"_s));
   EXPECT_EQ(grid->cell(GetColIndex(*grid, u"Image"_s), 1), QString());
   EXPECT_FALSE(grid->cellPicture(GetColIndex(*grid, u"Image"_s), 1).isEmpty());
 }
