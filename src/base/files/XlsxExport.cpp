@@ -541,7 +541,15 @@ bool XlsxExport::save(const ResultsTable& grid, const QString& fileName, UserPor
   if (!ok) {
     file.cancelWriting();
     port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
+    return false;
   }
+  // A sheet holds a fixed number of rows; a larger table is written up to it, and said so.
+  int shown = 0;
+  for (int r = 1; r < grid.rowCount(); ++r) shown += !grid.isRowHidden(r);
+  if (shown > kMaxRows - 1)
+    port.warning(u"An Excel sheet holds %1 rows: the first %2 of the table's %3 rows were written to "_s
+                     .arg(kMaxRows).arg(kMaxRows - 1).arg(shown) +
+                 fileName);
   return ok;
 }
 
