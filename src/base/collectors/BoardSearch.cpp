@@ -3,6 +3,7 @@
 #include "collectors/BoardDetails.h"
 #include "collectors/BoardLinks.h"
 #include "collectors/BoardRequests.h"
+#include "collectors/PendingRow.h"
 #include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
@@ -66,22 +67,11 @@ int BoardSearch::pageBudget(int total) {
 
 int BoardSearch::addBoardRow(ResultsTable& grid, const QString& pinterestRoot, const QString& hidden,
                              const QString& boardId, const QString& boardUrl, int rowHeight) {
-  bool reuse = grid.rowCount() == 2;
-  for (int c = 1; reuse && c < grid.colCount(); ++c)
-    if (!grid.cell(c, 1).isEmpty()) reuse = false;
-  const int row = reuse ? 1 : grid.addRow();
-  const int imageCol = ColExists(grid, QStringLiteral("Image"));
   grid.beginUpdate();
-  for (int c = 1; c < grid.colCount(); ++c)
-    if (c != imageCol) grid.setCell(c, row, notExtractedText);
-  grid.setRowHeight(row, rowHeight);
-  grid.addCheckBox(row, false);
+  const int row = AddPendingRow(grid, rowHeight, {ColExists(grid, QStringLiteral("Image"))});
   grid.setCell(0, row, hidden);
-  if (!boardId.isEmpty()) {
-    QString root = pinterestRoot;
-    while (root.endsWith(QLatin1Char('/'))) root.chop(1);
-    InsertToGridFNC(grid, markupLink(root + boardUrl, boardId), QStringLiteral("Board ID"), row);
-  }
+  if (!boardId.isEmpty())
+    InsertToGridFNC(grid, markupLink(SiteRoot(pinterestRoot) + boardUrl, boardId), QStringLiteral("Board ID"), row);
   grid.endUpdate();
   return row;
 }

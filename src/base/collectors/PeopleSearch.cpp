@@ -1,5 +1,6 @@
 #include "collectors/PeopleSearch.h"
 
+#include "collectors/PendingRow.h"
 #include "collectors/SearchPages.h"
 #include "collectors/UserDetails.h"
 #include "collectors/UserLinks.h"
@@ -42,19 +43,9 @@ int PeopleSearch::pageBudget(int total) {
 }
 
 int PeopleSearch::addUserRow(ResultsTable& grid, int rowHeight, bool keepUserName) {
-  bool reuse = grid.rowCount() == 2;
-  for (int c = 1; reuse && c < grid.colCount(); ++c)
-    if (!grid.cell(c, 1).isEmpty()) reuse = false;
-  const int row = reuse ? 1 : grid.addRow();
-  const int imageCol = ColExists(grid, QStringLiteral("Image"));
-  const int nameCol = keepUserName ? ColExists(grid, QStringLiteral("Username")) : -1;
-  grid.beginUpdate();
-  for (int c = 1; c < grid.colCount(); ++c)
-    if (c != imageCol && c != nameCol) grid.setCell(c, row, notExtractedText);
-  grid.setRowHeight(row, rowHeight);
-  grid.addCheckBox(row, false);
-  grid.endUpdate();
-  return row;
+  return AddPendingRow(grid, rowHeight,
+                       {ColExists(grid, QStringLiteral("Image")),
+                        keepUserName ? ColExists(grid, QStringLiteral("Username")) : -1});
 }
 
 PeopleSearch::Outcome PeopleSearch::endSearch(Outcome outcome) {

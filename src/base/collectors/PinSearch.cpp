@@ -1,5 +1,6 @@
 #include "collectors/PinSearch.h"
 
+#include "collectors/PendingRow.h"
 #include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
 #include "core/JsonPath.h"
@@ -36,18 +37,9 @@ QString PinSearch::pinIdFromCell(const QString& cell) {
 }
 
 int PinSearch::addPinRow(ResultsTable& grid, const QString& pinterestRoot, const QString& id, int rowHeight) {
-  bool reuse = grid.rowCount() == 2;
-  for (int c = 1; reuse && c < grid.colCount(); ++c)
-    if (!grid.cell(c, 1).isEmpty()) reuse = false;
-  const int row = reuse ? 1 : grid.addRow();
-  const int imageCol = ColExists(grid, QStringLiteral("Image"));
   grid.beginUpdate();
-  for (int c = 1; c < grid.colCount(); ++c)
-    if (c != imageCol) grid.setCell(c, row, notExtractedText);
-  grid.setRowHeight(row, rowHeight);
-  grid.addCheckBox(row, false);
-  const QString address = PinPageAddress(pinterestRoot, id);
-  InsertToGridFNC(grid, markupLink(address, id), QStringLiteral("Pin ID"), row);
+  const int row = AddPendingRow(grid, rowHeight, {ColExists(grid, QStringLiteral("Image"))});
+  InsertToGridFNC(grid, markupLink(PinPageAddress(pinterestRoot, id), id), QStringLiteral("Pin ID"), row);
   grid.endUpdate();
   return row;
 }
