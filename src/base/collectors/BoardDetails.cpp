@@ -21,10 +21,6 @@ namespace tessaly {
 
 namespace {
 
-struct RecordField {
-  const char* name;
-  const char* path;  // after "resource_response|data|"
-};
 const RecordField kFields[] = {
     {"name", "name"},
     {"id", "id"},
@@ -52,18 +48,6 @@ QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"
 
 }  // namespace
 
-QString BoardRecord::value(const QString& name) const {
-  for (const auto& [n, v] : entries)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
-  return {};
-}
-
-bool BoardRecord::has(const QString& name) const {
-  for (const auto& e : entries)
-    if (e.first.compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 BoardDetails::BoardDetails(const QString& pinterestRoot)
     : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
@@ -72,14 +56,7 @@ BoardDetails::BoardDetails(const QString& pinterestRoot)
 BoardRecord BoardDetails::GetBoardData(const QString& sourceCode) {
   BoardRecord rec;
   const ParsedAnswer answer(sourceCode);
-  static const QString prefix = QStringLiteral("resource_response|data|");
-  for (const RecordField& f : kFields) {
-    QString v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
-    // A line break between words becomes a blank, so they stay apart in the cell.
-    if (qstrcmp(f.name, "description") == 0) v = RemoveNewLinesInCell(v);
-    if (v.isEmpty()) v = notGivenText;
-    rec.entries.append({QString::fromLatin1(f.name), v});
-  }
+  ReadRecordFields(answer, kFields, rec, "description");
   const ParsedAnswer list = answer.node(QStringLiteral("resource_response|data|seo_related_interests"));
   if (list.isArray()) {
     QString joined;
@@ -222,9 +199,9 @@ RunKind BoardDetails::runKind() {
     auto p = std::make_shared<BoardPrepared>();
     p->record = GetBoardData(body);
     const QString cover = p->record.value(QStringLiteral("cover image"));
-    p->pictureName = PinDetails::ThumbnailName(cover);
-    if (p->record.isBoard && p->pictureName != notGivenText && !known->contains(p->pictureName))
-      p->extraUrl = cover;
+    p->pictureName = ChooseThumbnail(cover, *known, p->extraUrl);
+    // An answer that names no board brings no picture worth fetching.
+    if (!p->record.isBoard) p->extraUrl.clear();
     return p;
   };
   k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {

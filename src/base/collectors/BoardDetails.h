@@ -2,6 +2,7 @@
 // Filling a board row from its detail answer: the board record (parsed once, on the worker), the
 // hidden row data, the cover picture in the grid's picture store and the column map of BoardGrid.
 #include "collectors/KnownPictures.h"
+#include "collectors/ResourceRecord.h"
 #include "core/HiddenData.h"
 #include "engine/RunKind.h"
 
@@ -18,11 +19,7 @@ class ResultsTable;
 
 // The board record: name=value pairs in their fixed order; a missing or empty value is
 // "not-given". "related interests" is present only when the answer carries the list.
-struct BoardRecord {
-  QList<QPair<QString, QString>> entries;
-  // The value of `name` (case ignored); empty when the record has no such name.
-  QString value(const QString& name) const;
-  bool has(const QString& name) const;
+struct BoardRecord : ResourceRecord {
   // True when the answer parsed and named its board (an id).
   bool isBoard = false;
 };

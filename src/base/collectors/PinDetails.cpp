@@ -1,6 +1,7 @@
 #include "collectors/PinDetails.h"
 
 #include "collectors/CategoryList.h"
+#include "collectors/ResourceRecord.h"
 #include "core/ParsedAnswer.h"
 #include "core/PinterestRequests.h"
 #include "core/Texts.h"
@@ -23,10 +24,6 @@ namespace {
 
 // Record entries read by key path after "resource_response|data|". An empty path marks the
 // entries made otherwise (text scans, idea links, the AI flag).
-struct RecordField {
-  const char* name;
-  const char* path;
-};
 const RecordField kFields[] = {
     {"domain", "domain"},
     {"pin id", "id"},
@@ -426,8 +423,7 @@ RunKind PinDetails::runKind() {
     auto p = std::make_shared<PinPrepared>();
     p->record = GetPinData(body);
     const QString thumb = p->record.value(QStringLiteral("pin image square"));
-    p->pictureName = ThumbnailName(thumb);
-    if (p->pictureName != notGivenText && !known->contains(p->pictureName)) p->extraUrl = thumb;
+    p->pictureName = ChooseThumbnail(thumb, *known, p->extraUrl);
     return p;
   };
   k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {

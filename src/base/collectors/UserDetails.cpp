@@ -19,10 +19,6 @@ namespace tessaly {
 
 namespace {
 
-struct RecordField {
-  const char* name;
-  const char* path;  // after "resource_response|data|"
-};
 const RecordField kFields[] = {
     {"followers", "follower_count"},
     {"last pin", "last_pin_save_time"},
@@ -56,12 +52,6 @@ struct UserPrepared : PreparedAnswer {
 
 }  // namespace
 
-QString UserRecord::value(const QString& name) const {
-  for (const auto& [n, v] : entries)
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return v;
-  return {};
-}
-
 UserDetails::UserDetails(const QString& pinterestRoot)
     : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
@@ -70,14 +60,7 @@ UserDetails::UserDetails(const QString& pinterestRoot)
 UserRecord UserDetails::GetUserData(const QString& sourceCode) {
   UserRecord rec;
   const ParsedAnswer answer(sourceCode);
-  static const QString prefix = QStringLiteral("resource_response|data|");
-  for (const RecordField& f : kFields) {
-    QString v = CleanWebText(answer.value(prefix + QLatin1String(f.path)));
-    if (v.isEmpty()) v = notGivenText;
-    rec.entries.append({QString::fromLatin1(f.name), v});
-  }
-  for (auto& [n, v] : rec.entries)
-    if (n == QLatin1String("about")) v = RemoveNewLinesInCell(v);
+  ReadRecordFields(answer, kFields, rec, "about");
   rec.isUser = answer.isValid() && isGiven(rec.value(QStringLiteral("id")));
   return rec;
 }
@@ -90,11 +73,7 @@ void UserDetails::GetUserData(const QString& username, UserRecord& userRecords, 
   userRecords = GetUserData(source);
 }
 
-QStringList UserDetails::recordKeyPaths() {
-  QStringList paths;
-  for (const RecordField& f : kFields) paths << QStringLiteral("resource_response|data|") + QLatin1String(f.path);
-  return paths;
-}
+QStringList UserDetails::recordKeyPaths() { return RecordKeyPaths(kFields); }
 
 QString UserDetails::SearchRowData(const QString& userName, const QString& userId) {
   return QStringLiteral("<Z>Username:") + userName + QStringLiteral("|UserId:") + userId + QStringLiteral("|</Z>");
@@ -197,8 +176,7 @@ RunKind UserDetails::runKind() {
     auto p = std::make_shared<UserPrepared>();
     p->record = GetUserData(body);
     const QString image = p->record.value(QStringLiteral("image"));
-    p->pictureName = PinDetails::ThumbnailName(image);
-    if (p->pictureName != notGivenText && !known->contains(p->pictureName)) p->extraUrl = image;
+    p->pictureName = ChooseThumbnail(image, *known, p->extraUrl);
     return p;
   };
   k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {

@@ -3,6 +3,7 @@
 // the account picture in the grid's picture store, the hidden row data and the column map of
 // the people table.
 #include "collectors/KnownPictures.h"
+#include "collectors/ResourceRecord.h"
 #include "core/HiddenData.h"
 #include "engine/RunKind.h"
 
@@ -17,9 +18,7 @@ namespace tessaly {
 class ResultsTable;
 
 // The user record: name=value pairs in their fixed order; names looked up with case ignored.
-struct UserRecord {
-  QList<QPair<QString, QString>> entries;
-  QString value(const QString& name) const;
+struct UserRecord : ResourceRecord {
   // The answer parsed and carried the account (an id).
   bool isUser = false;
 };
