@@ -143,6 +143,7 @@ TEST_F(HomeHelpTest, InfoShowsTheVersionAndEveryLibraryWithItsLicence) {
   EXPECT_EQ(licences.value(QStringLiteral("OpenSSL")), QStringLiteral("Apache-2.0"));
   EXPECT_TRUE(licences.contains(QStringLiteral("zlib")));
   EXPECT_EQ(licences.value(QStringLiteral("Qt Charts")), QStringLiteral("GPLv3"));
+  EXPECT_TRUE(licences.value(QStringLiteral("Qt WebEngine")).startsWith(QStringLiteral("LGPLv3")));
 #ifdef TESSALY_HAVE_KEYCHAIN
   EXPECT_EQ(licences.value(QStringLiteral("QtKeychain")), QStringLiteral("BSD-3-Clause"));
 #endif

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 
 #include <QtCharts/qtchartsversion.h>
+#include <QtWebEngineCore/qtwebenginecoreversion.h>
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -16,6 +17,9 @@ QList<LibraryInfo> AboutForm::libraries() {
   QList<LibraryInfo> list = baseLibraries();
   // The open-source Qt Charts module is licensed under the GPL, unlike the rest of Qt.
   list.append({QStringLiteral("Qt Charts"), QStringLiteral(QTCHARTS_VERSION_STR), QStringLiteral("GPLv3")});
+  // The embedded browsers: Qt WebEngine and the Chromium it carries, with Chromium's own licences.
+  list.append({QStringLiteral("Qt WebEngine"), QStringLiteral(QTWEBENGINECORE_VERSION_STR),
+               QStringLiteral("LGPLv3; Chromium: BSD-3-Clause and others")});
 #ifdef TESSALY_HAVE_KEYCHAIN
   list.append({QStringLiteral("QtKeychain"), QString(), QStringLiteral("BSD-3-Clause")});
 #endif
