@@ -57,14 +57,8 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
   rowsAdded_ = 0;
   pagesFetched_ = 0;
   const QString phrase = options.phrase.trimmed();
-  if (phrase.isEmpty()) {
-    port_.warning(QStringLiteral("Enter a search phrase"));
-    return Outcome::EmptyPhrase;
-  }
-  run_.myabort = 0;
-  run_.isRunning = true;
+  if (!SearchPages::start(phrase, run_, engine_, port_)) return Outcome::EmptyPhrase;
   const qint64 timeStamp = PinterestTimeStamp();
-  engine_.ControlsState(QStringLiteral("disable"));
 
   QSet<QString> seen;
   SearchPages::Request request;

@@ -52,15 +52,9 @@ PinSearch::Outcome PinSearch::endSearch(Outcome outcome) {
 PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options) {
   rowsAdded_ = 0;
   const QString phrase = options.phrase.trimmed();
-  if (phrase.isEmpty()) {
-    port_.warning(QStringLiteral("Enter a search phrase"));
-    return Outcome::EmptyPhrase;
-  }
+  if (!SearchPages::start(phrase, run_, engine_, port_)) return Outcome::EmptyPhrase;
   const QString scope = options.scope == QLatin1String("videos") ? QStringLiteral("videos") : QStringLiteral("pins");
-  run_.myabort = 0;
-  run_.isRunning = true;
   const qint64 timeStamp = PinterestTimeStamp();
-  engine_.ControlsState(QStringLiteral("disable"));
 
   QSet<QString> seen;
   SearchPages::Request request;

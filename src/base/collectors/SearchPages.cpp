@@ -6,12 +6,24 @@
 #include "core/RunState.h"
 #include "core/Texts.h"
 #include "core/UserPort.h"
+#include "engine/RunEngine.h"
 #include "table/ResultsTable.h"
 
 namespace tessaly {
 
 SearchPages::SearchPages(RunState& run, const HttpFetcher& fetcher, UserPort& port)
     : run_(run), fetcher_(fetcher), port_(port) {}
+
+bool SearchPages::start(const QString& phrase, RunState& run, RunEngine& engine, UserPort& port) {
+  if (phrase.isEmpty()) {
+    port.warning(QStringLiteral("Enter a search phrase"));
+    return false;
+  }
+  run.myabort = 0;
+  run.isRunning = true;
+  engine.ControlsState(QStringLiteral("disable"));
+  return true;
+}
 
 SearchPages::End SearchPages::run(ResultsTable& grid, const Request& request) {
   rows_ = 0;

@@ -11,6 +11,7 @@ namespace tessaly {
 
 class HttpFetcher;
 class ParsedAnswer;
+class RunEngine;
 class ResultsTable;
 class UserPort;
 struct RunState;
@@ -32,6 +33,10 @@ public:
   };
 
   SearchPages(RunState& run, const HttpFetcher& fetcher, UserPort& port);
+
+  // Starts a phrase search: a blank (trimmed) phrase is refused with "Enter a search phrase";
+  // otherwise the run is marked on and the controls locked. False when refused.
+  static bool start(const QString& phrase, RunState& run, RunEngine& engine, UserPort& port);
 
   // Fills `grid` through `take`; rows() tells how many came.
   End run(ResultsTable& grid, const Request& request);
