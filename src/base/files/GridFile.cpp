@@ -3,11 +3,13 @@
 #include "table/ResultsTable.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QIODevice>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace tessaly {
@@ -70,6 +72,9 @@ bool parseIndex(QByteArrayView text, int& out) {
   auto [ptr, ec] = std::from_chars(begin, end, out);
   return ec == std::errc() && ptr == end && out >= 0;
 }
+
+constexpr qsizetype kSharedTextMax = 16;
+constexpr qsizetype kSharedTextsMax = 4096;
 
 struct CellRecord {
   int col;
@@ -247,7 +252,12 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
 
   // Collect first, size afterwards: only what the file really holds is allocated.
   std::vector<std::pair<int, int>> widths;
-  std::vector<CellRecord> cells;
+  // A deque gives its blocks back as the records are used, so they and the table never both hold
+  // a whole file's cells.
+  std::deque<CellRecord> cells;
+  // The few short texts that fill most cells ("not-given", "NO", "YES", "0") are kept once and
+  // shared by every cell that holds them.
+  QHash<QString, QString> shortTexts;
   int usedCols = 1, usedRows = 1;
   while (in.next(line)) {
     if (line.startsWith("cw ")) {
@@ -275,7 +285,13 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
       decoded = QString::fromUtf8(reader(r, QByteArray::fromRawData(text.data(), text.size())));
     else
       decoded = QString::fromUtf8(text);
-    cells.push_back({c, r, decodeCellText(decoded)});
+    QString cellText = decodeCellText(decoded);
+    if (cellText.size() <= kSharedTextMax && c > 0) {
+      auto known = shortTexts.constFind(cellText);
+      if (known != shortTexts.cend()) cellText = *known;
+      else if (shortTexts.size() < kSharedTextsMax) shortTexts.insert(cellText, cellText);
+    }
+    cells.push_back({c, r, std::move(cellText)});
     usedCols = std::max(usedCols, c + 1);
     usedRows = std::max(usedRows, r + 1);
   }
@@ -286,7 +302,11 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
   scratch.beginUpdate();
   scratch.reset(usedCols, usedRows);
   for (const auto& [c, w] : widths) scratch.setColWidth(c, w);
-  for (const CellRecord& rec : cells) scratch.setCell(rec.col, rec.row, rec.text);
+  while (!cells.empty()) {
+    const CellRecord& rec = cells.front();
+    scratch.setCell(rec.col, rec.row, rec.text);
+    cells.pop_front();
+  }
   scratch.endUpdate();
   return ReadStatus::Ok;
 }
