@@ -3,7 +3,7 @@
 // its own thumbnail of about 2.5 KB, as a search's pictures are.
 //
 // Peak memory is a property of the whole process, so run one case per process:
-//   build/release/bin/large_table_memory_bench --benchmark_filter='Load/100000$'
+//   build/release/bin/large_table_memory_bench --benchmark_filter='BM_Load/100000/'
 // The generated project files are kept in $TMPDIR (or /tmp) and reused by later runs.
 #include "TempDataDir.h"
 #include "core/AppSettings.h"
