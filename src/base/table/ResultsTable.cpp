@@ -12,6 +12,22 @@ ResultsTable::ResultsTable(const QString& name, QObject* parent) : QObject(paren
   reset(1, 2);
 }
 
+const CellMarkup* ResultsTable::findMarkup(const Row& row, int col) {
+  for (const MarkupRef& m : row.markups)
+    if (m.col == col) return m.markup.get();
+  return nullptr;
+}
+
+void ResultsTable::putMarkup(Row& row, int col, std::shared_ptr<const CellMarkup> markup) {
+  for (auto it = row.markups.begin(); it != row.markups.end(); ++it) {
+    if (it->col != col) continue;
+    if (markup) it->markup = std::move(markup);
+    else row.markups.erase(it);
+    return;
+  }
+  if (markup) row.markups.push_back({col, std::move(markup)});
+}
+
 ResultsTable::Row ResultsTable::makeRow() const {
   Row r;
   r.cells.resize(cols_.size());
@@ -24,6 +40,7 @@ void ResultsTable::setColCount(int n) {
   for (auto& r : rows_) {
     r.cells.resize(size_t(n));
     r.pictures.removeIf([n](const QPair<int, QString>& p) { return p.first >= n; });
+    std::erase_if(r.markups, [n](const MarkupRef& m) { return m.col >= n; });
   }
   announceStructure();
 }
@@ -50,21 +67,22 @@ const QString& ResultsTable::cell(int col, int row) const {
 
 void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
-  Cell& c = rows_[size_t(row)].cells[size_t(col)];
-  c.text = text;
-  c.markup = parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr;
+  Row& r = rows_[size_t(row)];
+  r.cells[size_t(col)].text = text;
+  putMarkup(r, col, parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr);
   announceContent(row, row);
 }
 
 QString ResultsTable::visibleText(int col, int row) const {
   if (!valid(col, row)) return {};
-  const Cell& c = rows_[size_t(row)].cells[size_t(col)];
-  return c.markup ? c.markup->visible : c.text;
+  const Row& r = rows_[size_t(row)];
+  const CellMarkup* m = findMarkup(r, col);
+  return m ? m->visible : r.cells[size_t(col)].text;
 }
 
 const CellMarkup* ResultsTable::markup(int col, int row) const {
   if (!valid(col, row)) return nullptr;
-  return rows_[size_t(row)].cells[size_t(col)].markup.get();
+  return findMarkup(rows_[size_t(row)], col);
 }
 
 QString ResultsTable::cellPicture(int col, int row) const {
@@ -115,8 +133,8 @@ void ResultsTable::setColMarkup(int col, bool on) {
   if (col < 0 || col >= colCount() || cols_[size_t(col)].markup == on) return;
   cols_[size_t(col)].markup = on;
   for (Row& r : rows_) {
-    Cell& c = r.cells[size_t(col)];
-    c.markup = on && parsesMarkup_ && !c.text.isEmpty() ? parseCellMarkup(c.text) : nullptr;
+    const QString& text = r.cells[size_t(col)].text;
+    putMarkup(r, col, on && parsesMarkup_ && !text.isEmpty() ? parseCellMarkup(text) : nullptr);
   }
   announceContent(0, rowCount() - 1);
 }
@@ -128,6 +146,8 @@ void ResultsTable::insertColumn(int at) {
     r.cells.insert(r.cells.begin() + at, Cell{});
     for (auto& p : r.pictures)
       if (p.first >= at) ++p.first;
+    for (MarkupRef& m : r.markups)
+      if (m.col >= at) ++m.col;
   }
   announceStructure();
 }

@@ -122,10 +122,16 @@ Q_SIGNALS:
 private:
   struct Cell {
     QString text;
+  };
+  // Few cells hold markup (a row's links and colours), so their parsed form is kept beside the
+  // row rather than a pointer's room in every cell.
+  struct MarkupRef {
+    int col;
     std::shared_ptr<const CellMarkup> markup;
   };
   struct Row {
     std::vector<Cell> cells;
+    std::vector<MarkupRef> markups;
     QList<QPair<int, QString>> pictures;  // (col, picture name): a row shows at most a few
     int height = -1;
     quint32 color = 0;
@@ -144,6 +150,8 @@ private:
 
   bool valid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount() && row < rowCount(); }
   Row makeRow() const;
+  static const CellMarkup* findMarkup(const Row& row, int col);
+  static void putMarkup(Row& row, int col, std::shared_ptr<const CellMarkup> markup);
   void announceStructure();
   void announceContent(int first, int last);
 

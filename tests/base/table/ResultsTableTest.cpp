@@ -107,6 +107,8 @@ TEST(ResultsTable, KeepsCellsRowStateAndPicturesThroughRowChanges) {
   t.insertColumn(1);
   EXPECT_EQ(t.cellPicture(2, 1), QStringLiteral("p1"));
   EXPECT_EQ(t.cell(3, 1), QStringLiteral("<a href=\"u\">v</a>"));
+  EXPECT_EQ(t.visibleText(3, 1), QStringLiteral("v")) << "parsed markup moves with its cell";
+  EXPECT_EQ(t.markup(2, 1), nullptr);
   t.reorderRows({2, 1});
   EXPECT_EQ(t.cell(3, 1), QStringLiteral("second"));
   EXPECT_TRUE(t.hasCheckBox(2));
@@ -114,6 +116,15 @@ TEST(ResultsTable, KeepsCellsRowStateAndPicturesThroughRowChanges) {
   t.removeRows({1, 1, 7});
   EXPECT_EQ(t.rowCount(), 2);
   EXPECT_EQ(t.cell(3, 1), QStringLiteral("<a href=\"u\">v</a>"));
+  EXPECT_EQ(t.visibleText(3, 1), QStringLiteral("v"));
+  t.setCell(3, 1, QStringLiteral("plain again"));
+  EXPECT_EQ(t.markup(3, 1), nullptr);
+  EXPECT_EQ(t.visibleText(3, 1), QStringLiteral("plain again"));
+  t.setCell(3, 1, QStringLiteral("<a href=\"w\">x</a>"));
+  t.setColCount(3);
+  t.setColCount(5);
+  EXPECT_EQ(t.markup(3, 1), nullptr) << "a dropped column takes its markup along";
+  EXPECT_EQ(t.visibleText(3, 1), QString());
   // Out-of-range access is harmless.
   EXPECT_TRUE(t.cell(99, 99).isEmpty());
   t.setCell(-1, 5, QStringLiteral("x"));
