@@ -63,7 +63,8 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   banner->setTextFormat(Qt::RichText);
   banner->setText(
       u"This tool connects to your own paid <a href=\"%1\">Keywords Everywhere</a> account to pull in the search "
-      u"volume history of your keywords. Watch the help videos in the user guide for a walk-through, and "
+      u"volume history of your keywords. The \"Keywords Everywhere\" section of the user guide (Help) walks you "
+      u"through it, and "
       u"<a href=\"%2\">get your Keywords Everywhere API key here</a>."_s.arg(homeUrl, apiKeyUrl));
   connect(banner, &QLabel::linkActivated, this, [this](const QString& link) { urlOpener(QUrl(link)); });
 
