@@ -204,6 +204,8 @@ NavigationPlace WebPageView::placeFor(const QUrl& url) const {
   return policy_ ? policy_(url) : NavigationPlace::Here;
 }
 
+QString WebPageView::userAgent() const { return profile_ ? profile_->httpUserAgent() : QString(); }
+
 QUrl WebPageView::url() const { return page_ ? page_->url() : QUrl(); }
 
 QString WebPageView::storageFolder() const { return folder_; }

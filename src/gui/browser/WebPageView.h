@@ -47,6 +47,8 @@ public:
   // view is gone. A page that is torn down meanwhile gives an invalid result (an empty text).
   void runScript(const QString& script, std::function<void(const QString& result)> done);
   void setUserAgent(const QString& agent);
+  // The user agent the view presents (the engine's own until one is set).
+  QString userAgent() const;
   QUrl url() const;
   // The folder this view's storage and cache live in.
   QString storageFolder() const;

@@ -82,6 +82,8 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
     c->setObjectName(QLatin1String(name));
     c->addItems(items);
     c->setCurrentIndex(index);
+    // Every choice is read whole ("Google Keyword Planner and Clickstream").
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
   };
   CountryCB = combo("CountryCB", keCountryItems(), keDefaultCountryIndex);
@@ -114,10 +116,11 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   options->addWidget(new QLabel(u"Country:"_s, this));
   options->addWidget(CountryCB);
   options->addWidget(new QLabel(u"Currency:"_s, this));
-  options->addWidget(CurrencyCB, 1);
+  options->addWidget(CurrencyCB);
   options->addWidget(new QLabel(u"Data Source:"_s, this));
-  options->addWidget(DataSourceCB, 1);
+  options->addWidget(DataSourceCB);
   options->addWidget(help);
+  options->addStretch(1);
   options->addWidget(getData);
 
   auto* clear = button("PinsClearBtn", u"Clear"_s);

@@ -64,10 +64,8 @@ QWidget* KeywordsTab::controls() {
   SearchRangeCB = new QComboBox(frame);
   SearchRangeCB->setObjectName(QStringLiteral("SearchRangeCB"));
   SearchRangeCB->addItems(searchRangeItems());
-  // The longest item would take the seed box's room; the open list still shows every item whole.
-  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  SearchRangeCB->setMinimumContentsLength(24);
-  SearchRangeCB->view()->setMinimumWidth(SearchRangeCB->view()->sizeHintForColumn(0) + 24);
+  // The chosen range is read whole; the seed box takes what room is left.
+  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   SearchRangeCB->setCurrentIndex(0);
   rangeLabel->setBuddy(SearchRangeCB);
   KeywordsSearchBtn = namedButton("KeywordsSearchBtn", QStringLiteral("   Generate"), "system-run", frame);
