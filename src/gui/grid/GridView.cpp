@@ -72,18 +72,22 @@ protected:
 private:
   void check() {
     ResultsTable* t = view_->table();
-    const bool filled = t && (!t->cell(2, 1).isEmpty() || !t->cell(3, 1).isEmpty());
+    if (!t || !view_->isVisible()) return;
+    const bool filled = !t->cell(2, 1).isEmpty() || !t->cell(3, 1).isEmpty();
     if (!filled) {
       done_ = false;  // a cleared table fits again when it next fills
+      fit(*t, false);  // an empty table still shows its captions whole
       return;
     }
     // Mid-run the cells still read "not-extracted"; the finished rows are what to fit.
-    if (done_ || (isRunning_ && isRunning_()) || !view_->isVisible()) return;
+    if (done_ || (isRunning_ && isRunning_())) return;
     done_ = true;
-    fit(*t);
+    fit(*t, true);
   }
 
-  void fit(ResultsTable& t) {
+  // Widens the columns still at their catalogue width (or at a width this fitter gave them) to
+  // their caption, and with `content` to their cells' text as well.
+  void fit(ResultsTable& t, bool content) {
     QHash<QString, int> defaults;
     for (const GridColEntry& e : GridCatalogue::entriesOf(GridCatalogue::defaultLineFor(t.name())))
       defaults.insert(e.title, GridCatalogue::parseWidth(e.width, -1));
@@ -91,13 +95,18 @@ private:
     for (int c = 1; c < t.colCount(); ++c) {
       const int now = t.colWidth(c);
       if (now <= 0 || t.colTag(c) == TagNone) continue;
-      if (defaults.value(t.cell(c, 0), -1) != now) continue;  // the user's width
-      const int need = std::min(view_->contentWidth(c) + 8, kFitCap);
+      const QString& title = t.cell(c, 0);
+      if (defaults.value(title, -1) != now && given_.value(title, -1) != now) continue;  // the user's width
+      const int caption = view_->gridHeader()->sectionSizeHint(c) + 4;
+      const int need = std::min(content ? std::max(view_->contentWidth(c) + 8, caption) : caption, kFitCap);
       if (need > now) wider.append({c, need});
     }
     if (wider.isEmpty()) return;
     t.beginUpdate();
-    for (const auto& [c, w] : wider) t.setColWidth(c, w);
+    for (const auto& [c, w] : wider) {
+      t.setColWidth(c, w);
+      given_.insert(t.cell(c, 0), w);
+    }
     t.endUpdate();
   }
 
@@ -105,6 +114,7 @@ private:
   std::function<bool()> isRunning_;
   QTimer timer_;
   bool done_ = false;
+  QHash<QString, int> given_;  // title -> the width this fitter set
 };
 
 }  // namespace
@@ -140,6 +150,8 @@ GridView::GridView(ResultsTable* table, QWidget* parent)
   baseRowHeight_ = std::max(fontMetrics().height() + 8, 22);
   vh->setDefaultSectionSize(baseRowHeight_);
   header_->setMinimumSectionSize(0);
+  // A table narrower than its view gives the rest to its last column instead of leaving it blank.
+  header_->setStretchLastSection(true);
 
   SortTimer.setInterval(kSortPictureMs);
   SortTimer.setSingleShot(true);
@@ -347,6 +359,13 @@ void GridView::handlePictureClicked(int col, const QPoint& anchor) {
 
 void GridView::handleSectionResized(int col, int, int newSize) {
   if (applying_ || col <= 0 || col >= table_->colCount()) return;
+  // The stretched last column follows the view's width; only the user's drag is a width to keep.
+  if (!header_->isMouseDown() && header_->stretchLastSection()) {
+    int last = -1;
+    for (int v = header_->count() - 1; v >= 0 && last < 0; --v)
+      if (!header_->isSectionHidden(header_->logicalIndex(v))) last = header_->logicalIndex(v);
+    if (last == col) return;
+  }
   if (newSize == table_->colWidth(col)) return;
   // The width lives in the table; the model must not reset under the user's drag.
   model_->setHoldResets(true);
