@@ -117,11 +117,15 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   options->addWidget(CountryCB);
   options->addWidget(new QLabel(u"Currency:"_s, this));
   options->addWidget(CurrencyCB);
-  options->addWidget(new QLabel(u"Data Source:"_s, this));
-  options->addWidget(DataSourceCB);
-  options->addWidget(help);
   options->addStretch(1);
-  options->addWidget(getData);
+  // The data source's choices are long ("Google Keyword Planner AND Clickstream"): a row of their
+  // own keeps them whole at the window's first size.
+  auto* source = new QHBoxLayout;
+  source->addWidget(new QLabel(u"Data Source:"_s, this));
+  source->addWidget(DataSourceCB);
+  source->addWidget(help);
+  source->addStretch(1);
+  source->addWidget(getData);
 
   auto* clear = button("PinsClearBtn", u"Clear"_s);
   auto* filters = button("PinsFilterBtn", u"Filters"_s);
@@ -189,6 +193,7 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   layout->addWidget(banner);
   layout->addLayout(top);
   layout->addLayout(options);
+  layout->addLayout(source);
   layout->addLayout(bar);
   layout->addWidget(host, 1);
   layout->addWidget(statusBar);
