@@ -78,14 +78,14 @@ TEST_F(MediaDownloadCli, EveryRowWithTheSummaryLast) {
   QString out, err;
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, writeProject(pins), u"-d"_s, dir}), &out, &err), 0)
       << qPrintable(err);
-  EXPECT_EQ(lastLine(err), u"Done: 5 files written"_s);
+  EXPECT_EQ(lastLine(err), u"5 files written"_s);
   EXPECT_EQ(files(dir), (QStringList{u"201-pin-image.jpg"_s, u"202-video-thumbnail.jpg"_s, u"202-video.mp4"_s,
                                      u"203-IdeaPin-page-1-video.mp4"_s, u"203-IdeaPin-page-2-image.jpg"_s}));
 
   QDir(dir).removeRecursively();
   pins.append({u"204"_s, u(FakeMedia::missing), {}, {}, false});
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, writeProject(pins), u"-d"_s, dir}), &out, &err), 1);
-  EXPECT_EQ(lastLine(err), u"Done: 5 files written, 1 failed (1 HTTP 404 Not Found)"_s);
+  EXPECT_EQ(lastLine(err), u"5 files written, 1 failed (1 HTTP 404 Not Found)"_s);
   EXPECT_EQ(files(dir).size(), 5);
 
   // Project files keep no ticks (a loaded row starts unticked), so --checked finds none.
@@ -101,7 +101,7 @@ TEST_F(MediaDownloadCli, NothingWrittenEndsWithStatusOne) {
   const QString dir = work.path() + u"/m"_s;
   QString out, err;
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, none, u"-d"_s, dir}), &out, &err), 1);
-  EXPECT_EQ(lastLine(err), u"Done: 0 files written, 1 failed (1 not a picture)"_s);
+  EXPECT_EQ(lastLine(err), u"0 files written, 1 failed (1 not a picture)"_s);
   EXPECT_TRUE(files(dir).isEmpty());
 }
 

@@ -105,7 +105,9 @@ TEST_F(AnalyzePinsFormTest, OffersAllAndTheTotalsWithFiftyChosen) {
   EXPECT_EQ(in<QAbstractButton>(dialog, "GoBtn")->text(), u"Analyze"_s);
   EXPECT_EQ(in<QAbstractButton>(dialog, "CancelBtn")->text(), u"Cancel"_s);
   dialog->setSource(u"UserGrid"_s, u"anna"_s, 450);
-  EXPECT_EQ(in<QLabel>(dialog, "TotalPinsLabel")->text(), u"450"_s);
+  EXPECT_EQ(in<QLabel>(dialog, "TotalPinsLabel")->text(), u"Total pins found: 450"_s);
+  dialog->setSource(u"BoardGrid"_s, u"549755813888"_s, 12061);
+  EXPECT_EQ(in<QLabel>(dialog, "TotalPinsLabel")->text(), u"Total pins found: 12,061"_s);
 }
 
 TEST_F(AnalyzePinsFormTest, AllOfFourHundredFiftyPinsTakesThreePagesIntoThePinList) {

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
@@ -96,6 +97,18 @@ std::pair<double, double> yRange(const ChartWindow& chart) {
   return y ? std::pair{y->min(), y->max()} : std::pair{-1.0, -1.0};
 }
 
+// Pixels between the largest value's height and the top of the plot: the room its label has.
+qreal roomAbove(const ChartWindow& chart, qreal largest) {
+  return chart.chart()->mapToPosition(QPointF(0, largest), chart.series()).y() - chart.chart()->plotArea().top();
+}
+
+// The value axis's tick interval (its labels are the round values up to the largest).
+double tickInterval(const ChartWindow& chart) {
+  const auto axes = chart.chart()->axes(Qt::Vertical);
+  auto* y = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+  return y ? y->tickInterval() : -1;
+}
+
 QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -166,7 +179,13 @@ TEST_F(ChartWindowsTest, TrendRowOpensAsBarsOrLineAndTheChoiceIsRemembered) {
   ASSERT_TRUE(qobject_cast<QBarSeries*>(chart->series()));
   EXPECT_EQ(shownCounts(*chart), counts);
   EXPECT_EQ(categories(*chart), dates);
-  EXPECT_EQ(yRange(*chart), (std::pair{0.0, 100.0}));
+  // Searches are an index to 100; the scale reaches a little past it so the tallest bar's label
+  // (upright for a year of weeks) stands whole above the bar.
+  EXPECT_EQ(yRange(*chart).first, 0.0);
+  EXPECT_GT(yRange(*chart).second, 100.0);
+  EXPECT_LT(yRange(*chart).second, 140.0);
+  EXPECT_EQ(tickInterval(*chart), 25.0);
+  EXPECT_GE(roomAbove(*chart, 100), QFontMetricsF(QFont()).horizontalAdvance(u"100"_s));
   EXPECT_TRUE(chart->findChild<QLabel*>(u"StatusLabel1"_s)->text().isEmpty());
 
   // The user draws a line; the window is open, so another row's double click reloads it at once.
@@ -352,7 +371,10 @@ TEST_F(ChartWindowsTest, KeywordsEverywhereRowOpensItsVolumeHistory) {
   ASSERT_TRUE(qobject_cast<QBarSeries*>(chart->series()));
   EXPECT_EQ(shownCounts(*chart), (QList<qint64>{1200, 12000, 800}));
   EXPECT_EQ(categories(*chart), (QStringList{u"January, 2024"_s, u"February, 2024"_s, u"March, 2024"_s}));
-  EXPECT_EQ(yRange(*chart), (std::pair{0.0, 12000.0})) << "scaled to the largest month";
+  EXPECT_EQ(yRange(*chart).first, 0.0);
+  EXPECT_GT(yRange(*chart).second, 12000.0) << "scaled to the largest month, with room for its label";
+  EXPECT_LT(yRange(*chart).second, 12000.0 * 1.4);
+  EXPECT_GE(roomAbove(*chart, 12000), QFontMetricsF(QFont()).height());
   EXPECT_EQ(chart->bubbleText(1), u"<b>Date:</b> February, 2024<br><b>Search Volume:</b> 12,000"_s);
 
   QTemporaryDir out;

@@ -382,6 +382,48 @@ TEST_F(GridViewTest, ColumnWidthsGoBothWays) {
   EXPECT_EQ(view->columnWidth(col("Title")), 300);
 }
 
+TEST_F(GridViewTest, AFreshFillSizesColumnsToCaptionAndContentButKeepsTheUsersWidths) {
+  const auto defaultWidth = [](const char* title) {
+    for (const GridColEntry& e : GridCatalogue::entriesOf(GridCatalogue::defaultLineFor(QStringLiteral("PinGrid"))))
+      if (e.title == QLatin1String(title)) return GridCatalogue::parseWidth(e.width, -1);
+    return -1;
+  };
+  const auto refill = [&](const QString& title) {
+    grid->beginUpdate();
+    grid->setCell(2, 1, QString());
+    grid->setCell(3, 1, QString());
+    grid->endUpdate();
+    QTest::qWait(20);  // the emptied table is seen as such
+    grid->beginUpdate();
+    InsertToGridFNC(*grid, QStringLiteral("<a href=\"https://pins.test/pin/101/\">101</a>"), QStringLiteral("Pin ID"), 1);
+    InsertToGridFNC(*grid, title, QStringLiteral("Title"), 1);
+    grid->endUpdate();
+    QTest::qWait(20);
+  };
+  // Widths the catalogue gave and the fill did not need are left alone.
+  EXPECT_EQ(grid->colWidth(col("Title")), defaultWidth("Title"));
+  EXPECT_EQ(grid->colWidth(col("Saves")), defaultWidth("Saves"));
+
+  // A long title widens its column (up to a bound); a width the user chose stays as it is.
+  view->gridHeader()->resizeSection(col("Saves"), 40);
+  const QString longTitle = QStringLiteral("A pin title long enough to be cut at the catalogue width of this column");
+  refill(longTitle);
+  const int title = grid->colWidth(col("Title"));
+  EXPECT_GT(title, defaultWidth("Title"));
+  EXPECT_GE(title, std::min(view->fontMetrics().horizontalAdvance(longTitle), 480));
+  EXPECT_LE(title, 480);
+  EXPECT_EQ(view->columnWidth(col("Title")), title);
+  EXPECT_EQ(grid->colWidth(col("Saves")), 40);
+
+  // Sizing happens once per fill: the user narrows the title, and it stays narrow.
+  view->gridHeader()->resizeSection(col("Title"), 150);
+  grid->beginUpdate();
+  InsertToGridFNC(*grid, QStringLiteral("999"), QStringLiteral("Comments"), 1);
+  grid->endUpdate();
+  QTest::qWait(20);
+  EXPECT_EQ(grid->colWidth(col("Title")), 150);
+}
+
 TEST_F(GridViewTest, ColumnsFormListsDataColumnsAndUncheckingHidesOne) {
   QPushButton button(QStringLiteral("Columns"), &host);
   button.move(300, 10);

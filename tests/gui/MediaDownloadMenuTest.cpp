@@ -69,7 +69,7 @@ TEST(MediaDownloadMenu, TickedPinsGoToThePickedFolderWhichIsThenOpened) {
   EXPECT_EQ(QDir(rig.form->settings().WorkingDir).absolutePath(), QDir(rig.out.path()).absolutePath());
   EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("101-pin-image.jpg"), QStringLiteral("104-pin-image.jpg")}));
-  EXPECT_EQ(rig.form->statusText(3), QStringLiteral("Done: 2 files written, 1 failed (1 HTTP 404 Not Found)"));
+  EXPECT_EQ(rig.form->statusText(3), QStringLiteral("2 files written, 1 failed (1 HTTP 404 Not Found)"));
   ASSERT_EQ(rig.opened.size(), 1);
   EXPECT_EQ(QDir(rig.opened[0].toLocalFile()).absolutePath(), QDir(rig.out.path()).absolutePath());
   EXPECT_TRUE(rig.form->findChild<QWidget*>(QStringLiteral("ProgressLayout"))->isHidden());

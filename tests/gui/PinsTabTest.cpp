@@ -394,8 +394,8 @@ TEST_F(PinsTabTest, ContentWindowAppendsTheFoundPinLinksToThePinList) {
   EXPECT_EQ(instructions,
             u"Insert content that contains pinterest pin links in the input box then click the \"Extract Links\" "
             u"button. The content can be html source code from Google search results, from a Facebook page, list "
-            u"of links, or a page on pinterest. For more assistance, please watch the help videos to see how to use "
-            u"this tool."_s);
+            u"of links, or a page on pinterest. For more assistance, click \"Help\" to read about this tool in the "
+            u"user guide."_s);
   EXPECT_GE(size.width(), 535);
   EXPECT_GE(size.height(), 400);
   EXPECT_EQ(memo->toPlainText(), root + u"/pin/"_s + ids[0] + u"\n"_s + root + u"/pin/"_s + ids[1]);

@@ -81,7 +81,8 @@ QString failureReason(const HttpResult& r) {
 }  // namespace
 
 QString MediaSummary::text() const {
-  QString s = (stopped ? u"Stopped: "_s : u"Done: "_s) + QString::number(written) +
+  // The status line already says "Done" beside it; only a stop is worth a word of its own.
+  QString s = (stopped ? u"Stopped: "_s : QString()) + QString::number(written) +
               (written == 1 ? u" file written"_s : u" files written"_s);
   if (failed > 0 || !reasons.isEmpty()) {
     s += u", "_s + QString::number(failed) + u" failed"_s;

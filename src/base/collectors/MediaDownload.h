@@ -50,7 +50,7 @@ struct MediaSummary {
   int notReached = 0;   // left out by "Stop"
   bool stopped = false;
   QHash<QString, int> reasons;  // why files failed, with how many each
-  // "Done: 4 files written" / "Done: 3 files written, 2 failed (...)" / "Stopped: ...".
+  // "4 files written" / "3 files written, 2 failed (...)" / "Stopped: ...".
   QString text() const;
   bool allWritten() const { return failed == 0 && skippedPins == 0 && written > 0 && !stopped; }
 };

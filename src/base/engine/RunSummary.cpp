@@ -24,17 +24,17 @@ QString RunSummary::text() const {
   if (kept > 0) out += QStringLiteral("; kept %1 with missing values").arg(kept);
   if (removed == 0) return out + QLatin1Char('.');
   QStringList why;
-  auto add = [&why](int n, const char* text) {
-    if (n > 0) why << QString::number(n) + QLatin1Char(' ') + QLatin1String(text);
+  auto add = [&why](int n, const char* one, const char* many) {
+    if (n > 0) why << QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
   };
-  add(pageNotFound, "page not found");
-  add(noPicture, "without a picture");
-  add(pictureFailed, "picture not loaded");
-  add(badAnswer, "unreadable answer");
-  add(requestFailed, "request failed");
-  add(rateLimited, "refused: Pinterest asked to slow down");
-  add(notReached, "not reached because of \"Stop\"");
-  add(otherRows, "unfilled from before");
+  add(pageNotFound, "page not found", "pages not found");
+  add(noPicture, "without a picture", "without a picture");
+  add(pictureFailed, "picture not loaded", "pictures not loaded");
+  add(badAnswer, "unreadable answer", "unreadable answers");
+  add(requestFailed, "request failed", "requests failed");
+  add(rateLimited, "refused: Pinterest asked to slow down", "refused: Pinterest asked to slow down");
+  add(notReached, "not reached because of \"Stop\"", "not reached because of \"Stop\"");
+  add(otherRows, "unfilled from before", "unfilled from before");
   out += QStringLiteral("; removed %1").arg(removed);
   if (!why.isEmpty()) out += QStringLiteral(": ") + why.join(QStringLiteral(", "));
   return out + QLatin1Char('.');

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 const QString KeywordsEverywhere::emptyKeyWarning =
     u"The Keywords Everywhere API key is empty. Click the \"Get Key\" button to get your Keywords Everywhere API "
-    u"Key. Watch our help tutorials for more assistance."_s;
+    u"Key. The \"Keywords Everywhere\" section of the user guide (Help) tells more."_s;
 const QString KeywordsEverywhere::emptyGridWarning =
     u"The data grid is empty. You must add keywords before extracting search volume data from the Keywords "
     u"Everywhere service."_s;

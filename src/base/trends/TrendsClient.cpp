@@ -30,6 +30,12 @@ const QString TrendsClient::noDataWarning = QStringLiteral(
     "trends tool. Try using alternative keywords.");
 
 QString TrendsRunSummary::text() const {
+  // The state that ended the run says what to do; page counts would only blur it.
+  if (!endedBy.isEmpty()) {
+    QString out = endedBy;
+    if (added > 0) out += QStringLiteral("; added ") + plural(added, "trend", "trends");
+    return out + QLatin1Char('.');
+  }
   const int read = requests - failed;
   QString out = (stopped ? QStringLiteral("Stopped: read %1 of %2") : QStringLiteral("Read %1 of %2"))
                     .arg(read)
@@ -107,12 +113,17 @@ QString TrendsClient::load(const QString& url) {
   if (!page.ok) {
     ++summary_.failed;
     summary_.lastFailure = page.message;
+    if (page.endsRun && !ended_) {
+      ended_ = true;
+      summary_.endedBy = page.message;
+      ShowWarningMessage(port_, page.message);
+    }
     return {};
   }
   return page.text;
 }
 
-bool TrendsClient::aborted() const { return run_.myabort == 1; }
+bool TrendsClient::aborted() const { return run_.myabort == 1 || ended_; }
 
 bool TrendsClient::begin(int progressMaximum) {
   // A start from inside a running run (its page wait keeps the window live) is refused, so the
@@ -120,6 +131,7 @@ bool TrendsClient::begin(int progressMaximum) {
   if (running_) return false;
   summary_ = {};
   running_ = true;
+  ended_ = false;
   run_.myabort = 0;
   engine_.ControlsState(QStringLiteral("disable"));
   run_.isRunning = true;
@@ -130,7 +142,7 @@ bool TrendsClient::begin(int progressMaximum) {
 
 TrendsClient::Outcome TrendsClient::finish(ResultsTable& grid, Outcome outcome) {
   while (grid.isUpdating()) grid.endUpdate();
-  summary_.stopped = outcome == Outcome::Stopped;
+  summary_.stopped = outcome == Outcome::Stopped && !ended_;
   engine_.endWithoutRun();
   port_.status(2, QStringLiteral("Done"));
   port_.status(3, QString());

@@ -25,6 +25,7 @@ struct TrendsRunSummary {
   int withoutHistory = 0;  // Latest Trends terms the site gave no weekly counts for (not added)
   bool stopped = false;
   QString lastFailure;   // why the last page did not come
+  QString endedBy;       // set when a page ended the whole run (no sign-in): the state to show
 
   // E.g. "Read 37 of 37 pages; added 212 trends." or "Stopped: read 5 of 5 pages; ...".
   QString text() const;
@@ -90,6 +91,7 @@ private:
   RebuildGrid rebuild_;
   TrendsRunSummary summary_;
   bool running_ = false;
+  bool ended_ = false;  // a page ended the run: no further page or row
 };
 
 }  // namespace tessaly

@@ -11,6 +11,7 @@ struct TrendsPage {
   bool ok = false;   // false: nothing usable came (network failure, time limit, stopped)
   QString text;      // the page's source; may be partial when not ok
   QString message;   // why not ok, for the user; empty when ok
+  bool endsRun = false;  // no later page can come either (no sign-in possible): the run ends now
 };
 
 class TrendsPageLoader {

@@ -18,6 +18,7 @@
 #include "browser/BrowserForm.h"
 #include "browser/BrowserScraper.h"
 #include "browser/BrowserSearchForm.h"
+#include "browser/WebPageView.h"
 #include "collectors/PinsTab.h"
 #include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
@@ -231,21 +232,25 @@ BrowserSearchForm* MainForm::browserSearchForm() {
       settingsForm_->setPage(SettingsForm::PinterestLoginPage);
       settingsForm_->exec();
     };
-    // A Linux Firefox agent from the fetched list; the engine's own while the list is still empty.
-    services.userAgent = [this] {
-      return GetUserAgentFromList2(BrowserUserAgents, QStringLiteral("x11,linux i686,firefox"),
-                                   QStringLiteral("chrome,edg/"));
-    };
+    services.userAgent = [this] { return browserUserAgent(); };
     browserSearchForm_ = new BrowserSearchForm(settings(), *secrets_, *port_, *targets_, services, this);
     WindowSizes::keep(browserSearchForm_, settings(), QSize(1200, 800));
   }
   return browserSearchForm_;
 }
 
+QString MainForm::browserUserAgent() const {
+  // A Linux Firefox agent from the fetched list; the engine's own while the list is still empty.
+  return GetUserAgentFromList2(BrowserUserAgents, QStringLiteral("x11,linux i686,firefox"),
+                               QStringLiteral("chrome,edg/"));
+}
+
 BrowserForm* MainForm::browserForm() {
   if (!browserForm_) {
     browserForm_ = new BrowserForm(settings(), *secrets_, *port_, runState(), toolState(),
                                    [this] { settingsForm_->exec(); }, this);
+    // Both browsers present the same agent, so the sign-in is made by the browser the site sees later.
+    browserForm_->view()->setUserAgent(browserUserAgent());
     WindowSizes::keep(browserForm_, settings(), QSize(900, 700));
   }
   return browserForm_;

@@ -63,6 +63,8 @@ public:
   // browser engine page).
   BrowserSearchForm* browserSearchForm();
   BrowserForm* browserForm();
+  // The user agent both embedded browsers present; empty (the engine's own) until the list came.
+  QString browserUserAgent() const;
   // Reads trends pages through the data extraction browser; the window (and the browser engine)
   // is made at the first page read, not when this is called.
   BrowserScraper& browserScraper();

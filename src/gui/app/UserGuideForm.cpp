@@ -4,6 +4,9 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -32,6 +35,19 @@ QString UserGuideForm::guideText() {
   QFile f(QStringLiteral(":/docs/user-guide.md"));
   if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("# Tessaly\n\nThe user guide is missing from this build.");
   return QString::fromUtf8(f.readAll());
+}
+
+bool UserGuideForm::showSection(const QString& heading) {
+  for (QTextBlock b = browser_->document()->begin(); b.isValid(); b = b.next()) {
+    if (b.blockFormat().headingLevel() == 0 || b.text().trimmed() != heading) continue;
+    // To the end first, so that moving back to the heading brings it to the top of the view.
+    browser_->verticalScrollBar()->setValue(browser_->verticalScrollBar()->maximum());
+    QTextCursor at(b);
+    browser_->setTextCursor(at);
+    browser_->ensureCursorVisible();
+    return true;
+  }
+  return false;
 }
 
 bool UserGuideForm::followLink(const QUrl& url) {

@@ -19,6 +19,8 @@ public:
   // A clicked link: anchors inside the guide scroll, web addresses open in the browser, anything
   // else is refused. True when something was done.
   bool followLink(const QUrl& url);
+  // Scrolls the heading whose text is `heading` ("Pins") to the top; false when there is none.
+  bool showSection(const QString& heading);
 
 private:
   QTextBrowser* browser_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/NamedWidgets.h"
 #include "browser/PageSource.h"
+#include "browser/SignInState.h"
 #include "browser/WebPageView.h"
 #include "core/AppSettings.h"
 #include "core/RunState.h"
@@ -94,6 +95,14 @@ BrowserForm::BrowserForm(AppSettings& settings, SecretStore& secrets, UserPort& 
   bar->addWidget(abort);
   outer->addLayout(bar);
 
+  StateLabel = new QLabel(this);
+  StateLabel->setObjectName(QStringLiteral("StateLabel"));
+  StateLabel->setWordWrap(true);
+  StateLabel->setTextFormat(Qt::PlainText);
+  StateLabel->setStyleSheet(QStringLiteral("QLabel { color: #B00020; font-weight: bold; }"));
+  StateLabel->hide();
+  outer->addWidget(StateLabel);
+
   WebBrowser2 = new WebPageView(settings_.BrowserCacheFolder, QStringLiteral("LoginBrowser"), this);
   WebBrowser2->setObjectName(QStringLiteral("WebBrowser2"));
   outer->addWidget(WebBrowser2, 1);
@@ -162,7 +171,10 @@ void BrowserForm::SourceTimerTimer() {
     if (serial != pageSerial_ && SourceTimer->isActive()) return;
     sourceCode = CleanPageSource(result);
     isDoneLoaded = true;
-    if (sourceCode.toLower().contains(QLatin1String("\"has_password\":"))) state_.isPinterestLogin = true;
+    if (sourceCode.toLower().contains(QLatin1String("\"has_password\":"))) {
+      state_.isPinterestLogin = true;
+      showState(QString());
+    }
     Q_EMIT sourceRead();
     const QString address = WebBrowser2->url().toString().toLower();
     if (AutoCloseCB->isChecked() && !address.contains(QLatin1String("/login/")) && state_.isPinterestLogin &&
@@ -179,11 +191,26 @@ void BrowserForm::showForUser() {
   activateWindow();
 }
 
+void BrowserForm::showState(const QString& text) {
+  StateLabel->setText(text);
+  StateLabel->setVisible(!text.isEmpty());
+}
+
 void BrowserForm::runSignIn() {
+  signInFailure.clear();
+  showState(QString());
   if (signInHook) {
     signInHook();
     return;
   }
+  // The first load that ends after this navigation is the sign-in page's. A page that cannot be
+  // shown (no connection, an error status) leaves nothing to sign in on, so the wait ends.
+  const QMetaObject::Connection watch = connect(WebBrowser2, &WebPageView::loadFinished, this, [this](bool) {
+    if (!signInFailure.isEmpty()) return;
+    if (SignInStateAfter(state_.isPinterestLogin, WebBrowser2->lastLoad()) != SignInState::SignInUnusable) return;
+    signInFailure = PageLoadFailure(WebBrowser2->lastLoad());
+    if (isVisible()) reject();
+  });
   WebBrowser2->navigate(loginUrl());
   QPointer<BrowserForm> self(this);
   QTimer::singleShot(0, this, [self] {
@@ -192,7 +219,13 @@ void BrowserForm::runSignIn() {
     self->activateWindow();
   });
   // Also when the help menu already shows it: the caller waits until the window closes.
-  exec();
+  if (signInFailure.isEmpty()) exec();
+  disconnect(watch);
+  if (!signInFailure.isEmpty()) {
+    showState(NotSignedInMessage(signInFailure));
+    show();
+    raise();
+  }
 }
 
 void BrowserForm::CopyUsernameBtnClick() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QTimer;
 
 namespace tessaly {
@@ -44,8 +45,15 @@ public:
   // The help menu's window: shown beside the main window, on the sign-in page when nothing has been
   // loaded yet.
   void showForUser();
-  // Shows the window modally for a sign-in and returns when it closes.
+  // Shows the window modally for a sign-in and returns when it closes. When the sign-in page
+  // itself does not load, the window closes at once, signInFailure holds the browser's error and
+  // the window stays open (not modally) with the state line, so the user sees what went wrong.
   void runSignIn();
+  // The browser's error for the last sign-in page; empty when it loaded (or no sign-in was run).
+  QString signInFailure;
+  // The line above the page that says why a trends run could not go on; hidden when empty.
+  QLabel* stateLabel() const { return StateLabel; }
+  void showState(const QString& text);
   // Replaces how runSignIn waits (tests stand in for the user).
   std::function<void()> signInHook;
 
@@ -76,6 +84,7 @@ private:
   std::function<void()> openSettings_;
   WebPageView* WebBrowser2 = nullptr;
   QCheckBox* AutoCloseCB = nullptr;
+  QLabel* StateLabel = nullptr;
   QTimer* SourceTimer = nullptr;
   QWidget* AbortBtn = nullptr;
   // Bumped by every completed navigation, so a reading started for an older page is dropped.

@@ -1,6 +1,7 @@
 #include "browser/BrowserScraper.h"
 
 #include "browser/BrowserForm.h"
+#include "browser/SignInState.h"
 #include "browser/WebPageView.h"
 #include "core/RunState.h"
 #include "tools/ToolState.h"
@@ -87,10 +88,11 @@ TrendsPage BrowserScraper::load(const QString& url) {
       page.message = kStopped;
       return page;
     }
+    // No sign-in came (the sign-in page failed, or the window was closed without one): every
+    // later page would ask again, so the run ends here with the state that says what to do.
     if (!state_.isPinterestLogin) {
-      page.message = QStringLiteral(
-          "Pinterest trends data is only shown to a signed-in user. Sign in to your Pinterest account in the Data "
-          "Extraction Browser (Help menu) and try again.");
+      page.message = NotSignedInMessage(form.signInFailure);
+      page.endsRun = true;
       return page;
     }
   }

@@ -4,6 +4,7 @@
 #include "app/SendTargets.h"
 #include "browser/BookmarkForm.h"
 #include "browser/FolderNameForm.h"
+#include "browser/NavigationRule.h"
 #include "browser/PageSource.h"
 #include "browser/WebPageView.h"
 #include "core/AppSettings.h"
@@ -11,6 +12,7 @@
 #include "core/UserPort.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDragMoveEvent>
@@ -249,9 +251,23 @@ void BrowserSearchForm::buildControls() {
   outer->addWidget(splitter_, 1);
 
   auto* bottom = new QHBoxLayout;
+  OtherSitesCB = new QCheckBox(QStringLiteral("Open other sites here"), this);
+  OtherSitesCB->setObjectName(QStringLiteral("OtherSitesCB"));
+  OtherSitesCB->setToolTip(QStringLiteral(
+      "Off: pages outside Pinterest open in your web browser. The browser engine built into this window is "
+      "meant for Pinterest's own pages."));
+  {
+    const QString stored = settings_.readString(kBrowserOtherSitesKey).trimmed().toLower();
+    OtherSitesCB->setChecked(stored == QLatin1String("true") || stored == QLatin1String("1"));
+  }
+  NoticeLabel = new QLabel(this);
+  NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+  NoticeLabel->setTextFormat(Qt::PlainText);
   HideShowButton = plainButton("HideShowButton", QStringLiteral("Hide Pins"), nullptr, this);
   auto* close = plainButton("CloseBtn", QStringLiteral("Close"), "window-close", this);
-  bottom->addStretch(1);
+  bottom->addWidget(OtherSitesCB);
+  bottom->addSpacing(12);
+  bottom->addWidget(NoticeLabel, 1);
   bottom->addWidget(HideShowButton);
   bottom->addWidget(close);
   outer->addLayout(bottom);
@@ -284,7 +300,22 @@ void BrowserSearchForm::buildControls() {
     const QString link = item->data(0, kLinkRole).toString().trimmed();
     if (!link.isEmpty()) navigateTo(link);
   });
+  connect(OtherSitesCB, &QCheckBox::toggled, this, [this](bool on) {
+    settings_.writeString(kBrowserOtherSitesKey, on ? QStringLiteral("true") : QStringLiteral("false"));
+  });
+  // The hosts are read at each navigation, so a changed setting applies at once.
+  WebBrowser1->setNavigationPolicy([this](const QUrl& url) {
+    const Hosts& h = settings_.hosts();
+    return PlaceForNavigation(url, PinterestHosts::fromRoots({h.pinterest, h.trends, h.shortlinkPrefix}),
+                              OtherSitesCB->isChecked());
+  });
+  connect(WebBrowser1, &WebPageView::navigationDiverted, this, [this](const QUrl& url, NavigationPlace place) {
+    NoticeLabel->setText(place == NavigationPlace::SystemBrowser
+                             ? QStringLiteral("%1 is not a Pinterest page: opened in your web browser.").arg(url.host())
+                             : QStringLiteral("This address cannot be opened: %1").arg(url.scheme() + QLatin1Char(':')));
+  });
   connect(WebBrowser1, &WebPageView::navigationRequested, this, [this](const QUrl& url) {
+    NoticeLabel->clear();
     const QString address = url.toString();
     if (address.toLower().contains(QLatin1String("http"))) UrlEdit->setText(address);
   });

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,10 @@ public:
   QPlainTextEdit* pinsMemo() const { return PinsMemo; }
   QComboBox* typeBox() const { return PinTypeCBX; }
   QLineEdit* urlEdit() const { return UrlEdit; }
+  // "Open other sites here": off, pages off Pinterest's sites open in the desktop's browser.
+  QCheckBox* otherSitesBox() const { return OtherSitesCB; }
+  // What the window last said about a page it sent to the desktop's browser.
+  QLabel* noticeLabel() const { return NoticeLabel; }
   QTreeWidget* linksTree() const { return LinksTV; }
   BookmarkForm* bookmarkForm() const { return bookmarkForm_; }
   FolderNameForm* folderNameForm() const { return folderNameForm_; }
@@ -137,6 +142,8 @@ private:
   QPlainTextEdit* PinsMemo = nullptr;
   QLabel* TotalPinsLabel = nullptr;
   QPushButton* HideShowButton = nullptr;
+  QCheckBox* OtherSitesCB = nullptr;
+  QLabel* NoticeLabel = nullptr;
   QWidget* PinsLayout = nullptr;
   QSplitter* splitter_ = nullptr;
   QTreeWidget* LinksTV = nullptr;

@@ -1,5 +1,6 @@
 #include "browser/WebPageView.h"
 
+#include "browser/EngineSandbox.h"
 #include "core/Shell.h"
 
 #include <QApplication>
@@ -37,7 +38,16 @@ protected:
     static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
                                         QStringLiteral("data"), QStringLiteral("blob")};
     if (!allowed.contains(scheme)) return false;
-    if (isMainFrame) Q_EMIT owner_->navigationRequested(url);
+    if (isMainFrame) {
+      // Redirects too: a Pinterest link that bounces to another site leaves the view here.
+      const NavigationPlace place = owner_->placeFor(url);
+      if (place != NavigationPlace::Here) {
+        if (place == NavigationPlace::SystemBrowser) ShowWebpage(url.toString());
+        Q_EMIT owner_->navigationDiverted(url, place);
+        return false;
+      }
+      Q_EMIT owner_->navigationRequested(url);
+    }
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
   }
 
@@ -47,14 +57,18 @@ private:
 
 void WebPageView::prepareEngine() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The pages shown are the web's: the sandbox is given up only where Chromium will not start
+  // with it (as root), never because the environment asked for it.
+  const EngineEnvironment env = EngineEnvironmentFor(::geteuid() == 0, qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+  if (env.disableSandbox) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  else qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+  QByteArray flags = env.chromiumFlags;
   // Without a display server (offscreen, Xvfb without GL) the engine draws in software.
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform == "offscreen" || platform == "minimal") {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-gpu")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
-  }
+  if ((platform == "offscreen" || platform == "minimal") && !flags.contains("--disable-gpu"))
+    flags = (flags + " --disable-gpu").trimmed();
+  if (flags.isEmpty()) qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  else qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 QString WebPageView::engineProblem() {
@@ -106,8 +120,14 @@ WebPageView::WebPageView(const QString& cacheFolder, const QString& cacheName, Q
   // A load replaced by the next navigation ends as "stopped": only loads that really completed
   // count, so a reader never takes the source of the page it navigated away from.
   connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) Q_EMIT loadFinished(true);
-    else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) Q_EMIT loadFinished(false);
+    const bool succeeded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+    if (!succeeded && info.status() != QWebEngineLoadingInfo::LoadFailedStatus) return;
+    lastLoad_ = PageLoadResult{};
+    lastLoad_.ok = succeeded;
+    // The engine files the answer's status code under its own domain, even for a 200.
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) lastLoad_.httpStatus = info.errorCode();
+    else if (!succeeded) lastLoad_.engineError = info.errorString();
+    Q_EMIT loadFinished(succeeded);
   });
   connect(page_, &QWebEnginePage::urlChanged, this, &WebPageView::urlChanged);
   connect(page_, &QWebEnginePage::renderProcessTerminated, this,
@@ -179,6 +199,12 @@ void WebPageView::runScript(const QString& script, std::function<void(const QStr
 void WebPageView::setUserAgent(const QString& agent) {
   if (profile_ && !agent.trimmed().isEmpty()) profile_->setHttpUserAgent(agent.trimmed());
 }
+
+NavigationPlace WebPageView::placeFor(const QUrl& url) const {
+  return policy_ ? policy_(url) : NavigationPlace::Here;
+}
+
+QString WebPageView::userAgent() const { return profile_ ? profile_->httpUserAgent() : QString(); }
 
 QUrl WebPageView::url() const { return page_ ? page_->url() : QUrl(); }
 

@@ -3,6 +3,9 @@
 // storage and cache live in the data folder, so a Pinterest sign-in survives restarts. Script
 // results and page events arrive on the main thread. Page scripts run in an isolated world, so a
 // page cannot replace what the program's own scripts call.
+#include "browser/NavigationRule.h"
+#include "browser/SignInState.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -44,6 +47,8 @@ public:
   // view is gone. A page that is torn down meanwhile gives an invalid result (an empty text).
   void runScript(const QString& script, std::function<void(const QString& result)> done);
   void setUserAgent(const QString& agent);
+  // The user agent the view presents (the engine's own until one is set).
+  QString userAgent() const;
   QUrl url() const;
   // The folder this view's storage and cache live in.
   QString storageFolder() const;
@@ -54,6 +59,12 @@ public:
   bool usable() const { return page_ != nullptr; }
   // Whether the page's renderer died; the view then shows why instead of the page.
   bool engineFailed() const { return failed_; }
+  // How the last main-frame load ended (status code and the engine's error text included).
+  const PageLoadResult& lastLoad() const { return lastLoad_; }
+  // Decides where each main-frame navigation goes; unset, every web address is shown here.
+  // Addresses for the desktop's browser go through the http/https-only opener.
+  void setNavigationPolicy(std::function<NavigationPlace(const QUrl&)> policy) { policy_ = std::move(policy); }
+  NavigationPlace placeFor(const QUrl& url) const;
 
 Q_SIGNALS:
   // A main-frame navigation to `url` is about to start (links, scripts, the program).
@@ -62,6 +73,8 @@ Q_SIGNALS:
   void loadFinished(bool ok);
   void urlChanged(const QUrl& url);
   void engineStopped(const QString& why);
+  // A navigation the policy sent to the desktop's browser (or refused) instead of this view.
+  void navigationDiverted(const QUrl& url, NavigationPlace place);
 
 private:
   void showFailure(const QString& why);
@@ -73,6 +86,8 @@ private:
   QLabel* failure_ = nullptr;
   QStackedLayout* stack_ = nullptr;
   bool failed_ = false;
+  PageLoadResult lastLoad_;
+  std::function<NavigationPlace(const QUrl&)> policy_;
 };
 
 }  // namespace tessaly::gui

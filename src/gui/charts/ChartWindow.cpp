@@ -86,6 +86,7 @@ ChartWindow::ChartWindow(const ChartWindowKind& kind, ResultsTable& source, AppS
     chart_->setLocale(countLocale());
   }
   connect(chart_, &QChart::plotAreaChanged, this, &ChartWindow::fitDateLabels);
+  connect(chart_, &QChart::plotAreaChanged, this, &ChartWindow::fitValueHeadroom);
   TrendChart = new QChartView(chart_, this);
   TrendChart->setObjectName(u"TrendChart"_s);
   TrendChart->setRenderHint(QPainter::Antialiasing);
@@ -210,13 +211,13 @@ void ChartWindow::rebuildSeries() {
   y->setTitleText(kind_.yTitle);
   y->setLabelFormat(u"%.0f"_s);
   const qint64 top = kind_.percentScale ? 100 : std::max<qint64>(ChartSeries::largestCount(points_), 1);
+  scaleTop_ = top;
   y->setRange(0, double(top));
-  // Lines at round counts; the top of the scale is the largest count, rarely a round one.
-  if (!kind_.percentScale) {
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(niceStep(double(top) / 5));
-  }
+  // Lines at round counts (the top of the scale reaches past the largest value, so that its
+  // label has room: fitValueHeadroom).
+  y->setTickType(QValueAxis::TicksDynamic);
+  y->setTickAnchor(0);
+  y->setTickInterval(kind_.percentScale ? 25 : niceStep(double(top) / 5));
 
   if (drawsBars()) {
     auto* set = new QBarSet(kind_.yTitle.trimmed());
@@ -256,6 +257,29 @@ void ChartWindow::rebuildSeries() {
   series_->attachAxis(y);
   dateFont_ = x->labelsFont();
   fitDateLabels();
+  fitValueHeadroom();
+}
+
+void ChartWindow::fitValueHeadroom() {
+  const auto axes = chart_->axes(Qt::Vertical);
+  auto* y = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+  if (!y || !series_ || scaleTop_ <= 0) return;
+  QFont font;
+  qreal angle = 0;
+  if (auto* bars = qobject_cast<QBarSeries*>(series_)) {
+    font = bars->barSets().first()->labelFont();
+    angle = bars->labelsAngle();
+  } else if (auto* line = qobject_cast<QLineSeries*>(series_)) {
+    font = line->pointLabelsFont();
+  }
+  const QFontMetricsF fm(font);
+  // The widest label is the largest value's; written with separators where the chart uses them.
+  const QString widest = kind_.thousands ? countLocale().toString(scaleTop_) : QString::number(scaleTop_);
+  const qreal labelPx = (qAbs(angle) > 45 ? fm.horizontalAdvance(widest) : fm.height()) + 8;
+  const qreal plot = chart_->plotArea().height();
+  // A plot too small to spare the room keeps the plain scale.
+  const double top = plot > 3 * labelPx ? double(scaleTop_) * plot / (plot - labelPx) : double(scaleTop_);
+  if (!qFuzzyCompare(y->max(), top)) y->setRange(0, top);
 }
 
 void ChartWindow::fitDateLabels() {

@@ -101,6 +101,9 @@ protected:
 private:
   void rebuildSeries();
   void fitDateLabels();
+  // Room above the tallest bar or point for its value label: the value axis reaches a little past
+  // the largest value, by as much as the label needs at the present plot height.
+  void fitValueHeadroom();
   void showBubble(int index, const QPoint& globalPos);
   void BarsCBXChange(bool checked);
   QString formatCount(qint64 count) const;
@@ -116,6 +119,7 @@ private:
   QChartView* TrendChart = nullptr;
   QAbstractSeries* series_ = nullptr;
   QFont dateFont_;  // the date labels' font before any fitting
+  qint64 scaleTop_ = 0;  // the largest value the scale must show (100, or the largest count)
   QCheckBox* BarsCBX = nullptr;
   QPushButton* ViewBtn = nullptr;
   QPushButton* SaveBtn = nullptr;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -39,7 +40,8 @@ void AnalyzePinsForm::setSource(const QString& gridName, const QString& boardIdO
   source_ = boardIdOrUser;
   totalPins_ = totalPins;
   doExtract_ = false;
-  TotalPinsLabel->setText(QString::number(totalPins));
+  // The count alone beside the choice reads as a figure without a meaning.
+  TotalPinsLabel->setText(QStringLiteral("Total pins found: ") + QLocale(QLocale::English).toString(totalPins));
 }
 
 void AnalyzePinsForm::GoBtnClick() {

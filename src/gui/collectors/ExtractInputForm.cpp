@@ -1,5 +1,7 @@
 #include "collectors/ExtractInputForm.h"
 
+#include "app/UserGuideForm.h"
+
 #include "collectors/PinLinks.h"
 #include "core/UserPort.h"
 
@@ -39,9 +41,9 @@ ExtractInputForm::ExtractInputForm(UserPort& port, const QString& siteRoot, QWid
     buttons->addWidget(b);
     return b;
   };
-  auto* help = button("HelpBtn2", QStringLiteral("Help"));
-  // The help videos are the maker's service, which has no address here.
-  help->setEnabled(false);
+  HelpBtn2 = button("HelpBtn2", QStringLiteral("Help"));
+  HelpBtn2->setToolTip(QStringLiteral("Open the user guide at this tool"));
+  connect(HelpBtn2, &QPushButton::clicked, this, &ExtractInputForm::HelpBtn2Click);
   buttons->addStretch(1);
   auto* paste = button("PasteBtn", QStringLiteral("Paste"));
   auto* clear = button("ClearBtn", QStringLiteral("Clear"));
@@ -69,7 +71,7 @@ QString ExtractInputForm::instructionsFor(const QString& linkType) {
          QStringLiteral(" links in the input box then ") +
          QStringLiteral("click the \"Extract Links\" button. The content can be html source code from ") +
          QStringLiteral("Google search results, from a Facebook page, list of links, or a page on pinterest. ") +
-         QStringLiteral("For more assistance, please watch the help videos to see how to use this tool.");
+         QStringLiteral("For more assistance, click \"Help\" to read about this tool in the user guide.");
 }
 
 void ExtractInputForm::setLinkType(const QString& linkType, QPlainTextEdit* target) {
@@ -88,6 +90,21 @@ void ExtractInputForm::showEvent(QShowEvent* event) {
   if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
     move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
   QDialog::showEvent(event);
+}
+
+QString ExtractInputForm::helpSectionFor(const QString& linkType) {
+  return linkType == QLatin1String("boards") ? QStringLiteral("Boards and People") : QStringLiteral("Pins");
+}
+
+void ExtractInputForm::HelpBtn2Click() {
+  if (!guide_) {
+    guide_ = new UserGuideForm(this);
+    guide_->resize(700, 560);
+  }
+  guide_->show();
+  guide_->showSection(helpSectionFor(linkType_));
+  guide_->raise();
+  guide_->activateWindow();
 }
 
 void ExtractInputForm::PasteBtnClick() {

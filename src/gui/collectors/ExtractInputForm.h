@@ -15,6 +15,8 @@ class UserPort;
 
 namespace tessaly::gui {
 
+class UserGuideForm;
+
 class ExtractInputForm : public QDialog {
   Q_OBJECT
 public:
@@ -31,6 +33,11 @@ public:
   static QString typeWord(const QString& linkType);
   static QString captionFor(const QString& linkType);
   static QString instructionsFor(const QString& linkType);
+  // The user guide's section "Help" opens at: "Pins", or "Boards and People" for board links.
+  static QString helpSectionFor(const QString& linkType);
+  // "Help": the user guide, in a window of this dialog's own so that it can be read while the
+  // dialog waits for input.
+  void HelpBtn2Click();
 
 public Q_SLOTS:
   void PasteBtnClick();
@@ -47,6 +54,8 @@ private:
   QString linkType_ = QStringLiteral("pins");
   QPointer<QPlainTextEdit> target_;
   QLabel* InstructionsLabel = nullptr;
+  QPushButton* HelpBtn2 = nullptr;
+  UserGuideForm* guide_ = nullptr;
   QPlainTextEdit* LinksMemo = nullptr;
 };
 

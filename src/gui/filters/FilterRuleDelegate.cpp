@@ -24,6 +24,10 @@ QWidget* FilterRuleDelegate::createEditor(QWidget* parent, const QStyleOptionVie
   if (col == 0 || col == 1) {
     auto* box = new QComboBox(parent);
     box->addItems(col == 0 ? columnChoices() : compareChoices(index.siblingAtColumn(0).data().toString()));
+    // Fifty-odd columns: a scrolling list of bounded height, not a menu as tall as the screen
+    // (styles that open drop-downs as menus ignore the item limit unless told otherwise).
+    box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    box->setMaxVisibleItems(kMaxVisibleChoices);
     // A choice counts as soon as it is made, as with a drop-down cell; no extra Enter needed.
     connect(box, &QComboBox::activated, this, [this, box] {
       auto* self = const_cast<FilterRuleDelegate*>(this);

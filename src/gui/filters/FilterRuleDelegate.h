@@ -12,6 +12,9 @@ namespace tessaly::gui {
 class FilterRuleDelegate : public QStyledItemDelegate {
   Q_OBJECT
 public:
+  // How many choices a drop-down shows before it scrolls.
+  static constexpr int kMaxVisibleChoices = 15;
+
   // `columns` belongs to the rule table and must outlive the delegate.
   explicit FilterRuleDelegate(const FilterColumns* columns, QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "grid/GridDelegate.h"
 #include "grid/GridHeader.h"
+#include "table/GridCatalogue.h"
 #include "table/CellColors.h"
 #include "table/GridCompare.h"
 #include "table/TableRegistry.h"
@@ -14,7 +15,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,6 +40,82 @@ int trendChartToSize(const ResultsTable& t, bool filled) {
   const int chart = ColExists(t, QStringLiteral("Chart"));
   return chart > 0 && t.colWidth(chart) > 0 && t.colWidth(chart) != 133 ? chart : -1;
 }
+
+// Widest a column grows by itself: a long description or link is not worth the whole screen.
+constexpr int kFitCap = 480;
+
+// Sizes each column to its caption and content the first time its table fills (a loaded project,
+// the end of a run), so captions and values are not cut at the catalogue's fixed widths. Only
+// columns still at their catalogue width grow: a width the user set wins, and nothing shrinks.
+class FirstFillFitter : public QObject {
+public:
+  FirstFillFitter(GridView* view, std::function<bool()> isRunning)
+      : QObject(view), view_(view), isRunning_(std::move(isRunning)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(0);
+    connect(&timer_, &QTimer::timeout, this, &FirstFillFitter::check);
+    QAbstractItemModel* m = view->model();
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { timer_.start(); });
+    connect(m, &QAbstractItemModel::dataChanged, this, [this] { timer_.start(); });
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this] { timer_.start(); });
+    // A table filled while its tab was in the background is measured when it comes into view.
+    view->installEventFilter(this);
+    timer_.start();
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Show) timer_.start();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  void check() {
+    ResultsTable* t = view_->table();
+    if (!t || !view_->isVisible()) return;
+    const bool filled = !t->cell(2, 1).isEmpty() || !t->cell(3, 1).isEmpty();
+    if (!filled) {
+      done_ = false;  // a cleared table fits again when it next fills
+      fit(*t, false);  // an empty table still shows its captions whole
+      return;
+    }
+    // Mid-run the cells still read "not-extracted"; the finished rows are what to fit.
+    if (done_ || (isRunning_ && isRunning_())) return;
+    done_ = true;
+    fit(*t, true);
+  }
+
+  // Widens the columns still at their catalogue width (or at a width this fitter gave them) to
+  // their caption, and with `content` to their cells' text as well.
+  void fit(ResultsTable& t, bool content) {
+    QHash<QString, int> defaults;
+    for (const GridColEntry& e : GridCatalogue::entriesOf(GridCatalogue::defaultLineFor(t.name())))
+      defaults.insert(e.title, GridCatalogue::parseWidth(e.width, -1));
+    QList<QPair<int, int>> wider;
+    for (int c = 1; c < t.colCount(); ++c) {
+      const int now = t.colWidth(c);
+      if (now <= 0 || t.colTag(c) == TagNone) continue;
+      const QString& title = t.cell(c, 0);
+      if (defaults.value(title, -1) != now && given_.value(title, -1) != now) continue;  // the user's width
+      const int caption = view_->gridHeader()->sectionSizeHint(c) + 4;
+      const int need = std::min(content ? std::max(view_->contentWidth(c) + 8, caption) : caption, kFitCap);
+      if (need > now) wider.append({c, need});
+    }
+    if (wider.isEmpty()) return;
+    t.beginUpdate();
+    for (const auto& [c, w] : wider) {
+      t.setColWidth(c, w);
+      given_.insert(t.cell(c, 0), w);
+    }
+    t.endUpdate();
+  }
+
+  GridView* view_;
+  std::function<bool()> isRunning_;
+  QTimer timer_;
+  bool done_ = false;
+  QHash<QString, int> given_;  // title -> the width this fitter set
+};
 
 }  // namespace
 
@@ -70,6 +150,8 @@ GridView::GridView(ResultsTable* table, QWidget* parent)
   baseRowHeight_ = std::max(fontMetrics().height() + 8, 22);
   vh->setDefaultSectionSize(baseRowHeight_);
   header_->setMinimumSectionSize(0);
+  // A table narrower than its view gives the rest to its last column instead of leaving it blank.
+  header_->setStretchLastSection(true);
 
   SortTimer.setInterval(kSortPictureMs);
   SortTimer.setSingleShot(true);
@@ -277,6 +359,13 @@ void GridView::handlePictureClicked(int col, const QPoint& anchor) {
 
 void GridView::handleSectionResized(int col, int, int newSize) {
   if (applying_ || col <= 0 || col >= table_->colCount()) return;
+  // The stretched last column follows the view's width; only the user's drag is a width to keep.
+  if (!header_->isMouseDown() && header_->stretchLastSection()) {
+    int last = -1;
+    for (int v = header_->count() - 1; v >= 0 && last < 0; --v)
+      if (!header_->isSectionHidden(header_->logicalIndex(v))) last = header_->logicalIndex(v);
+    if (last == col) return;
+  }
   if (newSize == table_->colWidth(col)) return;
   // The width lives in the table; the model must not reset under the user's drag.
   model_->setHoldResets(true);
@@ -382,6 +471,7 @@ void GridView::copySelection() const {
 GridView* installGridView(QWidget* host, ResultsTable* table, const GridViewHooks& hooks) {
   auto* view = new GridView(table, host);
   view->setHooks(hooks);
+  new FirstFillFitter(view, hooks.isRunning);
   QLayout* layout = host->layout();
   if (!layout) {
     layout = new QVBoxLayout(host);

@@ -63,7 +63,8 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   banner->setTextFormat(Qt::RichText);
   banner->setText(
       u"This tool connects to your own paid <a href=\"%1\">Keywords Everywhere</a> account to pull in the search "
-      u"volume history of your keywords. Watch the help videos in the user guide for a walk-through, and "
+      u"volume history of your keywords. The \"Keywords Everywhere\" section of the user guide (Help) walks you "
+      u"through it, and "
       u"<a href=\"%2\">get your Keywords Everywhere API key here</a>."_s.arg(homeUrl, apiKeyUrl));
   connect(banner, &QLabel::linkActivated, this, [this](const QString& link) { urlOpener(QUrl(link)); });
 
@@ -81,6 +82,8 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
     c->setObjectName(QLatin1String(name));
     c->addItems(items);
     c->setCurrentIndex(index);
+    // Every choice is read whole ("Google Keyword Planner and Clickstream").
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
   };
   CountryCB = combo("CountryCB", keCountryItems(), keDefaultCountryIndex);
@@ -113,11 +116,16 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   options->addWidget(new QLabel(u"Country:"_s, this));
   options->addWidget(CountryCB);
   options->addWidget(new QLabel(u"Currency:"_s, this));
-  options->addWidget(CurrencyCB, 1);
-  options->addWidget(new QLabel(u"Data Source:"_s, this));
-  options->addWidget(DataSourceCB, 1);
-  options->addWidget(help);
-  options->addWidget(getData);
+  options->addWidget(CurrencyCB);
+  options->addStretch(1);
+  // The data source's choices are long ("Google Keyword Planner AND Clickstream"): a row of their
+  // own keeps them whole at the window's first size.
+  auto* source = new QHBoxLayout;
+  source->addWidget(new QLabel(u"Data Source:"_s, this));
+  source->addWidget(DataSourceCB);
+  source->addWidget(help);
+  source->addStretch(1);
+  source->addWidget(getData);
 
   auto* clear = button("PinsClearBtn", u"Clear"_s);
   auto* filters = button("PinsFilterBtn", u"Filters"_s);
@@ -185,6 +193,7 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   layout->addWidget(banner);
   layout->addLayout(top);
   layout->addLayout(options);
+  layout->addLayout(source);
   layout->addLayout(bar);
   layout->addWidget(host, 1);
   layout->addWidget(statusBar);

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,8 +43,14 @@ QWidget* KeywordsTab::controls() {
   KeywordToolFrame = frame;
   frame->setObjectName(QStringLiteral("KeywordToolFrame"));
   frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Two rows, as on the Trends tab: the search, then the commands on its results. On one row the
+  // search range could not be read whole at the window's first size.
+  auto* rows = new QVBoxLayout(frame);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  rows->addLayout(row);
+  rows->addLayout(second);
 
   auto* seedLabel = new QLabel(QStringLiteral("Seed keyword(s):"), frame);
   seedLabel->setObjectName(QStringLiteral("KeywordsSearchLabel"));
@@ -64,10 +71,8 @@ QWidget* KeywordsTab::controls() {
   SearchRangeCB = new QComboBox(frame);
   SearchRangeCB->setObjectName(QStringLiteral("SearchRangeCB"));
   SearchRangeCB->addItems(searchRangeItems());
-  // The longest item would take the seed box's room; the open list still shows every item whole.
-  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  SearchRangeCB->setMinimumContentsLength(24);
-  SearchRangeCB->view()->setMinimumWidth(SearchRangeCB->view()->sizeHintForColumn(0) + 24);
+  // The chosen range is read whole; the seed box takes what room is left.
+  SearchRangeCB->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   SearchRangeCB->setCurrentIndex(0);
   rangeLabel->setBuddy(SearchRangeCB);
   KeywordsSearchBtn = namedButton("KeywordsSearchBtn", QStringLiteral("   Generate"), "system-run", frame);
@@ -83,10 +88,10 @@ QWidget* KeywordsTab::controls() {
   row->addWidget(rangeLabel);
   row->addWidget(SearchRangeCB);
   row->addWidget(KeywordsSearchBtn);
-  row->addSpacing(12);
-  row->addWidget(volume);
-  row->addWidget(KeywordsKEBtn);
-  row->addWidget(clear);
+  second->addStretch(1);
+  second->addWidget(volume);
+  second->addWidget(KeywordsKEBtn);
+  second->addWidget(clear);
 
   KEPopup = makeKeywordsEverywherePopup(ctx_, QStringLiteral("KeywordGrid"), frame);
 

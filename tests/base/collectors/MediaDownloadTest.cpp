@@ -137,7 +137,7 @@ TEST(MediaDownload, NamesAndContentsFollowThePinKind) {
         EXPECT_TRUE(isJpeg(path)) << qPrintable(name);
       }
     }
-    EXPECT_EQ(rig.port.statusText[3], QStringLiteral("Done: %1 files written").arg(c.files.size()).replace(
+    EXPECT_EQ(rig.port.statusText[3], QStringLiteral("%1 files written").arg(c.files.size()).replace(
                                           QStringLiteral("1 files"), QStringLiteral("1 file")));
   }
 }

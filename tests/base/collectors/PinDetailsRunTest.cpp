@@ -64,8 +64,8 @@ TEST_F(PinDetailsRun, FaultsAreSurvivedCountedAndTheirRowsRemoved) {
   EXPECT_EQ(rowIds(), (QStringList{pinId(1), pinId(5), pinId(11)}));
   EXPECT_EQ(rig.port.statusText[2], u"Done"_s);
   EXPECT_EQ(rig.port.statusText[3],
-            u"Filled 3 of 11 rows; removed 8: 1 page not found, 1 without a picture, 2 picture not loaded, "
-            "2 unreadable answer, 1 request failed, 1 refused: Pinterest asked to slow down."_s);
+            u"Filled 3 of 11 rows; removed 8: 1 page not found, 1 without a picture, 2 pictures not loaded, "
+            "2 unreadable answers, 1 request failed, 1 refused: Pinterest asked to slow down."_s);
   EXPECT_TRUE(rig.port.errors.isEmpty());  // reported once in the summary, not per row
   EXPECT_EQ(rig.run.numActiveThreads, 0);
   EXPECT_EQ(rig.run.numThreadsProcessed, 11);
@@ -96,7 +96,7 @@ TEST_F(PinDetailsRun, TheSummaryAddsUpAndOnlyRealPicturesAreKept) {
   const RunSummary& s = rig.engine.lastSummary();
   EXPECT_EQ(s.filled + s.kept + s.removed, 4);
   EXPECT_EQ(rig.port.statusText[3],
-            u"Filled 1 of 4 rows; kept 1 with missing values; removed 2: 2 picture not loaded."_s);
+            u"Filled 1 of 4 rows; kept 1 with missing values; removed 2: 2 pictures not loaded."_s);
   EXPECT_EQ(rig.grid().rowCount() - 1, s.filled + s.kept);
   const int image = GetColIndex(rig.grid(), u"Image"_s);
   for (int r = 1; r < rig.grid().rowCount(); ++r)

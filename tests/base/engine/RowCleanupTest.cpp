@@ -1,6 +1,7 @@
 // The end-of-run clean-up, the being-fetched marker and the run starters' row choice.
 #include "core/Texts.h"
 #include "engine/RowCleanup.h"
+#include "engine/RunSummary.h"
 #include "table/ResultsTable.h"
 
 #include <gtest/gtest.h>
@@ -112,3 +113,30 @@ TEST(RowCleanup, RunRowChoice) {
 }
 
 }  // namespace
+
+TEST(RunSummaryText, EachReasonReadsInTheSingularOrThePlural) {
+  struct Case {
+    int RunSummary::*field;
+    int n;
+    const char* reads;
+  } cases[] = {
+      {&RunSummary::pageNotFound, 1, "1 page not found"},
+      {&RunSummary::pageNotFound, 2, "2 pages not found"},
+      {&RunSummary::pictureFailed, 1, "1 picture not loaded"},
+      {&RunSummary::pictureFailed, 3, "3 pictures not loaded"},
+      {&RunSummary::badAnswer, 1, "1 unreadable answer"},
+      {&RunSummary::badAnswer, 2, "2 unreadable answers"},
+      {&RunSummary::requestFailed, 1, "1 request failed"},
+      {&RunSummary::requestFailed, 4, "4 requests failed"},
+      {&RunSummary::noPicture, 2, "2 without a picture"},
+  };
+  for (const Case& c : cases) {
+    RunSummary s;
+    s.queued = 10;
+    s.filled = 10 - c.n;
+    s.removed = c.n;
+    s.*c.field = c.n;
+    EXPECT_EQ(s.text(), QStringLiteral("Filled %1 of 10 rows; removed %2: %3.").arg(10 - c.n).arg(c.n).arg(
+                            QString::fromUtf8(c.reads)));
+  }
+}

@@ -304,4 +304,48 @@ TEST_F(TrendsRun, AStartWhileAPageIsAwaitedIsRefusedAndLeavesTheRunAlone) {
   EXPECT_EQ(controls, (QStringList{u"disable"_s, u"enable"_s}));
 }
 
+TEST_F(TrendsRun, APageThatEndsTheRunStopsEveryPathAtOnceWithItsState) {
+  const QString state =
+      u"Not signed in to Pinterest: sign in in the Data Extraction Browser, then start again (the sign-in page did "
+      u"not load: HTTP 404)"_s;
+  // The window's browser when the sign-in page cannot be shown.
+  class NoSignIn : public TrendsPageLoader {
+  public:
+    explicit NoSignIn(QString why) : why_(std::move(why)) {}
+    int loads = 0;
+    TrendsPage load(const QString&) override {
+      ++loads;
+      TrendsPage page;
+      page.message = why_;
+      page.endsRun = true;
+      return page;
+    }
+
+  private:
+    QString why_;
+  };
+  using Run = std::function<TrendsClient::Outcome()>;
+  const QList<QPair<const char*, Run>> paths = {
+      {"generate", [&] { return client().TrendsBtnClick(grid(), u"dog toys"_s, 0); }},
+      {"latest", [&] { return client().TrendsLatestBtnClick2(grid(), 0); }},
+      {"keywords", [&] { return client().GetTrendsDataKeywords(grid(), {u"a"_s, u"b"_s, u"c"_s}, 0); }},
+      {"related", [&] { return client().GetTrendsDataRelated(grid(), {u"a"_s, u"b"_s}, 0); }},
+  };
+  for (const auto& [name, run] : paths) {
+    NoSignIn browser(state);
+    bench.trends().setPageLoader(&browser);
+    port.warnings.clear();
+    controls.clear();
+    EXPECT_EQ(run(), TrendsClient::Outcome::Stopped) << name;
+    EXPECT_EQ(browser.loads, 1) << name << ": no page after the first";
+    // Said once, and not taken for a "Stop" or a list of missing pages; no "no data" warning.
+    EXPECT_EQ(port.warnings, QStringList{state}) << name;
+    EXPECT_EQ(client().lastSummary().text(), state + u"."_s) << name;
+    EXPECT_FALSE(client().lastSummary().stopped) << name;
+    EXPECT_EQ(controls, (QStringList{u"disable"_s, u"enable"_s})) << name;
+    EXPECT_EQ(bench.run().myabort.load(), 0) << name;
+  }
+  bench.trends().setPageLoader(nullptr);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
@@ -105,6 +106,62 @@ TEST(BrowserScraper, NotSignedInAsksForASignInAndEndsWithTheUsersAnswer) {
       EXPECT_FALSE(page.message.isEmpty()) << c.name;
     }
     EXPECT_EQ(rig.run.myabort.load(), c.answer == Answer::Aborts ? 1 : 0) << c.name;
+  }
+}
+
+TEST(BrowserScraper, ASignInPageThatDoesNotLoadEndsTheRunAtOnceWithTheBrowsersError) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  QApplication::setQuitOnLastWindowClosed(false);
+  test::FakeServer server;
+  server.route("/trends", test::FakeResponse::text(kSignedOut, "text/html; charset=utf-8"));
+  server.route("/login/", test::FakeResponse::withStatus(404, "<html><body>404 Not Found</body></html>"));
+  // A port nothing listens on: the engine's own connection error.
+  int closedPort = 0;
+  {
+    const int fd = test::listenOnLoopback(&closedPort);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+
+  struct Case {
+    const char* name;
+    QString site;
+    const char* browserSays;
+  } cases[] = {
+      {"sign-in page answers 404", server.url(QString()), "HTTP 404"},
+      {"sign-in host refuses", u("http://127.0.0.1:%1").arg(closedPort), "ERR_CONNECTION_REFUSED"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray old = qgetenv("TESSALY_PINTEREST_URL");
+    qputenv("TESSALY_PINTEREST_URL", c.site.toUtf8());
+    ScraperRig rig;
+    qputenv("TESSALY_PINTEREST_URL", old);
+    // Should the sign-in window wait for a user after all, this ends the wait so the test fails
+    // instead of hanging.
+    bool hung = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      hung = true;
+      rig.form->reject();
+    });
+    guard.start(30000);
+    BrowserScraper scraper(*rig.form, rig.run, rig.state);
+    const TrendsPage page = scraper.load(server.url(u("/trends")));
+    guard.stop();
+    EXPECT_FALSE(hung) << c.name;
+    EXPECT_FALSE(page.ok) << c.name;
+    EXPECT_TRUE(page.endsRun) << c.name;
+    EXPECT_TRUE(page.message.startsWith(
+        u("Not signed in to Pinterest: sign in in the Data Extraction Browser, then start again")))
+        << c.name << ": " << page.message.toStdString();
+    EXPECT_TRUE(page.message.contains(u(c.browserSays))) << c.name << ": " << page.message.toStdString();
+    // The window stays up, not modally, saying the same over the browser's own error page.
+    EXPECT_TRUE(rig.form->isVisible()) << c.name;
+    EXPECT_FALSE(rig.form->isModal() && QApplication::activeModalWidget() == rig.form.get()) << c.name;
+    EXPECT_EQ(rig.form->stateLabel()->text(), page.message) << c.name;
+    EXPECT_EQ(rig.run.myabort.load(), 0) << c.name;
+    rig.form->hide();
   }
 }
 

@@ -10,6 +10,9 @@
 #include "browser/BookmarkForm.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
+#include "core/Shell.h"
+#include "browser/NavigationRule.h"
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -360,4 +363,51 @@ TEST(BrowserSearchForm, ClearCacheSignsOutAndReloadsThePage) {
   ASSERT_TRUE(loaded(3));
   EXPECT_EQ(server.requests().back().header("Cookie"), "") << "signed out";
   EXPECT_EQ(rig.form->urlEdit()->text(), address);
+}
+
+TEST(BrowserSearchForm, PagesOffPinterestOpenInTheDesktopBrowserUnlessOtherSitesAreAllowed) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  test::FakeServer server;
+  server.route("/pin/1/", test::FakeResponse::text("<html><body>a pin</body></html>", "text/html"));
+  server.route("/other", test::FakeResponse::text(
+                             "<html><body><a id=\"away\" href=\"/other-next\">away</a></body></html>", "text/html"));
+  server.route("/other-next", test::FakeResponse::text("<html><body>next</body></html>", "text/html"));
+  // The Pinterest site is the fake at 127.0.0.1; the same server named "localhost" is another site.
+  qputenv("TESSALY_PINTEREST_URL", server.baseUrl().toUtf8());
+  BrowserRig rig;
+  qputenv("TESSALY_PINTEREST_URL", "http://127.0.0.1:9");
+  QList<QUrl> opened;
+  const UrlOpener before = setUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  const QString offSite = server.url(u("/other")).replace(u("127.0.0.1"), u("localhost"));
+  QSignalSpy loads(rig.form->view(), &WebPageView::loadFinished);
+
+  // A Pinterest page loads here.
+  rig.form->urlEdit()->setText(server.url(u("/pin/1/")));
+  rig.form->GoBtnClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/pin/1/") == 1 && !loads.isEmpty(); }, 20000));
+  EXPECT_TRUE(opened.isEmpty());
+
+  // Another site goes to the desktop's browser, and the window says so.
+  EXPECT_FALSE(rig.form->otherSitesBox()->isChecked());
+  rig.form->urlEdit()->setText(offSite);
+  rig.form->GoBtnClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
+  EXPECT_EQ(opened, QList<QUrl>{QUrl(offSite)});
+  QTest::qWait(500);
+  EXPECT_EQ(server.requestCount("/other"), 0);
+  EXPECT_TRUE(rig.form->noticeLabel()->text().contains(u("opened in your web browser")))
+      << rig.form->noticeLabel()->text().toStdString();
+
+  // Allowed, it opens here; the choice is kept in the settings.
+  rig.form->otherSitesBox()->setChecked(true);
+  EXPECT_EQ(rig.settings.readString(kBrowserOtherSitesKey), u("true"));
+  loads.clear();
+  rig.form->urlEdit()->setText(offSite);
+  rig.form->GoBtnClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount("/other") == 1 && !loads.isEmpty(); }, 20000));
+  EXPECT_EQ(opened.size(), 1);
+  setUrlOpener(before);
 }

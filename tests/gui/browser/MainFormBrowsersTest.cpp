@@ -4,6 +4,7 @@
 #include "browser/BrowserForm.h"
 #include "browser/BrowserScraper.h"
 #include "browser/BrowserSearchForm.h"
+#include "browser/WebPageView.h"
 #include "core/SecretStore.h"
 #include "tools/Workbench.h"
 
@@ -77,4 +78,18 @@ TEST(MainFormBrowsers, TabButtonsAndTheHelpMenuOpenTheBrowsers) {
   EXPECT_FALSE(extraction->isModal());
   EXPECT_EQ(extraction->windowTitle(), u("Data Extraction Browser"));
   extraction->close();
+}
+
+TEST(MainFormBrowsers, BothBrowsersPresentTheSameLinuxFirefoxAgent) {
+  SKIP_WITHOUT_BROWSER_ENGINE();
+  QApplication::setQuitOnLastWindowClosed(false);
+  test::EngineDataDir dir;
+  MainForm form(std::make_unique<MemorySecretStore>());
+  form.port().setBoxesSuppressed(true);
+  const QString firefox = u("Mozilla/5.0 (X11; Linux i686; rv:121.0) Gecko/20100101 Firefox/121.0");
+  form.BrowserUserAgents = {u("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 Chrome/120.0 Safari/537.36"),
+                            firefox, u("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:121.0) Firefox/121.0")};
+  ASSERT_EQ(form.browserUserAgent(), firefox);
+  EXPECT_EQ(form.browserSearchForm()->view()->userAgent(), firefox);
+  EXPECT_EQ(form.browserForm()->view()->userAgent(), firefox);
 }
