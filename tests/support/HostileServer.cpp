@@ -110,6 +110,13 @@ void HostileServer::handle(int fd) {
         }
       }
       break;
+    case Mode::SlowDrip:
+      if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10485760\r\n\r\n")) {
+        const QByteArray piece(8, 'x');
+        while (!stop_ && sendAll(fd, piece))
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+      break;
     case Mode::Endless: {
       const QByteArray chunk(1 << 16, 'a');
       if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"))
