@@ -61,6 +61,17 @@ QByteArray HostileServer::gzipOfZeros(qint64 inflated) {
   return out;
 }
 
+const QByteArray& HostileServer::jsonBomb() {
+  static const QByteArray bomb = [] {
+    const qint64 size = (64LL << 20) - 4096;
+    QByteArray text = "{\"resource_response\":{\"data\":[0";
+    text.reserve(size);
+    while (text.size() < size - 8) text += ",0";
+    return text + "]}}";
+  }();
+  return bomb;
+}
+
 bool HostileServer::sendAll(int fd, const QByteArray& data) {
   qsizetype sent = 0;
   while (sent < data.size() && !stop_) {
@@ -129,6 +140,13 @@ void HostileServer::handle(int fd) {
       static const QByteArray bomb = gzipOfZeros(256LL << 20);
       sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: " +
                       QByteArray::number(bomb.size()) + "\r\nConnection: close\r\n\r\n" + bomb);
+      break;
+    }
+    case Mode::JsonBomb: {
+      const QByteArray& bomb = jsonBomb();
+      if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(bomb.size()) + "\r\nConnection: close\r\n\r\n"))
+        sendAll(fd, bomb);
       break;
     }
     case Mode::PlainToTls:

@@ -20,6 +20,8 @@ public:
     Endless,     // a 200 head without a length, then body bytes as fast as the client takes them
     GzipBomb,    // a 200 head with "Content-Encoding: gzip" and a small body inflating to 256 MB
     PlainToTls,  // answers whatever arrives with a plain HTTP answer (a TLS client chokes on it)
+    JsonBomb,    // a 200 JSON answer just under the 64 MB page cap: an array of zeros, the most
+                 // values a parse can be handed per byte (sent from one shared copy)
   };
 
   explicit HostileServer(Mode mode);
@@ -34,6 +36,7 @@ public:
 
   // The gzip stream the bomb sends: `inflated` zero bytes, compressed.
   static QByteArray gzipOfZeros(qint64 inflated);
+  static const QByteArray& jsonBomb();
 
 private:
   void serve();

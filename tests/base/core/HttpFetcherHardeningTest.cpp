@@ -487,12 +487,14 @@ TEST(HttpFetcherHardening, SettingsResolveTimeOutAndProxyByPrecedence) {
     const char* env;
     int timeout;
     QString proxy;
+    QString source;  // as an unreachable proxy's error names it
   };
   const Case cases[] = {
-      {"ini", 0, {}, nullptr, 12, QStringLiteral("socks5://ini:1080")},
-      {"env over ini", 0, {}, "http://env:3128", 12, QStringLiteral("http://env:3128")},
+      {"ini", 0, {}, nullptr, 12, QStringLiteral("socks5://ini:1080"), QStringLiteral("in Settings")},
+      {"env over ini", 0, {}, "http://env:3128", 12, QStringLiteral("http://env:3128"),
+       QStringLiteral("in TESSALY_PROXY")},
       {"flags over all", 5, QStringLiteral("https://flag:8443"), "http://env:3128", 5,
-       QStringLiteral("https://flag:8443")},
+       QStringLiteral("https://flag:8443"), QStringLiteral("with --proxy")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,6 +507,7 @@ TEST(HttpFetcherHardening, SettingsResolveTimeOutAndProxyByPrecedence) {
     EXPECT_EQ(s.hosts().network.timeoutSeconds, c.timeout);
     EXPECT_EQ(s.hosts().network.retryAfterMaxSeconds, 20);
     EXPECT_EQ(s.hosts().network.proxy, c.proxy);
+    EXPECT_EQ(s.hosts().network.proxySource, c.source);
     EXPECT_EQ(s.hosts().network.proxyUser, QStringLiteral("ann"));
     EXPECT_TRUE(s.hosts().network.proxyPassword.isEmpty());  // only ever from the secret store
   }
