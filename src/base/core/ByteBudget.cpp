@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tessaly {
 
 ByteBudget::ByteBudget(qint64 limit) : limit_(qMax<qint64>(1, limit)) {}
@@ -29,6 +33,12 @@ void ByteBudget::give(qint64 bytes) {
     used_ = qMax<qint64>(0, used_ - qBound<qint64>(0, bytes, limit_));
   }
   changed_.notify_all();
+#if defined(__GLIBC__)
+  // What a large share held was freed on whichever threads used it, and glibc keeps each thread's
+  // freed heap for that thread; handing the pages back keeps the process's size following the
+  // work rather than the sum of every worker's largest answer.
+  if (bytes >= kTrimAfterBytes) malloc_trim(0);
+#endif
 }
 
 std::shared_ptr<void> ByteBudget::hold(const std::shared_ptr<ByteBudget>& budget, qint64 bytes,

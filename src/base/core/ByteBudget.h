@@ -24,6 +24,9 @@ public:
   static std::shared_ptr<void> hold(const std::shared_ptr<ByteBudget>& budget, qint64 bytes,
                                     const std::function<bool()>& stop = {});
 
+  // Giving back at least this much returns freed memory to the system at once.
+  static constexpr qint64 kTrimAfterBytes = 16LL * 1024 * 1024;
+
   qint64 limit() const { return limit_; }
   qint64 inUse() const;
   int waiting() const;

@@ -170,6 +170,13 @@ size_t writeBody(char* data, size_t size, size_t count, void* target) {
       return 0;
     }
   } else {
+    // A declared length is taken at its word (within the cap): one allocation instead of a chain
+    // of doublings whose leftovers a worker thread's heap would keep.
+    if (sink->body->isEmpty()) {
+      curl_off_t declared = -1;
+      if (!sink->compressed) curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      if (declared > 0) sink->body->reserve(qsizetype(qMin<qint64>(declared, sink->cap)));
+    }
     // Grow by doubling but never past the cap, so an answer at the cap costs the cap, not twice it.
     const qsizetype needed = sink->body->size() + qsizetype(n);
     if (needed > sink->body->capacity())

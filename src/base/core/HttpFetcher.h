@@ -115,6 +115,9 @@ struct RetryPolicy {
 // What a worker hands back. One instance is shared by the failure and the completion callback,
 // so what the first changes the second sees.
 struct ThreadAnswer {
+  // The memory the answer was granted from the fetcher's answer budget; given back when the
+  // last copy of the answer goes. First, so that it goes after the body it stands for.
+  std::shared_ptr<void> budgetHold;
   QString pData;        // the request tag, e.g. "cType:PINS|"
   int row = 0;
   QString url;
@@ -130,9 +133,6 @@ struct ThreadAnswer {
   FetchError error = FetchError::None;  // why the fetch failed
   QString errorText;
   int retries = 0;  // "slow down" answers waited out before the final one
-  // The memory the answer was granted from the fetcher's answer budget; given back when the
-  // last copy of the answer goes.
-  std::shared_ptr<void> budgetHold;
 };
 
 using ThreadAnswerHandler = std::function<void(ThreadAnswer&)>;

@@ -225,9 +225,11 @@ public:
     for (;;) {
       if (takeLine(line)) return true;
       if (atEnd_) {
-        if (pending_.isEmpty() && !overlong_) return false;
-        *line = overlong_ ? QString() : pending_;
+        const bool left = pos_ < pending_.size() || overlong_;
+        if (!left) return false;
+        *line = overlong_ ? QString() : pending_.mid(pos_);
         pending_.clear();
+        pos_ = scanned_ = 0;
         overlong_ = false;
         return true;
       }
@@ -239,6 +241,10 @@ public:
 
 private:
   void fill() {
+    // What was handed on goes once per piece, not once per line.
+    pending_.remove(0, pos_);
+    scanned_ -= pos_;
+    pos_ = 0;
     constexpr qint64 piece = 1 << 20;
     const QByteArray bytes = file_.read(piece);
     read_ += bytes.size();
@@ -246,6 +252,7 @@ private:
       tooLarge_ = true;
       atEnd_ = true;
       pending_.clear();
+      scanned_ = 0;
       return;
     }
     if (bytes.isEmpty()) {
@@ -258,27 +265,27 @@ private:
 
   bool takeLine(QString* line) {
     const qsizetype n = pending_.size();
+    const QChar* text = pending_.constData();
     for (qsizetype i = scanned_; i < n; ++i) {
-      const QChar c = pending_.at(i);
+      const QChar c = text[i];
       if (c != u'\r' && c != u'\n') continue;
       // A "\r" at the end of what came so far may be the first half of "\r\n".
       if (c == u'\r' && i + 1 == n && !atEnd_) {
         scanned_ = i;
         return false;
       }
-      *line = overlong_ ? QString() : pending_.left(i);
+      *line = overlong_ ? QString() : pending_.mid(pos_, i - pos_);
       overlong_ = false;
-      const qsizetype next = (c == u'\r' && i + 1 < n && pending_.at(i + 1) == u'\n') ? i + 2 : i + 1;
-      pending_.remove(0, next);
-      scanned_ = 0;
+      pos_ = (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? i + 2 : i + 1;
+      scanned_ = pos_;
       return true;
     }
     scanned_ = n;
-    if (n > kMaxExportLineChars) {
+    if (n - pos_ > kMaxExportLineChars) {
       // No export has such a line; keep nothing of it but the fact that it is one line.
       overlong_ = true;
       pending_.clear();
-      scanned_ = 0;
+      pos_ = scanned_ = 0;
     }
     return false;
   }
@@ -287,7 +294,8 @@ private:
   Encoding encoding_;
   QStringDecoder decoder_;
   QString pending_;
-  qsizetype scanned_ = 0;
+  qsizetype pos_ = 0;      // where the next line starts
+  qsizetype scanned_ = 0;  // how far breaks have been looked for
   qint64 read_ = 0;
   bool atEnd_ = false;
   bool overlong_ = false;
