@@ -21,6 +21,11 @@ FakeResponse faultAnswer(KeFault fault) {
     case KeFault::ServerError: return FakeResponse::withStatus(503, "<html><body>Service Unavailable</body></html>");
     case KeFault::NotJson:
       return FakeResponse::text("<!DOCTYPE html><html><body>Maintenance</body></html>", "text/html; charset=utf-8");
+    case KeFault::DeeplyNested: {
+      const int depth = 200000;
+      return FakeResponse::text("{\"credits\":100,\"data\":" + std::string(depth, '[') + std::string(depth, ']') + "}",
+                                "application/json");
+    }
     default: return {};
   }
 }

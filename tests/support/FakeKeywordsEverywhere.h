@@ -18,6 +18,7 @@ enum class KeFault {
   NoCredits,     // 402 with its "insufficient credits" text
   ServerError,   // 503
   NotJson,       // 200 with an HTML page
+  DeeplyNested,  // 200 with JSON whose "data" is 200,000 arrays deep
   Slow,          // answers after slowMs
 };
 

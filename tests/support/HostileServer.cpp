@@ -61,6 +61,17 @@ QByteArray HostileServer::gzipOfZeros(qint64 inflated) {
   return out;
 }
 
+const QByteArray& HostileServer::jsonBomb() {
+  static const QByteArray bomb = [] {
+    const qint64 size = (64LL << 20) - 4096;
+    QByteArray text = "{\"resource_response\":{\"data\":[0";
+    text.reserve(size);
+    while (text.size() < size - 8) text += ",0";
+    return text + "]}}";
+  }();
+  return bomb;
+}
+
 bool HostileServer::sendAll(int fd, const QByteArray& data) {
   qsizetype sent = 0;
   while (sent < data.size() && !stop_) {
@@ -110,6 +121,13 @@ void HostileServer::handle(int fd) {
         }
       }
       break;
+    case Mode::SlowDrip:
+      if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10485760\r\n\r\n")) {
+        const QByteArray piece(8, 'x');
+        while (!stop_ && sendAll(fd, piece))
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+      break;
     case Mode::Endless: {
       const QByteArray chunk(1 << 16, 'a');
       if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"))
@@ -122,6 +140,13 @@ void HostileServer::handle(int fd) {
       static const QByteArray bomb = gzipOfZeros(256LL << 20);
       sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Encoding: gzip\r\nContent-Length: " +
                       QByteArray::number(bomb.size()) + "\r\nConnection: close\r\n\r\n" + bomb);
+      break;
+    }
+    case Mode::JsonBomb: {
+      const QByteArray& bomb = jsonBomb();
+      if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(bomb.size()) + "\r\nConnection: close\r\n\r\n"))
+        sendAll(fd, bomb);
       break;
     }
     case Mode::PlainToTls:

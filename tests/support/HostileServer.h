@@ -1,6 +1,6 @@
 #pragma once
 // A bare TCP server on 127.0.0.1 that misbehaves on purpose, one way per instance: it never
-// answers, drips its answer a byte a second, streams an endless body, sends a gzip bomb, or
+// answers, drips its answer a byte or 32 bytes a second, streams an endless body, sends a gzip bomb, or
 // answers a TLS hello in plain text. Counts the connections it took.
 #include <QByteArray>
 #include <QString>
@@ -16,9 +16,12 @@ public:
   enum class Mode {
     Silent,      // reads the request, then says nothing and keeps the connection open
     Drip,        // a 200 head promising 100000 bytes, then one byte every second
+    SlowDrip,    // a 200 head promising 10 MB, then 32 bytes a second
     Endless,     // a 200 head without a length, then body bytes as fast as the client takes them
     GzipBomb,    // a 200 head with "Content-Encoding: gzip" and a small body inflating to 256 MB
     PlainToTls,  // answers whatever arrives with a plain HTTP answer (a TLS client chokes on it)
+    JsonBomb,    // a 200 JSON answer just under the 64 MB page cap: an array of zeros, the most
+                 // values a parse can be handed per byte (sent from one shared copy)
   };
 
   explicit HostileServer(Mode mode);
@@ -33,6 +36,7 @@ public:
 
   // The gzip stream the bomb sends: `inflated` zero bytes, compressed.
   static QByteArray gzipOfZeros(qint64 inflated);
+  static const QByteArray& jsonBomb();
 
 private:
   void serve();

@@ -305,7 +305,7 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
   port_.progress(total, 0);
   PinWalk walk;
   walk.timeStamp = PinterestTimeStamp();
-  walk.ahead = std::make_unique<FetchAhead>(hosts_.network, [this](const QString& u) { return scrapeRequest(u); },
+  walk.ahead = std::make_unique<FetchAhead>(fetcher_, [this](const QString& u) { return scrapeRequest(u); },
                                             numThreads);
   const int annCol = ColExists(grid, kAnnotation);
   PageFailures failures(port_);
@@ -401,7 +401,7 @@ Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& gri
   port_.progress(n, 0);
   PinWalk walk;
   walk.timeStamp = PinterestTimeStamp();
-  walk.ahead = std::make_unique<FetchAhead>(hosts_.network, [this](const QString& u) { return scrapeRequest(u); },
+  walk.ahead = std::make_unique<FetchAhead>(fetcher_, [this](const QString& u) { return scrapeRequest(u); },
                                             numThreads);
   int j = 0;
   int m = 0;

@@ -23,9 +23,9 @@ struct FetchAhead::Shared {
   QObject* receiver = nullptr;
 };
 
-FetchAhead::FetchAhead(const NetworkOptions& options, std::function<HttpRequest(const QString&)> makeRequest,
+FetchAhead::FetchAhead(const HttpFetcher& fetcher, std::function<HttpRequest(const QString&)> makeRequest,
                        int limit)
-    : options_(options), makeRequest_(std::move(makeRequest)), limit_(qBound(1, limit, 15)),
+    : session_(fetcher.session()), makeRequest_(std::move(makeRequest)), limit_(qBound(1, limit, 15)),
       shared_(std::make_shared<Shared>()) {
   shared_->receiver = new QObject;
 }
@@ -57,8 +57,8 @@ void FetchAhead::pump() {
     ++inFlight_;
     ++sent_;
     HttpRequest request = makeRequest_(slot->url);
-    HttpFetcher::workerPool().start([options = options_, request, slot, shared = shared_, key, this] {
-      slot->result = HttpFetcher::perform(request, options);
+    HttpFetcher::workerPool().start([session = session_, request, slot, shared = shared_, key, this] {
+      slot->result = session.send(request);
       QMutexLocker lock(&shared->mutex);
       if (shared->receiver)
         QMetaObject::invokeMethod(shared->receiver, [this, key, slot] { finished(key, slot.get()); },

@@ -17,8 +17,9 @@ class FetchAhead {
 public:
   using Key = std::pair<int, int>;
   // `makeRequest` builds the request of an address (headers, cookies, caps, the stop flag, which
-  // must outlive every worker); it runs on the main thread. `options` as the fetcher's now.
-  FetchAhead(const NetworkOptions& options, std::function<HttpRequest(const QString&)> makeRequest,
+  // must outlive every worker); it runs on the main thread. The requests go out with `fetcher`'s
+  // network options as they are now.
+  FetchAhead(const HttpFetcher& fetcher, std::function<HttpRequest(const QString&)> makeRequest,
              int limit);
   // Answers still on their way are dropped; the workers finish on their own.
   ~FetchAhead();
@@ -44,7 +45,7 @@ private:
   void pump();
   void finished(const Key& key, const Slot* slot);
 
-  NetworkOptions options_;
+  HttpSession session_;
   std::function<HttpRequest(const QString&)> makeRequest_;
   int limit_;
   int inFlight_ = 0;

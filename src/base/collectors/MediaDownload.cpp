@@ -72,8 +72,8 @@ QString failureReason(const HttpResult& r) {
   switch (r.error) {
     case FetchError::Http: return u"HTTP %1 %2"_s.arg(r.status).arg(r.reason());
     case FetchError::TooLarge: return u"larger than the size limit"_s;
-    case FetchError::Timeout: return u"timed out"_s;
-    case FetchError::Connect: return u"no connection"_s;
+    case FetchError::Timeout: return r.proxyUnreachable ? r.message : u"timed out"_s;
+    case FetchError::Connect: return r.proxyUnreachable ? r.message : u"no connection"_s;
     default: return r.message.isEmpty() ? u"download failed"_s : r.message;
   }
 }
@@ -210,7 +210,7 @@ MediaPlan MediaDownload::plan(const QList<MediaItem>& items) {
 }
 
 MediaDownload::FileResult MediaDownload::fetchOne(const MediaFile& file, const QString& folder,
-                                                  const NetworkOptions& options, const std::atomic<int>* abortFlag,
+                                                  const HttpSession& session, const std::atomic<int>* abortFlag,
                                                   qint64 videoCap, qint64 pictureCap) {
   FileResult out;
   if (abortFlag && abortFlag->load() == 1) {
@@ -230,12 +230,12 @@ MediaDownload::FileResult MediaDownload::fetchOne(const MediaFile& file, const Q
     if (!clearFinalName(path, &out.reason)) return out;
     rq.maxBodyBytes = videoCap;
     rq.downloadTo = path;
-    // A large video may take long; a stalled one still ends after the time-out.
-    rq.totalTimeoutSeconds = 6 * 3600;
+    // A large video may take long, as long as it keeps coming at the fetcher's low-speed floor; a
+    // stalled one ends after the time-out.
   } else {
     rq.maxBodyBytes = pictureCap;
   }
-  const HttpResult r = HttpFetcher::perform(rq, options);
+  const HttpResult r = session.send(rq);
   if (!r.ok()) {
     out.aborted = r.error == FetchError::Aborted;
     out.reason = failureReason(r);
@@ -333,12 +333,12 @@ void MediaDownload::dispatch() {
     const MediaFile file = queue_.takeFirst();
     ++out_;
     outstanding->count.fetch_add(1);
-    const NetworkOptions options = settings_.hosts().network;
+    const HttpSession session = engine_.fetcher().session();
     const std::atomic<int>* flag = &run_.myabort;
     const QString folder = folder_;
     const qint64 vCap = videoCap_, pCap = pictureCap_;
-    HttpFetcher::workerPool().start([this, file, folder, options, flag, vCap, pCap, outstanding] {
-      const FileResult r = fetchOne(file, folder, options, flag, vCap, pCap);
+    HttpFetcher::workerPool().start([this, file, folder, session, flag, vCap, pCap, outstanding] {
+      const FileResult r = fetchOne(file, folder, session, flag, vCap, pCap);
       QMetaObject::invokeMethod(this, [this, r] { fileDone(r); }, Qt::QueuedConnection);
       outstanding->count.fetch_sub(1);
     });

@@ -15,6 +15,7 @@
 
 namespace tessaly {
 
+class HttpSession;
 class ResultsTable;
 class RunEngine;
 class UserPort;
@@ -107,7 +108,7 @@ public:
     QString reason;
   };
   // Fetches one file into `folder` (the worker's part; any thread).
-  static FileResult fetchOne(const MediaFile& file, const QString& folder, const NetworkOptions& options,
+  static FileResult fetchOne(const MediaFile& file, const QString& folder, const HttpSession& session,
                              const std::atomic<int>* abortFlag, qint64 videoCap, qint64 pictureCap);
 
 Q_SIGNALS:

@@ -28,11 +28,15 @@ QString PageFailures::describe(const HttpResult& r, const QString& url) {
       if (host.isEmpty()) host = QUrl(url).host();
       return QStringLiteral("The certificate of %1 was refused: ").arg(host) + r.message;
     }
+    case FetchError::Timeout:
+      if (r.proxyUnreachable) return r.message;
+      return QStringLiteral("Could not reach Pinterest: ") + r.message;
     case FetchError::TooLarge:
       return QStringLiteral("Could not read Pinterest's answer: ") + r.message;
     case FetchError::Aborted:
       return QStringLiteral("Stopped");
     default:
+      if (r.proxyUnreachable) return r.message;  // it names the proxy and where it was set
       return QStringLiteral("Could not reach Pinterest: ") + r.message;
   }
 }

@@ -74,15 +74,6 @@ ShortLinkAnswer answerFrom(const HttpResult& r) {
 
 }  // namespace
 
-ShortLinkAnswer ResolveShortLink(const QString& url) {
-  // No fetcher: the default time-outs and TESSALY_PROXY. The window stays live meanwhile.
-  NetworkOptions options;
-  options.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
-  HttpResult r;
-  HttpFetcher::waitInLocalLoop([&] { r = HttpFetcher::perform(shortLinkRequest(url), options); });
-  return answerFrom(r);
-}
-
 ShortLinkAnswer ResolveShortLink(const QString& url, const HttpFetcher& fetcher) {
   return answerFrom(fetcher.sendWaiting(shortLinkRequest(url)));
 }

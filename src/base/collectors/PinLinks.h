@@ -33,9 +33,7 @@ struct ShortLinkAnswer {
 
 // Follows a short link's redirects and reports the address it ended on. Cookies are kept for the
 // program's life, like a browser session. Blocks the caller while keeping its event loop live.
-// Without a fetcher: default time-outs and the TESSALY_PROXY proxy; with one: its settings and
-// its stop flag.
-ShortLinkAnswer ResolveShortLink(const QString& url);
+// The fetcher's network options and its stop flag apply.
 ShortLinkAnswer ResolveShortLink(const QString& url, const HttpFetcher& fetcher);
 
 // The lines of the pin list as the memo holds them (a closing line break adds no line).

@@ -84,8 +84,15 @@ NetworkOptions AppSettings::readNetworkOptions() const {
   n.retryAfterMaxSeconds =
       wholeSeconds(QStringLiteral("RetryAfterMax"), NetworkOptions::defaultRetryAfterMaxSeconds);
   n.proxy = proxyOverride_;
-  if (n.proxy.isEmpty()) n.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
-  if (n.proxy.isEmpty()) n.proxy = readString(QStringLiteral("Proxy")).trimmed();
+  n.proxySource = QStringLiteral("with --proxy");
+  if (n.proxy.isEmpty()) {
+    n.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
+    n.proxySource = QStringLiteral("in TESSALY_PROXY");
+  }
+  if (n.proxy.isEmpty()) {
+    n.proxy = readString(QStringLiteral("Proxy")).trimmed();
+    n.proxySource = QStringLiteral("in Settings");
+  }
   n.proxyUser = readString(QStringLiteral("ProxyUsername")).trimmed();
   n.proxyPassword = hosts_.network.proxyPassword;
   return n;

@@ -1,8 +1,9 @@
 #include "core/HttpFetcher.h"
 
-#include "core/UserAgents.h"
-
+#include "core/ByteBudget.h"
 #include "core/CookieJar.h"
+#include "core/ParsedAnswer.h"
+#include "core/UserAgents.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -105,7 +106,50 @@ struct Sink {
   QElapsedTimer abortSeen;  // started when the callback first saw the flag raised
   QByteArray statusLine;
   QByteArray retryAfter;
+
+  // Pace: the whole request's clock, less the time spent waiting for memory.
+  QElapsedTimer clock;
+  qint64 waitedMs = 0;
+  qint64 totalMs = 0;   // the longest the request may take
+  qint64 windowMs = 0;  // the time-out: how long the floor's quota may take to arrive
+  qint64 quota = 0;     // bytes the floor asks for within one window
+  qint64 markMs = 0;    // when the current window began
+  curl_off_t markBytes = 0;
+  bool stalled = false;
+  bool overTotal = false;
+
+  // Memory: an answer past `budgetFree` takes its whole cost from the budget first.
+  std::shared_ptr<ByteBudget> budget;
+  qint64 budgetFree = 0;
+  std::function<qint64(qint64)> budgetCost;
+  bool compressed = false;
+  std::shared_ptr<void> budgetHold;
+  bool stoppedWaiting = false;
+
+  qint64 activeMs() const { return clock.elapsed() - waitedMs; }
+  bool abortRaised() const { return abortArmed && abortFlag->load() == 1; }
 };
+
+// Before a budgeted answer grows past what it may hold freely, it waits for room for all of it.
+bool reserveBudget(Sink* sink, qint64 incoming) {
+  if (!sink->budget || sink->budgetHold) return true;
+  curl_off_t declared = -1;
+  if (!sink->compressed) curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  const qint64 size = declared >= 0 ? qMin<qint64>(declared, sink->cap) : -1;
+  const bool large = size >= 0 ? size > sink->budgetFree : sink->received + incoming > sink->budgetFree;
+  if (!large) return true;
+  const qint64 basis = size >= 0 ? size : sink->cap;
+  const qint64 cost = sink->budgetCost ? sink->budgetCost(basis) : basis;
+  QElapsedTimer waiting;
+  waiting.start();
+  sink->budgetHold = ByteBudget::hold(sink->budget, cost, [sink] { return sink->abortRaised(); });
+  sink->waitedMs += waiting.elapsed();
+  if (!sink->budgetHold) {
+    sink->stoppedWaiting = true;
+    return false;
+  }
+  return true;
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* target) {
   auto* sink = static_cast<Sink*>(target);
@@ -118,6 +162,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* target) {
     sink->tooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
+  if (!reserveBudget(sink, qint64(n))) return 0;
   sink->received += qint64(n);
   if (sink->file) {
     if (sink->file->write(data, qint64(n)) != qint64(n)) {
@@ -125,6 +170,13 @@ size_t writeBody(char* data, size_t size, size_t count, void* target) {
       return 0;
     }
   } else {
+    // A declared length is taken at its word (within the cap): one allocation instead of a chain
+    // of doublings whose leftovers a worker thread's heap would keep.
+    if (sink->body->isEmpty()) {
+      curl_off_t declared = -1;
+      if (!sink->compressed) curl_easy_getinfo(sink->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+      if (declared > 0) sink->body->reserve(qsizetype(qMin<qint64>(declared, sink->cap)));
+    }
     // Grow by doubling but never past the cap, so an answer at the cap costs the cap, not twice it.
     const qsizetype needed = sink->body->size() + qsizetype(n);
     if (needed > sink->body->capacity())
@@ -147,9 +199,23 @@ size_t readHeader(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-int onProgress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+// The floor is checked here rather than by libcurl's own low-speed limit, so that time spent
+// waiting for memory counts neither as slowness nor against the total.
+int onProgress(void* target, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* sink = static_cast<Sink*>(target);
-  if (!sink->abortArmed || sink->abortFlag->load() != 1) return 0;
+  const qint64 now = sink->activeMs();
+  if (now > sink->totalMs) {
+    sink->overTotal = true;
+    return 1;
+  }
+  if (dlnow - sink->markBytes >= sink->quota) {
+    sink->markMs = now;
+    sink->markBytes = dlnow;
+  } else if (now - sink->markMs >= sink->windowMs) {
+    sink->stalled = true;
+    return 1;
+  }
+  if (!sink->abortRaised()) return 0;
   if (!sink->abortSeen.isValid()) sink->abortSeen.start();
   return sink->abortSeen.elapsed() >= sink->abortGraceMs ? 1 : 0;
 }
@@ -182,6 +248,33 @@ FetchError kindOf(CURLcode code) {
   }
 }
 
+// "host:port" of a proxy address, without scheme or credentials.
+QString proxyHostPort(const QString& proxy) {
+  const QUrl u(proxy.contains(QLatin1String("://")) ? proxy : QStringLiteral("http://") + proxy);
+  if (u.host().isEmpty()) return QStringLiteral("(unreadable address)");
+  return u.port() >= 0 ? u.host() + QLatin1Char(':') + QString::number(u.port()) : u.host();
+}
+
+// The secrets a request carries, as they could come back in a server's or libcurl's text.
+QList<QByteArray> secretsOf(const HttpRequest& rq, const NetworkOptions& net) {
+  QList<QByteArray> secrets;
+  for (const QByteArray& l : rq.headers) {
+    const qsizetype colon = l.indexOf(':');
+    if (colon < 0) continue;
+    const QByteArray name = l.left(colon).trimmed().toLower();
+    if (name != "authorization" && name != "proxy-authorization") continue;
+    const QByteArray value = l.mid(colon + 1).trimmed();
+    secrets << value;
+    const qsizetype blank = value.indexOf(' ');
+    if (blank > 0) secrets << value.mid(blank + 1).trimmed();
+  }
+  if (!net.proxyPassword.isEmpty()) {
+    secrets << net.proxyPassword.toUtf8();
+    secrets << (net.proxyUser + QLatin1Char(':') + net.proxyPassword).toUtf8().toBase64();
+  }
+  return secrets;
+}
+
 // One request through its redirects, without retries.
 HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool abortArmed) {
   ensureCurlGlobal();
@@ -193,7 +286,7 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
     return r;
   }
   const int timeout = rq.timeoutSeconds > 0 ? rq.timeoutSeconds : qMax(1, net.timeoutSeconds);
-  const int total = rq.totalTimeoutSeconds > 0 ? rq.totalTimeoutSeconds : timeout * 10;
+  const qint64 totalMs = HttpFetcher::totalLimitMs(rq, net);
   curl_slist* headerList = nullptr;
   for (const QByteArray& l : rq.headers) headerList = curl_slist_append(headerList, l.constData());
   char errorText[CURL_ERROR_SIZE] = {};
@@ -218,6 +311,13 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
   sink.abortFlag = rq.abortFlag;
   sink.abortArmed = abortArmed && rq.abortFlag;
   sink.abortGraceMs = qMax(0, rq.abortGraceMs);
+  sink.totalMs = totalMs;
+  sink.windowMs = qint64(timeout) * 1000;
+  sink.quota = HttpFetcher::lowSpeedBytesPerSecond * timeout;
+  sink.budget = rq.budget;
+  sink.budgetFree = qMax<qint64>(0, rq.budgetFreeBytes);
+  sink.budgetCost = rq.budgetCost;
+  sink.compressed = rq.compressed;
 
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
@@ -235,9 +335,6 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
   // Worker threads: libcurl must not use signals for its DNS time-outs.
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(timeout));
-  // A server that accepts and then says nothing, or drips, is given up after the time-out.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, HttpFetcher::lowSpeedBytesPerSecond);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(timeout));
   // A declared length past the cap fails before any of it is read.
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(sink.cap));
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &writeBody);
@@ -245,6 +342,7 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &readHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+  // The progress callback keeps the floor, the total limit and "Stop".
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
@@ -258,8 +356,7 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
     }
   }
 
-  QElapsedTimer clock;
-  clock.start();
+  sink.clock.start();
   QByteArray url = wireUrl(rq.url);
   QByteArray method = rq.method.isEmpty() ? QByteArray("GET") : rq.method.toUpper();
   QByteArray body = rq.body;
@@ -278,9 +375,9 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
       }
       curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method == "POST" || method == "HEAD" ? nullptr : method.constData());
     }
-    // The total limit covers every hop together.
-    const qint64 left = qint64(total) * 1000 - clock.elapsed();
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(qMax<qint64>(1, left)));
+    // The total limit covers every hop together; each hop starts a fresh low-speed window.
+    sink.markMs = sink.activeMs();
+    sink.markBytes = 0;
     sink.received = 0;
     r.body.clear();
     code = curl_easy_perform(h);
@@ -316,32 +413,48 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
   r.statusLine = QString::fromLatin1(sink.statusLine);
   if (!sink.retryAfter.isEmpty())
     r.retryAfterSeconds = HttpFetcher::parseRetryAfter(sink.retryAfter, QDateTime::currentDateTimeUtc());
+  double connectTime = 0;
+  curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connectTime);
 
   if (r.error != FetchError::None) {
     // set by the redirect checks above
   } else if (code != CURLE_OK) {
     const QString curlText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
-    r.error = sink.tooLarge ? FetchError::TooLarge : kindOf(code);
+    if (sink.tooLarge) r.error = FetchError::TooLarge;
+    else if (sink.stalled || sink.overTotal) r.error = FetchError::Timeout;
+    else if (sink.stoppedWaiting) r.error = FetchError::Aborted;
+    else r.error = kindOf(code);
     switch (r.error) {
       case FetchError::TooLarge:
         r.message = QStringLiteral("the answer is larger than the %1 cap").arg(capText(sink.cap));
         break;
-      case FetchError::Timeout: {
-        double connectTime = 0;
-        curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connectTime);
-        if (clock.elapsed() + 500 >= qint64(total) * 1000)
-          r.message = QStringLiteral("the answer took longer than the %1 s limit").arg(total);
+      case FetchError::Timeout:
+        if (sink.overTotal)
+          r.message = QStringLiteral("the answer took longer than the %1 s limit").arg((totalMs + 999) / 1000);
         else if (connectTime <= 0)
           r.message = QStringLiteral("no connection within the %1 s time-out").arg(timeout);
+        else if (sink.markBytes > 0 || r.status > 0)
+          r.message = QStringLiteral("the answer came slower than %1 KB/s for the %2 s time-out")
+                          .arg(HttpFetcher::lowSpeedBytesPerSecond / 1024)
+                          .arg(timeout);
         else
           r.message = QStringLiteral("no answer within the %1 s time-out").arg(timeout);
         break;
-      }
       case FetchError::Aborted:
         r.message = QStringLiteral("stopped");
         break;
       default:
         r.message = sink.fileFailed ? QStringLiteral("could not write ") + rq.downloadTo : curlText;
+    }
+    // With a proxy every connection goes to the proxy: when none was made, it is the proxy
+    // that could not be reached, and the user should hear which one and where it was set.
+    const bool noConnection = r.error == FetchError::Connect || (r.error == FetchError::Timeout && connectTime <= 0);
+    if (!proxy.isEmpty() && connectTime <= 0 && (noConnection || code == CURLE_COULDNT_RESOLVE_PROXY)) {
+      r.proxyUnreachable = true;
+      r.message = QStringLiteral("Could not reach the proxy %1 set %2")
+                      .arg(proxyHostPort(net.proxy), net.proxySource.isEmpty() ? QStringLiteral("in Settings")
+                                                                              : net.proxySource);
+      if (r.error == FetchError::Timeout) r.message += QStringLiteral(" (no connection within the %1 s time-out)").arg(timeout);
     }
   } else if (r.status >= 400) {
     r.error = FetchError::Http;
@@ -350,6 +463,10 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
     r.error = FetchError::Other;
     r.message = QStringLiteral("no answer");
   }
+  // Whatever a server or a library wrote reaches the user's screen only cleaned and masked.
+  const QList<QByteArray> secrets = secretsOf(rq, net);
+  r.statusLine = HttpFetcher::cleanText(r.statusLine, secrets);
+  r.message = HttpFetcher::cleanText(r.message, secrets);
 
   if (file) {
     if (r.ok()) {
@@ -361,6 +478,7 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
       file->cancelWriting();
     }
   }
+  r.budgetHold = std::move(sink.budgetHold);
   curl_easy_cleanup(h);  // also closes the connection
   curl_slist_free_all(headerList);
   return r;
@@ -382,15 +500,95 @@ bool waitUnlessAborted(qint64 ms, const HttpRequest& rq, bool armed, const Retry
   }
 }
 
-NetworkOptions environmentOptions() {
-  NetworkOptions n;
-  n.proxy = qEnvironmentVariable("TESSALY_PROXY").trimmed();
-  return n;
+HttpResult perform(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry) {
+  // A flag left at 1 by an earlier run (or by a 404) must not silently kill this request.
+  const bool armed = request.abortFlag && request.abortFlag->load() != 1;
+  HttpResult r;
+  qint64 waited = 0;
+  for (int attempt = 0;; ++attempt) {
+    r = performOnce(request, options, armed);
+    r.retries = attempt;
+    r.waitedMs = waited;
+    if (!retry || r.error != FetchError::Http || !r.rateLimited() || attempt >= retry->maxRetries) break;
+    const qint64 delay = HttpFetcher::retryDelayMs(r.retryAfterSeconds, attempt, options);
+    r.body = QByteArray();  // the refused answer's memory goes before the wait
+    r.budgetHold.reset();
+    if (!waitUnlessAborted(delay, request, armed, *retry)) {
+      r.error = FetchError::Aborted;
+      r.message = QStringLiteral("stopped while waiting to ask again");
+      break;
+    }
+    waited += delay;
+  }
+  return r;
 }
 
 }  // namespace
 
-HttpFetcher::HttpFetcher(const Hosts& hosts, RunState& run) : hosts_(hosts), run_(run) {}
+HttpFetcher::HttpFetcher(const Hosts& hosts, RunState& run)
+    : hosts_(hosts), run_(run), answerBudget_(std::make_shared<ByteBudget>(answerBudgetBytes)) {}
+
+HttpSession HttpFetcher::session() const { return HttpSession(hosts_.network); }
+
+HttpResult HttpSession::send(const HttpRequest& request, const RetryPolicy* retry) const {
+  return perform(request, options_, retry);
+}
+
+QByteArray HttpSession::getBytes(const QString& url, long* httpStatus) const {
+  HttpRequest request = HttpRequest::get(url);
+  request.headers << line("User-Agent", UserAgents::random().toUtf8());
+  request.maxBodyBytes = HttpRequest::binaryCap;
+  const HttpResult r = send(request);
+  if (httpStatus) *httpStatus = r.status;
+  return r.ok() ? r.body : QByteArray();
+}
+
+qint64 HttpFetcher::totalLimitMs(const HttpRequest& request, const NetworkOptions& options) {
+  if (request.totalTimeoutSeconds > 0) return qint64(request.totalTimeoutSeconds) * 1000;
+  const int timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : qMax(1, options.timeoutSeconds);
+  const qint64 cap = request.maxBodyBytes > 0 ? request.maxBodyBytes : HttpRequest::pageCap;
+  return qMax<qint64>(qint64(timeout) * 1000, cap * 1000 / lowSpeedBytesPerSecond);
+}
+
+qint64 HttpFetcher::answerCost(qint64 bytes) {
+  // The bytes, their UTF-16 text, and the UTF-8 copy a parse works on; then the parsed values,
+  // at most a few times the text and never more than the reader's own limit lets them grow.
+  return 4 * bytes + qMin<qint64>(16 * bytes, ParsedAnswer::maxDocumentBytes);
+}
+
+QString HttpFetcher::cleanText(const QString& text, const QList<QByteArray>& secrets) {
+  static const QRegularExpression schemeToken(
+      QStringLiteral("\\b(Basic|Bearer|Digest|Negotiate|NTLM)\\s+[^\\s,;\"']+"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression headerValue(
+      QStringLiteral("\\b((?:Proxy-)?Authorization)(\\s*[:=]\\s*)(?!\\*\\*\\*)[^\\s,;\"']+(?:\\s+\\*\\*\\*)?"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression userInfo(QStringLiteral("(\\b[a-z][a-z0-9+.-]*://)[^/\\s@]+@"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    // C0 and C1 controls and DEL: an escape sequence could retitle or clear the user's terminal.
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) {
+      if (u == u'\t' || u == u'\n' || u == u'\r') out += QLatin1Char(' ');
+      continue;
+    }
+    out += c;
+  }
+  for (const QByteArray& secret : secrets) {
+    const QString s = QString::fromUtf8(secret).trimmed();
+    if (s.size() >= 3) out.replace(s, QStringLiteral("***"));
+  }
+  out.replace(schemeToken, QStringLiteral("\\1 ***"));
+  out.replace(headerValue, QStringLiteral("\\1\\2***"));
+  out.replace(userInfo, QStringLiteral("\\1***@"));
+  out = out.simplified();
+  constexpr qsizetype maxChars = 200;
+  if (out.size() > maxChars) out = out.left(maxChars - 1) + QChar(0x2026);
+  return out;
+}
+
+void HttpFetcher::setAnswerBudget(qint64 bytes) { answerBudget_ = std::make_shared<ByteBudget>(bytes); }
 
 QList<QByteArray> HttpFetcher::scraperHeaders(const QString& curl, const QString& pinterestRoot,
                                               const QString& userAgent) {
@@ -562,27 +760,6 @@ qint64 HttpFetcher::retryDelayMs(int retryAfterSeconds, int attempt, const Netwo
   return qMin(ms, cap);
 }
 
-HttpResult HttpFetcher::perform(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry) {
-  // A flag left at 1 by an earlier run (or by a 404) must not silently kill this request.
-  const bool armed = request.abortFlag && request.abortFlag->load() != 1;
-  HttpResult r;
-  qint64 waited = 0;
-  for (int attempt = 0;; ++attempt) {
-    r = performOnce(request, options, armed);
-    r.retries = attempt;
-    r.waitedMs = waited;
-    if (!retry || r.error != FetchError::Http || !r.rateLimited() || attempt >= retry->maxRetries) break;
-    const qint64 delay = retryDelayMs(r.retryAfterSeconds, attempt, options);
-    if (!waitUnlessAborted(delay, request, armed, *retry)) {
-      r.error = FetchError::Aborted;
-      r.message = QStringLiteral("stopped while waiting to ask again");
-      break;
-    }
-    waited += delay;
-  }
-  return r;
-}
-
 void HttpFetcher::waitInLocalLoop(const std::function<void()>& work) {
   if (!QCoreApplication::instance()) {
     work();  // nothing to keep live without an application
@@ -630,15 +807,6 @@ HttpResult HttpFetcher::fetchPage(const QString& curl, const RetryPolicy* retry)
   return sendWaiting(request, retry);
 }
 
-QByteArray HttpFetcher::fetchBytes(const QString& url, long* httpStatus) {
-  HttpRequest request = HttpRequest::get(url);
-  request.headers << line("User-Agent", UserAgents::random().toUtf8());
-  request.maxBodyBytes = HttpRequest::binaryCap;
-  const HttpResult r = perform(request, environmentOptions());
-  if (httpStatus) *httpStatus = r.status;
-  return r.ok() ? r.body : QByteArray();
-}
-
 QString HttpFetcher::MyScraper(const QString& curl) const {
   const HttpResult r = fetchPage(curl);
   if (r.error == FetchError::Http && r.status == 404) {
@@ -655,6 +823,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
   const QString root = hosts_.pinterest;
   const NetworkOptions options = hosts_.network;
   const std::atomic<int>* abortFlag = &run_.myabort;
+  const std::shared_ptr<ByteBudget> budget = answerBudget_;
   workerPool().start([=] {
     auto answer = std::make_shared<ThreadAnswer>();
     answer->pData = pData;
@@ -664,16 +833,22 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
     request.headers = workerHeaders(root, UserAgents::random());
     request.abortFlag = abortFlag;
     request.abortGraceMs = workerAbortGraceMs;
+    // However large the answers come, those in flight and not yet handed back share one budget.
+    request.budget = budget;
+    request.budgetFreeBytes = freeAnswerBytes;
+    request.budgetCost = &answerCost;
     // Workers cannot reach the status line; their waits show in the run summary instead.
     const RetryPolicy retry;
-    const HttpResult r = perform(request, options, &retry);
+    HttpResult r = perform(request, options, &retry);
     answer->httpStatus = r.status;
     answer->ok = r.ok();
     answer->error = r.error;
     answer->errorText = r.message;
     answer->retries = r.retries;
+    answer->budgetHold = std::move(r.budgetHold);
     if (answer->ok) {
       answer->body = decodeBody(r.body, r.contentType);
+      r.body = QByteArray();  // the text is what the answer keeps
       if (extraUrl) {
         answer->extraUrl = extraUrl(answer->body);
         if (!answer->extraUrl.isEmpty()) {
@@ -682,11 +857,22 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
           picture.maxBodyBytes = HttpRequest::binaryCap;
           picture.abortFlag = abortFlag;
           picture.abortGraceMs = workerAbortGraceMs;
-          const HttpResult p = perform(picture, options);
+          if (answer->budgetHold) {
+            // A worker that holds part of the budget must not wait for more of it (two such
+            // workers would wait for each other): its picture stays within the free allowance.
+            picture.maxBodyBytes = freeAnswerBytes;
+          } else {
+            picture.budget = budget;
+            picture.budgetFreeBytes = freeAnswerBytes;
+          }
+          HttpResult p = perform(picture, options, nullptr);
           // Only a picture becomes one: the answer must say it is an image and its bytes must
           // decode (checked here, off the main thread); a page or a broken file is a failure.
-          if (p.ok() && isImageContentType(p.contentType) && !QImage::fromData(p.body).isNull())
+          if (p.ok() && isImageContentType(p.contentType) && !QImage::fromData(p.body).isNull()) {
             answer->extraBytes = p.body;
+            if (p.budgetHold) answer->budgetHold = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+                answer->budgetHold, std::move(p.budgetHold));
+          }
           answer->extraOk = !answer->extraBytes.isEmpty();
         }
       }

@@ -1,8 +1,10 @@
 #pragma once
-// Every HTTP request the tools make goes through one libcurl core with time-outs, size caps, a
-// stop flag, redirect rules, retries after "slow down" answers and the configured proxy. On top:
-// the general request with a typed result, the blocking fetch that keeps the window live and the
-// worker fetch that hands its answer back to the main thread. Failures are results, never exceptions.
+// Every HTTP request the tools make goes through one libcurl core with time-outs, a low-speed
+// floor, size caps, a stop flag, redirect rules, retries after "slow down" answers and the
+// configured proxy. The core is reachable only through a fetcher (or a session taken from one), so
+// no request can leave without the fetcher's network options. On top: the general request with a
+// typed result, the blocking fetch that keeps the window live and the worker fetch that hands its
+// answer back to the main thread. Failures are results, never exceptions.
 #include "core/AppSettings.h"
 #include "core/NetworkOptions.h"
 #include "core/RunState.h"
@@ -21,6 +23,7 @@ class QThreadPool;
 
 namespace tessaly {
 
+class ByteBudget;
 class CookieJar;
 
 enum class FetchError {
@@ -55,7 +58,8 @@ struct HttpRequest {
   // When set, the body goes to this file instead of memory: written under a temporary name beside
   // it and renamed over it only when the whole answer arrived.
   QString downloadTo;
-  // 0: the network options' time-out. The total limit defaults to ten times the time-out.
+  // 0: the network options' time-out. Without a total limit of its own, a request may take
+  // max(time-out, what maxBodyBytes needs at the low-speed floor), waits for memory not counted.
   int timeoutSeconds = 0;
   int totalTimeoutSeconds = 0;
   // Raised to 1 ends the transfer within about a second. A flag already at 1 when the request
@@ -64,6 +68,12 @@ struct HttpRequest {
   // After the flag rises, an answer already on its way still has this long to arrive (a detail
   // worker's row is then still written, as "Stop" promises for answers in flight).
   int abortGraceMs = 0;
+  // When set, an answer past `budgetFreeBytes` waits until its whole cost (its declared length,
+  // or maxBodyBytes when none is declared, weighed by `budgetCost`) fits in the budget, and keeps
+  // it until the result's budgetHold is let go.
+  std::shared_ptr<ByteBudget> budget;
+  qint64 budgetFreeBytes = 0;
+  std::function<qint64(qint64 bytes)> budgetCost;
 
   static HttpRequest get(const QString& url);
   // A form body ("a=1&b=2", percent-encoded) with its Content-Type line.
@@ -82,10 +92,14 @@ struct HttpResult {
   int retryAfterSeconds = -1;  // what a Retry-After header asked for; -1 when none
   int retries = 0;             // "slow down" answers that were waited out and asked again
   qint64 waitedMs = 0;         // time spent waiting for them
+  bool proxyUnreachable = false;  // no connection to the configured proxy; the message names it
+  // The share of the request's budget this answer holds; given back when the last copy goes.
+  std::shared_ptr<void> budgetHold;
 
   bool ok() const { return error == FetchError::None; }
   bool rateLimited() const { return status == 429 || status == 503; }
-  // The reason phrase of the status line ("Too Many Requests"), or a standard one.
+  // The reason phrase of the status line ("Too Many Requests"), or a standard one. Like every
+  // text of a result, cleaned of control characters, cut to a sane length, credentials masked.
   QString reason() const;
 };
 
@@ -101,6 +115,9 @@ struct RetryPolicy {
 // What a worker hands back. One instance is shared by the failure and the completion callback,
 // so what the first changes the second sees.
 struct ThreadAnswer {
+  // The memory the answer was granted from the fetcher's answer budget; given back when the
+  // last copy of the answer goes. First, so that it goes after the body it stands for.
+  std::shared_ptr<void> budgetHold;
   QString pData;        // the request tag, e.g. "cType:PINS|"
   int row = 0;
   QString url;
@@ -123,14 +140,39 @@ using ThreadAnswerHandler = std::function<void(ThreadAnswer&)>;
 // It must be safe to run on any thread.
 using ExtraUrlPicker = std::function<QString(const QString& body)>;
 
+class HttpFetcher;
+
+// The network options of a fetcher as they were when the session was taken, for requests sent
+// from worker threads (a settings change does not reach a request already under way). Only a
+// fetcher makes one, so a request cannot go out with options of its own making.
+class HttpSession {
+public:
+  // The general request on the calling thread, blocking it. Retries only with a policy.
+  HttpResult send(const HttpRequest& request, const RetryPolicy* retry = nullptr) const;
+  // A plain binary GET (random desktop user agent, redirects followed, the 50 MB cap). Empty
+  // bytes on failure; `httpStatus` receives the final status (0 when none came).
+  QByteArray getBytes(const QString& url, long* httpStatus = nullptr) const;
+  const NetworkOptions& options() const { return options_; }
+
+private:
+  friend class HttpFetcher;
+  explicit HttpSession(NetworkOptions options) : options_(std::move(options)) {}
+  NetworkOptions options_;
+};
+
 class HttpFetcher {
 public:
   // Referers of the Google and YouTube profiles.
   static const QString googleRoot;   // "https://www.google.com/"
   static const QString youtubeRoot;  // "https://www.youtube.com/"
   static constexpr long maxRedirects = 20;
-  // Below this many bytes a second for a whole time-out, an answer counts as stalled.
-  static constexpr long lowSpeedBytesPerSecond = 16;
+  // The low-speed floor: an answer that delivers fewer than this many bytes a second over a whole
+  // time-out counts as stalled. It also sets the longest a request may take: what its size cap
+  // needs at this speed, or the time-out when that is longer.
+  static constexpr qint64 lowSpeedBytesPerSecond = 4096;
+  // The memory detail answers in flight may hold together, and what one may hold without asking.
+  static constexpr qint64 answerBudgetBytes = 256LL * 1024 * 1024;
+  static constexpr qint64 freeAnswerBytes = 256LL * 1024;
   // The grace detail workers get after "Stop" before their transfer is cut.
   static constexpr int workerAbortGraceMs = 500;
 
@@ -148,9 +190,18 @@ public:
   // `retry` (none when null). The caller decides what a 404 means.
   HttpResult fetchPage(const QString& curl, const RetryPolicy* retry = nullptr) const;
 
-  // The core without a fetcher: `options` instead of the settings; blocks the calling thread.
-  static HttpResult perform(const HttpRequest& request, const NetworkOptions& options,
-                            const RetryPolicy* retry = nullptr);
+  // The options as they are now, for requests sent from other threads.
+  HttpSession session() const;
+
+  // The longest a request may take: its own total limit, else max(time-out, size cap / floor).
+  static qint64 totalLimitMs(const HttpRequest& request, const NetworkOptions& options);
+  // What a detail answer of `bytes` may cost in memory until it is handed back: the bytes, their
+  // text, the copy a parse works on, and the parsed document (bounded by the reader's own limit).
+  static qint64 answerCost(qint64 bytes);
+  // The budget detail workers share; tests may make it smaller.
+  void setAnswerBudget(qint64 bytes);
+  const ByteBudget& answerBudget() const { return *answerBudget_; }
+
   // Runs `work` on its own thread while the calling thread waits in a local event loop (or
   // directly when there is no application).
   static void waitInLocalLoop(const std::function<void()>& work);
@@ -182,13 +233,13 @@ public:
                                           const QString& userAgent);
   static QList<QByteArray> workerHeaders(const QString& pinterestRoot, const QString& userAgent);
 
+  // A server's or libcurl's text as the user may see it: control characters gone, credentials
+  // (the given secrets, "Basic …"/"Bearer …" tokens, Authorization and Proxy-Authorization
+  // values, user:password in addresses) shown as "***", cut to 200 characters.
+  static QString cleanText(const QString& text, const QList<QByteArray>& secrets = {});
+
   // The text of `body` in the charset `contentType` declares; UTF-8 when none or an unknown one.
   static QString decodeBody(const QByteArray& body, const QByteArray& contentType);
-
-  // A plain binary GET on the calling thread (random desktop user agent, redirects followed,
-  // default time-outs, the 50 MB cap, TESSALY_PROXY when set). Empty bytes on failure;
-  // `httpStatus` receives the final status (0 when none came).
-  static QByteArray fetchBytes(const QString& url, long* httpStatus = nullptr);
 
   // The pool the workers run on: at most 15 at once, the thread-count setting's ceiling.
   static QThreadPool& workerPool();
@@ -197,6 +248,7 @@ public:
 private:
   const Hosts& hosts_;
   RunState& run_;
+  std::shared_ptr<ByteBudget> answerBudget_;
 };
 
 }  // namespace tessaly

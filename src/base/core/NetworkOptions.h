@@ -17,6 +17,8 @@ struct NetworkOptions {
   int backoffBaseMs = 1000;
   // "http://host:port", "https://..." or "socks5://..."; empty: libcurl's own environment rules.
   QString proxy;
+  // Where the proxy was set, as errors name it: "in Settings", "with --proxy", "in TESSALY_PROXY".
+  QString proxySource;
   QString proxyUser;
   QString proxyPassword;  // from the secret store, never the settings file
 };

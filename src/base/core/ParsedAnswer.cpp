@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 
 #include <cstring>
 
@@ -45,6 +46,45 @@ QString scalarText(const Value* v) {
   return QString();
 }
 
+// Passes the parser's events to the document, counting depth and values, and says stop when
+// either passes its limit.
+class Limited {
+public:
+  explicit Limited(rapidjson::Document& doc) : doc_(doc) {}
+  bool Null() { return counted() && doc_.Null(); }
+  bool Bool(bool b) { return counted() && doc_.Bool(b); }
+  bool Int(int i) { return counted() && doc_.Int(i); }
+  bool Uint(unsigned i) { return counted() && doc_.Uint(i); }
+  bool Int64(int64_t i) { return counted() && doc_.Int64(i); }
+  bool Uint64(uint64_t i) { return counted() && doc_.Uint64(i); }
+  bool Double(double d) { return counted() && doc_.Double(d); }
+  bool RawNumber(const char* str, rapidjson::SizeType length, bool copy) {
+    return counted() && doc_.RawNumber(str, length, copy);
+  }
+  bool String(const char* str, rapidjson::SizeType length, bool copy) {
+    return counted() && doc_.String(str, length, copy);
+  }
+  bool Key(const char* str, rapidjson::SizeType length, bool copy) {
+    return counted() && doc_.Key(str, length, copy);
+  }
+  bool StartObject() { return counted() && ++depth_ <= ParsedAnswer::maxDepth && doc_.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) {
+    --depth_;
+    return doc_.EndObject(n);
+  }
+  bool StartArray() { return counted() && ++depth_ <= ParsedAnswer::maxDepth && doc_.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) {
+    --depth_;
+    return doc_.EndArray(n);
+  }
+
+private:
+  bool counted() { return ++values_ <= ParsedAnswer::maxValues; }
+  rapidjson::Document& doc_;
+  int depth_ = 0;
+  qint64 values_ = 0;
+};
+
 }  // namespace
 
 ParsedAnswer::ParsedAnswer() = default;
@@ -55,10 +95,20 @@ ParsedAnswer::ParsedAnswer(const QByteArray& utf8Json) {
   auto d = std::make_shared<Document>();
   d->buffer = utf8Json;
   d->buffer.detach();  // in-situ parsing writes into the buffer
-  // Iterative parsing keeps a hostile, deeply nested answer from exhausting the stack.
-  constexpr unsigned flags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
-  d->doc.ParseInsitu<flags>(d->buffer.data());
-  if (d->doc.HasParseError()) return;
+  // Iterative parsing keeps a hostile, deeply nested answer from exhausting the stack; the limits
+  // keep it from exhausting the memory.
+  constexpr unsigned flags =
+      rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
+  bool parsed = false;
+  auto generate = [&d, &parsed](rapidjson::Document& doc) {
+    rapidjson::InsituStringStream stream(d->buffer.data());
+    rapidjson::Reader reader;
+    Limited handler(doc);
+    parsed = !reader.Parse<flags>(stream, handler).IsError();
+    return parsed;
+  };
+  d->doc.Populate(generate);
+  if (!parsed) return;
   value_ = &d->doc;
   doc_ = std::move(d);
 }

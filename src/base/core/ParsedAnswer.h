@@ -13,10 +13,19 @@ namespace tessaly {
 
 class ParsedAnswer {
 public:
+  // No answer the tools read comes near these; text past them is refused as not JSON, so a
+  // hostile answer can neither exhaust the stack of whoever walks the document nor make the
+  // parsed document many times larger than any real one.
+  static constexpr int maxDepth = 512;
+  static constexpr qint64 maxValues = 1'000'000;
+  // The most a parse may hold at once: the values, and as much again on the parser's own stack.
+  static constexpr qint64 maxDocumentBytes = 2 * maxValues * 16;
+
   // Holds nothing: isValid() is false and every read gives notGivenText.
   ParsedAnswer();
-  // Parses the text. Numbers are kept as written, so ids longer than 2^53 stay intact. Text that is
-  // not JSON (empty, "NOTFOUND", an HTML page, a truncated answer) leaves the object invalid.
+  // Parses the text, iteratively. Numbers are kept as written, so ids longer than 2^53 stay
+  // intact. Text that is not JSON (empty, "NOTFOUND", an HTML page, a truncated answer, nesting
+  // past maxDepth, more than maxValues values) leaves the object invalid.
   explicit ParsedAnswer(const QString& json);
   explicit ParsedAnswer(const QByteArray& utf8Json);
 

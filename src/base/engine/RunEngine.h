@@ -77,6 +77,8 @@ public:
   void handBackFailure(ThreadAnswer& answer);
   void handBackCompletion(ThreadAnswer& answer, const PreparedAnswer* prepared);
   int tickMs() const { return timer_.interval(); }
+  // The fetcher the workers use; every other request of a run goes out with its options too.
+  const HttpFetcher& fetcher() const { return fetcher_; }
 
   bool isActive() const { return timer_.isActive(); }
   const RunSummary& lastSummary() const { return summary_; }

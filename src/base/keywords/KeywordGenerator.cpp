@@ -93,7 +93,7 @@ KeywordGenerator::Outcome KeywordGenerator::KeywordsSearchBtnClick(ResultsTable&
 
   const QString root = hosts_.pinterest;
   OrderedFetches fetches(
-      hosts_.network,
+      engine_.fetcher(),
       [&](int i) {
         const QString url = TypeaheadUrl(root, queries.at(i), stamp);
         HttpRequest request = HttpRequest::get(url);

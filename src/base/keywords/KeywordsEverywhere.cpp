@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "core/HttpFetcher.h"
+#include "core/ParsedAnswer.h"
 #include "core/RunState.h"
 #include "core/TextHelpers.h"
 #include "core/Texts.h"
@@ -14,8 +15,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QUrl>
-
-#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,20 +37,6 @@ const QString KeywordsEverywhere::noCreditsWarning =
     u"account. You must add more credits to your Keywords Everywhere account before you continue."_s;
 
 namespace {
-
-// Numbers are parsed as the text they were written with, so a value reads the same whether the
-// service sends it as a number or as a string.
-QString text(const rapidjson::Value& v) {
-  if (v.IsString()) return QString::fromUtf8(v.GetString(), qsizetype(v.GetStringLength())).trimmed();
-  if (v.IsBool()) return v.GetBool() ? u"true"_s : u"false"_s;
-  return {};
-}
-
-QString member(const rapidjson::Value& object, const char* name) {
-  if (!object.IsObject()) return {};
-  const auto it = object.FindMember(name);
-  return it == object.MemberEnd() ? QString() : text(it->value);
-}
 
 // Whatever an answer or a library says, the key itself never reaches the user's screen or a log.
 QString withoutKey(QString message, const QString& apiKey) {
@@ -107,7 +92,7 @@ HttpResult KeywordsEverywhere::send(const QString& path, const QString& apiKey,
   request.followRedirects = false;  // a redirect would carry the key to wherever it points
   request.maxBodyBytes = 8LL * 1024 * 1024;
   // An answer of at most 90 keywords is small: twice the time-out is plenty for the whole of it,
-  // and a stalled service must not hold the window for the fetcher's default of ten times that.
+  // and a stalled service must not hold the window as long as the size cap would allow.
   request.totalTimeoutSeconds = 2 * std::max(1, hosts_.network.timeoutSeconds);
   HttpResult r = fetcher_.sendWaiting(request);
   if (!r.ok()) {
@@ -263,15 +248,16 @@ int KeywordsEverywhere::GetAPI(ResultsTable& grid, const Batch& batch, const QSt
 
 int KeywordsEverywhere::applyAnswer(ResultsTable& grid, const Batch& batch, const QByteArray& body,
                                     const KeRequestOptions& options) {
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseNumbersAsStringsFlag>(body.constData(), size_t(body.size()));
-  if (doc.HasParseError() || !doc.IsObject()) return -1;
+  // Numbers are read as the text they were written with, so a value reads the same whether the
+  // service sends it as a number or as a string.
+  const ParsedAnswer doc(body);
+  if (!doc.isObject()) return -1;
 
-  const QString credits = member(doc, "credits");
+  const QString credits = doc.memberText(u"credits"_s);
   if (!credits.isEmpty()) showCredits(credits);
 
-  const auto data = doc.FindMember("data");
-  if (data == doc.MemberEnd() || !data->value.IsArray()) return 0;
+  const ParsedAnswer data = doc.node(u"data"_s);
+  if (!data.isArray()) return 0;
 
   const int chartCol = GetColIndex(grid, u"Chart"_s);
   const int keywordCol = GetColIndex(grid, u"Keyword"_s);
@@ -279,9 +265,9 @@ int KeywordsEverywhere::applyAnswer(ResultsTable& grid, const Batch& batch, cons
   QList<int> done;
   int filled = 0;
   grid.beginUpdate();
-  for (const auto& element : data->value.GetArray()) {
-    if (!element.IsObject()) continue;
-    const QString keyword = member(element, "keyword");
+  for (const ParsedAnswer& element : data.items()) {
+    if (!element.isObject()) continue;
+    const QString keyword = element.memberText(u"keyword"_s);
     if (keyword.isEmpty()) continue;
     int row = -1;
     for (const auto& entry : batch) {
@@ -298,15 +284,13 @@ int KeywordsEverywhere::applyAnswer(ResultsTable& grid, const Batch& batch, cons
 
     QList<qint64> volumes;
     QString series;
-    const auto trend = element.FindMember("trend");
-    if (trend != element.MemberEnd() && trend->value.IsArray()) {
-      for (const auto& month : trend->value.GetArray()) {
-        if (!month.IsObject()) continue;
-        bool ok = false;
-        const qint64 v = member(month, "value").toLongLong(&ok);
-        volumes.append(ok ? v : 0);
-        series += member(month, "month") + u", "_s + member(month, "year") + u'=' + member(month, "value") + u'|';
-      }
+    for (const ParsedAnswer& month : element.items(u"trend"_s)) {
+      if (!month.isObject()) continue;
+      bool ok = false;
+      const QString value = month.memberText(u"value"_s);
+      const qint64 v = value.toLongLong(&ok);
+      volumes.append(ok ? v : 0);
+      series += month.memberText(u"month"_s) + u", "_s + month.memberText(u"year"_s) + u'=' + value + u'|';
     }
     const KeFigures f = KeFigures::fromVolumes(volumes);
     if (!volumes.isEmpty()) {
@@ -333,15 +317,14 @@ int KeywordsEverywhere::applyAnswer(ResultsTable& grid, const Batch& batch, cons
     InsertToGridFNC(grid, GetWordCountStr(keyword), u"Word Count"_s, row);
     InsertToGridFNC(grid, QString::number(keyword.size()), u"Character Count"_s, row);
     InsertToGridFNC(grid, options.countryDisplay.isEmpty() ? u"Global"_s : options.countryDisplay, u"Country"_s, row);
-    const QString vol = member(element, "vol");
+    const QString vol = element.memberText(u"vol"_s);
     InsertToGridFNC(grid, vol.isEmpty() ? notGivenText : InsertNumberCommas(vol), u"Volume"_s, row);
-    const auto cpc = element.FindMember("cpc");
+    const ParsedAnswer cpc = element.node(u"cpc"_s);
     QString cpcText = notGivenText;
-    if (cpc != element.MemberEnd() && cpc->value.IsObject())
-      cpcText = member(cpc->value, "currency") + member(cpc->value, "value");
+    if (cpc.isObject()) cpcText = cpc.memberText(u"currency"_s) + cpc.memberText(u"value"_s);
     InsertToGridFNC(grid, cpcText, u"CPC"_s, row);
     bool isNumber = false;
-    const double competition = member(element, "competition").toDouble(&isNumber);
+    const double competition = element.memberText(u"competition"_s).toDouble(&isNumber);
     InsertToGridFNC(grid, isNumber ? keFormatNumber(std::round(competition * 100), 0).remove(u',') : notGivenText,
                     u"Competition"_s, row);
     InsertToGridFNC(grid, now, u"Date"_s, row);

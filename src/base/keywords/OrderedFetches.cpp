@@ -22,9 +22,9 @@ struct OrderedFetches::Shared {
   QPointer<QEventLoop> waiting;  // touched on the main thread only
 };
 
-OrderedFetches::OrderedFetches(const NetworkOptions& options, std::function<HttpRequest(int)> make, int count,
+OrderedFetches::OrderedFetches(const HttpFetcher& fetcher, std::function<HttpRequest(int)> make, int count,
                                int window, RetryPolicy retry)
-    : options_(options),
+    : session_(fetcher.session()),
       make_(std::move(make)),
       count_(count),
       window_(qBound(1, window, 15)),
@@ -52,10 +52,10 @@ void OrderedFetches::launchUpTo(int end) {
     const int index = next_;
     std::shared_ptr<Shared> shared = shared_;
     QObject* notifier = notifier_.get();
-    const NetworkOptions options = options_;
+    const HttpSession session = session_;
     const RetryPolicy retry = retry_;
-    HttpFetcher::workerPool().start([shared, notifier, options, retry, index, request = std::move(request)] {
-      HttpResult result = HttpFetcher::perform(request, options, &retry);
+    HttpFetcher::workerPool().start([shared, notifier, session, retry, index, request = std::move(request)] {
+      HttpResult result = session.send(request, &retry);
       std::lock_guard lock(shared->mutex);
       shared->done.insert(index, std::move(result));
       if (QCoreApplication::instance()) {

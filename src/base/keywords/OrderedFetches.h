@@ -4,7 +4,6 @@
 // one-after-another loop would see, so only the waiting overlaps. With a window of 1 it is that
 // loop. The main thread waits in a local event loop, so the window stays live.
 #include "core/HttpFetcher.h"
-#include "core/NetworkOptions.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +15,9 @@ namespace tessaly {
 class OrderedFetches {
 public:
   // `make(i)` builds request i on the calling thread; `count` requests in all; `window` (1..15)
-  // may be out at once. The requests' own abort flags are replaced by this object's.
-  OrderedFetches(const NetworkOptions& options, std::function<HttpRequest(int)> make, int count, int window,
+  // may be out at once, with `fetcher`'s network options as they are now. The requests' own
+  // abort flags are replaced by this object's.
+  OrderedFetches(const HttpFetcher& fetcher, std::function<HttpRequest(int)> make, int count, int window,
                  RetryPolicy retry = {});
   // Cuts the requests still out and waits for them, so nothing outlives the object.
   ~OrderedFetches();
@@ -33,7 +33,7 @@ private:
   struct Shared;
   void launchUpTo(int end);
 
-  NetworkOptions options_;
+  HttpSession session_;
   std::function<HttpRequest(int)> make_;
   int count_;
   int window_;

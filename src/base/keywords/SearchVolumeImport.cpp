@@ -1,5 +1,6 @@
 #include "keywords/SearchVolumeImport.h"
 
+#include "core/HttpFetcher.h"
 #include "core/TextHelpers.h"
 #include "core/Texts.h"
 #include "core/UserPort.h"
@@ -154,39 +155,231 @@ ExportKind DetectExportKind(const QStringList& lines) {
   return ExportKind::None;
 }
 
+bool SearchVolumeLineFigures(const QString& raw, ExportFigures* out) {
+  const QString line = raw.trimmed();
+  if (line.isEmpty() || isSearchVolumeHeader(line)) return false;
+  const QStringList f = SplitExportFields(line, QLatin1Char(';'));
+  ExportFigures fig;
+  fig.keyword = f.at(0).trimmed().toLower();
+  fig.volume = f.size() > 1 ? f.at(1).trimmed() : QString();
+  if (fig.keyword.isEmpty() || fig.volume.isEmpty()) return false;
+  *out = fig;
+  return true;
+}
+
+bool KeywordPlannerLineFigures(const QString& line, bool minMax, ExportFigures* out) {
+  const QStringList f = SplitExportFields(line, QLatin1Char('\t'));
+  const auto field = [&f](int n) { return n <= f.size() ? f.at(n - 1) : QString(); };  // counted from 1
+  ExportFigures fig;
+  fig.keyword = field(1).trimmed().toLower();
+  if (fig.keyword.isEmpty()) return false;
+  fig.volume = minMax ? wholeWithCommas(std::fabs((plannerNumber(field(5)) + plannerNumber(field(6))) / 2.0))
+                      : wholeWithCommas(plannerNumber(field(4)));
+  fig.competition = field(8).trimmed();
+  if (fig.competition.isEmpty()) fig.competition = nothingText;
+  fig.cpc = plannerCpc(field(9), field(10));
+  *out = fig;
+  return true;
+}
+
+bool PlannerTitlesHaveMinMax(const QString& titleLine) {
+  return titleLine.toLower().contains(QLatin1String("min search volume"));
+}
+
 QList<ExportFigures> ReadSearchVolumeExport(const QStringList& lines) {
   QList<ExportFigures> out;
-  for (const QString& raw : lines) {
-    const QString line = raw.trimmed();
-    if (line.isEmpty() || isSearchVolumeHeader(line)) continue;
-    const QStringList f = SplitExportFields(line, QLatin1Char(';'));
-    ExportFigures fig;
-    fig.keyword = f.at(0).trimmed().toLower();
-    fig.volume = f.size() > 1 ? f.at(1).trimmed() : QString();
-    if (!fig.keyword.isEmpty() && !fig.volume.isEmpty()) out.append(fig);
-  }
+  ExportFigures fig;
+  for (const QString& raw : lines)
+    if (SearchVolumeLineFigures(raw, &fig)) out.append(fig);
   return out;
 }
 
 QList<ExportFigures> ReadKeywordPlannerExport(const QStringList& lines) {
   QList<ExportFigures> out;
   if (lines.size() < 3) return out;
-  const bool minMax = lines.at(2).toLower().contains(QLatin1String("min search volume"));
-  for (qsizetype i = 5; i < lines.size(); ++i) {
-    const QStringList f = SplitExportFields(lines.at(i), QLatin1Char('\t'));
-    const auto field = [&f](int n) { return n <= f.size() ? f.at(n - 1) : QString(); };  // counted from 1
-    ExportFigures fig;
-    fig.keyword = field(1).trimmed().toLower();
-    if (fig.keyword.isEmpty()) continue;
-    fig.volume = minMax ? wholeWithCommas(std::fabs((plannerNumber(field(5)) + plannerNumber(field(6))) / 2.0))
-                        : wholeWithCommas(plannerNumber(field(4)));
-    fig.competition = field(8).trimmed();
-    if (fig.competition.isEmpty()) fig.competition = nothingText;
-    fig.cpc = plannerCpc(field(9), field(10));
-    out.append(fig);
-  }
+  const bool minMax = PlannerTitlesHaveMinMax(lines.at(2));
+  ExportFigures fig;
+  for (qsizetype i = 5; i < lines.size(); ++i)
+    if (KeywordPlannerLineFigures(lines.at(i), minMax, &fig)) out.append(fig);
   return out;
 }
+
+namespace {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Cp1252 };
+
+// The lines of an export file, read a piece at a time so that memory stays small whatever the
+// file's size. Breaks as SplitExportLines has them; a line longer than kMaxExportLineChars is
+// handed on empty (it still counts, as the planner's layout counts lines).
+class LineStream {
+public:
+  LineStream(QIODevice& file, Encoding encoding, qint64 skip) : file_(file), encoding_(encoding) {
+    file_.seek(skip);
+    if (encoding == Encoding::Utf8) decoder_ = QStringDecoder(QStringConverter::Utf8);
+    if (encoding == Encoding::Utf16LE) decoder_ = QStringDecoder(QStringConverter::Utf16LE);
+    if (encoding == Encoding::Utf16BE) decoder_ = QStringDecoder(QStringConverter::Utf16BE);
+  }
+
+  // False at the end of the file, or past kMaxExportFileBytes (then tooLarge()).
+  bool next(QString* line) {
+    for (;;) {
+      if (takeLine(line)) return true;
+      if (atEnd_) {
+        const bool left = pos_ < pending_.size() || overlong_;
+        if (!left) return false;
+        *line = overlong_ ? QString() : pending_.mid(pos_);
+        pending_.clear();
+        pos_ = scanned_ = 0;
+        overlong_ = false;
+        return true;
+      }
+      fill();
+    }
+  }
+  bool tooLarge() const { return tooLarge_; }
+  bool decodeError() const { return decoder_.isValid() && decoder_.hasError(); }
+
+private:
+  void fill() {
+    // What was handed on goes once per piece, not once per line.
+    pending_.remove(0, pos_);
+    scanned_ -= pos_;
+    pos_ = 0;
+    constexpr qint64 piece = 1 << 20;
+    const QByteArray bytes = file_.read(piece);
+    read_ += bytes.size();
+    if (read_ > kMaxExportFileBytes) {
+      tooLarge_ = true;
+      atEnd_ = true;
+      pending_.clear();
+      scanned_ = 0;
+      return;
+    }
+    if (bytes.isEmpty()) {
+      atEnd_ = true;
+      if (decoder_.isValid()) pending_ += decoder_.decode(QByteArrayView());
+      return;
+    }
+    pending_ += encoding_ == Encoding::Cp1252 ? decodeCp1252(bytes) : QString(decoder_.decode(bytes));
+  }
+
+  bool takeLine(QString* line) {
+    const qsizetype n = pending_.size();
+    const QChar* text = pending_.constData();
+    for (qsizetype i = scanned_; i < n; ++i) {
+      const QChar c = text[i];
+      if (c != u'\r' && c != u'\n') continue;
+      // A "\r" at the end of what came so far may be the first half of "\r\n".
+      if (c == u'\r' && i + 1 == n && !atEnd_) {
+        scanned_ = i;
+        return false;
+      }
+      *line = overlong_ ? QString() : pending_.mid(pos_, i - pos_);
+      overlong_ = false;
+      pos_ = (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ? i + 2 : i + 1;
+      scanned_ = pos_;
+      return true;
+    }
+    scanned_ = n;
+    if (n - pos_ > kMaxExportLineChars) {
+      // No export has such a line; keep nothing of it but the fact that it is one line.
+      overlong_ = true;
+      pending_.clear();
+      pos_ = scanned_ = 0;
+    }
+    return false;
+  }
+
+  QIODevice& file_;
+  Encoding encoding_;
+  QStringDecoder decoder_;
+  QString pending_;
+  qsizetype pos_ = 0;      // where the next line starts
+  qsizetype scanned_ = 0;  // how far breaks have been looked for
+  qint64 read_ = 0;
+  bool atEnd_ = false;
+  bool overlong_ = false;
+  bool tooLarge_ = false;
+};
+
+// What one file gave: the latest figures of each table keyword it names, in file order.
+struct Latest {
+  QString volume;
+  QString cpc, competition;
+  bool fromPlanner = false;
+};
+
+struct FileOutcome {
+  bool tooLarge = false;
+  ExportKind kind = ExportKind::None;
+};
+
+// Reads one export in two streamed passes: which kind it is (the SearchVolume titles may stand on
+// any line) and, without a byte-order mark, whether it is UTF-8; then its figures.
+FileOutcome readExport(const QString& name, const QHash<QString, QList<int>>& rowsByKeyword,
+                       QHash<QString, Latest>& latest, int* matches, int* plannerMatches) {
+  FileOutcome out;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return out;
+  const QByteArray head = file.peek(3);
+  Encoding encoding = Encoding::Utf8;
+  qint64 skip = 0;
+  if (head.startsWith("\xEF\xBB\xBF")) skip = 3;
+  else if (head.startsWith("\xFF\xFE")) encoding = Encoding::Utf16LE, skip = 2;
+  else if (head.startsWith("\xFE\xFF")) encoding = Encoding::Utf16BE, skip = 2;
+
+  bool svHeader = false;
+  QString first;
+  {
+    LineStream lines(file, encoding, skip);
+    QString line;
+    for (qint64 i = 0; lines.next(&line); ++i) {
+      if (i == 0) first = line;
+      if (!svHeader && isSearchVolumeHeader(line)) svHeader = true;
+      // With a mark the encoding is known; only an unmarked file must be read to its end.
+      if (svHeader && skip > 0) break;
+    }
+    if (lines.tooLarge()) {
+      out.tooLarge = true;
+      return out;
+    }
+    if (skip == 0 && lines.decodeError()) encoding = Encoding::Cp1252;
+  }
+  const QString lowerFirst = first.toLower();
+  if (svHeader) out.kind = ExportKind::SearchVolume;
+  else if (lowerFirst.contains(QLatin1String("keyword stats")) || lowerFirst.contains(QLatin1String("keywords stats")))
+    out.kind = ExportKind::KeywordPlanner;
+  if (out.kind == ExportKind::None) return out;
+
+  const bool planner = out.kind == ExportKind::KeywordPlanner;
+  LineStream lines(file, encoding, skip);
+  QString line;
+  bool minMax = false;
+  ExportFigures fig;
+  for (qint64 i = 0; lines.next(&line); ++i) {
+    if (planner) {
+      if (i == 2) minMax = PlannerTitlesHaveMinMax(line);
+      if (i < 5 || !KeywordPlannerLineFigures(line, minMax, &fig)) continue;
+    } else if (!SearchVolumeLineFigures(line, &fig)) {
+      continue;
+    }
+    const auto rows = rowsByKeyword.constFind(fig.keyword);
+    if (rows == rowsByKeyword.cend()) continue;
+    Latest& l = latest[fig.keyword];
+    l.volume = fig.volume;
+    *matches += int(rows->size());
+    if (planner) {
+      l.cpc = fig.cpc;
+      l.competition = fig.competition;
+      l.fromPlanner = true;
+      *plannerMatches += int(rows->size());
+    }
+  }
+  if (lines.tooLarge()) out.tooLarge = true;
+  return out;
+}
+
+}  // namespace
 
 SearchDataImport InsertSearchData(const SearchDataTarget& target, const QStringList& fileNames, UserPort* port) {
   SearchDataImport result;
@@ -200,47 +393,45 @@ SearchDataImport InsertSearchData(const SearchDataTarget& target, const QStringL
   for (int r = 1; r < grid.rowCount(); ++r)
     rowsByKeyword[grid.cell(target.keywordCol, r).trimmed().toLower()].append(r);
 
-  grid.beginUpdate();
+  // The files are read off the window's thread, a line at a time; only the figures of keywords
+  // the table holds are kept (the latest of each), so memory follows the table, not the files.
+  QStringList names;
+  QStringList warnings;
   for (const QString& given : fileNames) {
     const QString name = given.trimmed();
     if (name.isEmpty() || !name.toLower().contains(QLatin1String(".csv"))) continue;
-    QFile file(name);
-    if (file.size() > kMaxExportFileBytes) {
+    if (QFileInfo(name).size() > kMaxExportFileBytes) {
       if (port) port->warning(QString::fromLatin1(kExportTooLargeText).arg(QFileInfo(name).fileName()));
       continue;
     }
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    // The size may have changed since it was asked; read no more than the cap allows.
-    const QByteArray bytes = file.read(kMaxExportFileBytes + 1);
-    if (bytes.size() > kMaxExportFileBytes) {
+    names << name;
+  }
+  QHash<QString, Latest> latest;
+  QList<std::pair<QString, FileOutcome>> outcomes;
+  int matches = 0, plannerMatches = 0;
+  HttpFetcher::waitInLocalLoop([&] {
+    for (const QString& name : std::as_const(names))
+      outcomes.append({name, readExport(name, rowsByKeyword, latest, &matches, &plannerMatches)});
+  });
+  for (const auto& [name, outcome] : std::as_const(outcomes)) {
+    // The size may have grown since it was asked; no more than the cap was read.
+    if (outcome.tooLarge) {
       if (port) port->warning(QString::fromLatin1(kExportTooLargeText).arg(QFileInfo(name).fileName()));
       continue;
     }
-    const QStringList lines = SplitExportLines(DecodeExportText(bytes));
-    const ExportKind kind = DetectExportKind(lines);
-    if (kind == ExportKind::None) continue;
+    if (outcome.kind == ExportKind::None) continue;
     ++result.filesRecognised;
-    result.lastKind = kind;
-    const bool planner = kind == ExportKind::KeywordPlanner;
-    const QList<ExportFigures> figures =
-        planner ? ReadKeywordPlannerExport(lines) : ReadSearchVolumeExport(lines);
-    for (const ExportFigures& fig : figures) {
-      if (fig.keyword.isEmpty() || fig.volume.isEmpty()) continue;
-      const auto it = rowsByKeyword.constFind(fig.keyword);
-      if (it == rowsByKeyword.cend()) continue;
-      for (int r : *it) {
-        grid.setCell(target.VolumeCol, r, fig.volume);
-        ++result.cellsWritten;
-        if (!planner) continue;
-        if (hasCpc) {
-          grid.setCell(target.cpcCol, r, fig.cpc);
-          ++result.cellsWritten;
-        }
-        if (hasComp) {
-          grid.setCell(target.CompCol, r, fig.competition);
-          ++result.cellsWritten;
-        }
-      }
+    result.lastKind = outcome.kind;
+  }
+  result.cellsWritten = matches + plannerMatches * ((hasCpc ? 1 : 0) + (hasComp ? 1 : 0));
+
+  grid.beginUpdate();
+  for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
+    for (int r : rowsByKeyword.value(it.key())) {
+      grid.setCell(target.VolumeCol, r, it->volume);
+      if (!it->fromPlanner) continue;
+      if (hasCpc) grid.setCell(target.cpcCol, r, it->cpc);
+      if (hasComp) grid.setCell(target.CompCol, r, it->competition);
     }
   }
 

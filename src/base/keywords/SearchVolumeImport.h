@@ -52,6 +52,11 @@ QStringList SplitExportLines(const QString& text);
 QStringList SplitExportFields(const QString& line, QChar separator);
 
 ExportKind DetectExportKind(const QStringList& lines);
+// One line's figures; false for a line that gives none (blank, the titles, a field missing).
+bool SearchVolumeLineFigures(const QString& line, ExportFigures* out);
+bool KeywordPlannerLineFigures(const QString& line, bool minMax, ExportFigures* out);
+// The planner's title line names a minimum and a maximum search volume instead of an average.
+bool PlannerTitlesHaveMinMax(const QString& titleLine);
 // The figures of every usable data line, in file order.
 QList<ExportFigures> ReadSearchVolumeExport(const QStringList& lines);
 QList<ExportFigures> ReadKeywordPlannerExport(const QStringList& lines);
@@ -64,6 +69,8 @@ struct SearchDataImport {
 
 // Files larger than this are refused before they are read.
 inline constexpr qint64 kMaxExportFileBytes = 100LL * 1024 * 1024;
+// No export has a longer line; one that is longer is passed over.
+inline constexpr qsizetype kMaxExportLineChars = 64 * 1024;
 // What the import tells the user about such a file ("%1": its name).
 inline constexpr const char* kExportTooLargeText = "The file %1 is larger than 100 MB and was not imported";
 
@@ -72,7 +79,8 @@ inline constexpr const char* kExportTooLargeText = "The file %1 is larger than 1
 // ignored). When anything was written, "Monthly Searches" (and, when the last recognised file came
 // from the planner, "CPC" and "Competition") get the width 110, and their empty or placeholder
 // cells become "0". Unreadable files and files of neither kind are passed over without a word;
-// too large ones are named to `port`.
+// too large ones are named to `port`. The files are read a line at a time on a worker thread
+// while the calling thread waits in a local event loop.
 SearchDataImport InsertSearchData(const SearchDataTarget& target, const QStringList& fileNames, UserPort* port);
 
 }  // namespace tessaly

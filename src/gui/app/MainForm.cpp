@@ -488,10 +488,12 @@ QString MainForm::statusText(int label) const {
 
 void MainForm::startUserAgentsFetch() {
   const QString url = settings().hosts().userAgents;
+  // Through the fetcher like every other request: its proxy and time-outs apply.
+  const HttpSession session = workbench().fetcher().session();
   QPointer<MainForm> self(this);
-  QThreadPool::globalInstance()->start([self, url] {
+  QThreadPool::globalInstance()->start([self, url, session] {
     QStringList agents;
-    GetUserAgents2(agents, [&url] { return QString::fromUtf8(HttpFetcher::fetchBytes(url)); });
+    GetUserAgents2(agents, [&url, &session] { return QString::fromUtf8(session.getBytes(url)); });
     // Back on the main thread through the application object, which outlives this window.
     QMetaObject::invokeMethod(
         qApp, [self, agents] {

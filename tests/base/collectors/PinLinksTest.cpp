@@ -1,6 +1,9 @@
 #include "collectors/BoardLinks.h"
 #include "collectors/PinLinks.h"
 
+#include "core/AppSettings.h"
+#include "core/HttpFetcher.h"
+#include "core/RunState.h"
 #include "core/Texts.h"
 
 #include "FakeServer.h"
@@ -135,7 +138,10 @@ TEST(ShortLinks, FollowsRedirectsToTheFinalAddressKeepingCookies) {
   });
   shortHost.route("/done", FakeResponse::text("ok"));
 
-  const ShortLinkAnswer a = ResolveShortLink(shortHost.url(u("/Xy12")));
+  Hosts hosts;
+  RunState run;
+  const HttpFetcher fetcher(hosts, run);
+  const ShortLinkAnswer a = ResolveShortLink(shortHost.url(u("/Xy12")), fetcher);
   ASSERT_TRUE(a.ok) << a.error.toStdString();
   EXPECT_EQ(a.finalUrl.toStdString(), target);
   EXPECT_EQ(PinIdFromLine(a.finalUrl), u("987654321098"));
@@ -143,18 +149,21 @@ TEST(ShortLinks, FollowsRedirectsToTheFinalAddressKeepingCookies) {
   EXPECT_NE(site.requests().front().header("Accept").find("text/html"), std::string::npos);
 
   // The cookie the first link set goes with the next one.
-  ASSERT_TRUE(ResolveShortLink(shortHost.url(u("/later"))).ok);
+  ASSERT_TRUE(ResolveShortLink(shortHost.url(u("/later")), fetcher).ok);
   EXPECT_NE(cookieSeen.find("session=s1"), std::string::npos);
 }
 
 TEST(ShortLinks, FailureCarriesTheClientMessage) {
   FakeServer shortHost;
   shortHost.route("/gone", FakeResponse::withStatus(404, "no"));
-  const ShortLinkAnswer missing = ResolveShortLink(shortHost.url(u("/gone")));
+  Hosts hosts;
+  RunState run;
+  const HttpFetcher fetcher(hosts, run);
+  const ShortLinkAnswer missing = ResolveShortLink(shortHost.url(u("/gone")), fetcher);
   EXPECT_FALSE(missing.ok);
   EXPECT_TRUE(missing.error.contains(u("404"))) << missing.error.toStdString();
 
-  const ShortLinkAnswer refused = ResolveShortLink(u("http://127.0.0.1:1/x"));
+  const ShortLinkAnswer refused = ResolveShortLink(u("http://127.0.0.1:1/x"), fetcher);
   EXPECT_FALSE(refused.ok);
   EXPECT_FALSE(refused.error.isEmpty());
 }

@@ -2,9 +2,12 @@
 // spoken to a plain server, "slow down" answers with and without Retry-After, redirect loops and
 // downgrades, "Stop" mid-transfer; and the general request's bodies, cookie jar, file downloads
 // and proxy.
+#include "collectors/PageFailures.h"
 #include "core/AppSettings.h"
+#include "core/ByteBudget.h"
 #include "core/CookieJar.h"
 #include "core/HttpFetcher.h"
+#include "core/RunState.h"
 
 #include "FakeServer.h"
 #include "HostileServer.h"
@@ -47,6 +50,15 @@ QString httpDate(const QDateTime& utc) {
   return QLocale::c().toString(utc.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
 }
 
+// Every request leaves through a fetcher; this one carries just the given options.
+HttpResult sendVia(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry = nullptr) {
+  Hosts hosts;
+  hosts.network = options;
+  RunState run;
+  const HttpFetcher fetcher(hosts, run);
+  return fetcher.session().send(request, retry);
+}
+
 FakeResponse slowDown(int status, const std::string& retryAfter) {
   FakeResponse r = FakeResponse::withStatus(status, "slow down");
   if (!retryAfter.empty()) r.headers.push_back({"Retry-After", retryAfter});
@@ -56,21 +68,51 @@ FakeResponse slowDown(int status, const std::string& retryAfter) {
 }  // namespace
 
 TEST(HttpFetcherHardening, SilentAndDrippingServersTimeOutNamingTheTimeOut) {
+  // Below the low-speed floor for a whole time-out is a stall, however steadily the bytes drip.
   struct Case {
+    const char* name;
     HostileServer::Mode mode;
     int timeout;
   };
-  for (const Case& c : {Case{HostileServer::Mode::Silent, 1}, Case{HostileServer::Mode::Drip, 2}}) {
-    SCOPED_TRACE(int(c.mode));
+  const Case cases[] = {
+      {"silent", HostileServer::Mode::Silent, 1},
+      {"a byte a second", HostileServer::Mode::Drip, 2},
+      {"32 bytes a second", HostileServer::Mode::SlowDrip, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     HostileServer server(c.mode);
     QElapsedTimer clock;
     clock.start();
-    const HttpResult r = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/x"))), quick(c.timeout));
+    const HttpResult r = sendVia(HttpRequest::get(server.url(QStringLiteral("/x"))), quick(c.timeout));
     const qint64 took = clock.elapsed();
     EXPECT_EQ(r.error, FetchError::Timeout);
     EXPECT_TRUE(r.message.contains(QStringLiteral("%1 s time-out").arg(c.timeout))) << r.message.toStdString();
     EXPECT_GE(took, c.timeout * 1000 - 100);
-    EXPECT_LT(took, c.timeout * 1000 + 4000);  // generous: the low-speed check runs about once a second
+    EXPECT_LT(took, c.timeout * 1000 + 2500);  // the floor is checked about once a second
+  }
+}
+
+TEST(HttpFetcherHardening, ARequestTakesAtMostWhatItsCapNeedsAtTheFloor) {
+  struct Case {
+    const char* name;
+    int timeout;
+    qint64 cap;
+    int ownTotal;
+    qint64 limitMs;
+  };
+  constexpr qint64 floor = HttpFetcher::lowSpeedBytesPerSecond;
+  const Case cases[] = {
+      {"a small cap: the time-out", 30, 16 * floor, 0, 30000},
+      {"a page cap", 5, HttpRequest::pageCap, 0, HttpRequest::pageCap * 1000 / floor},
+      {"a video cap, no fixed hours", 5, 2LL << 30, 0, (2LL << 30) * 1000 / floor},
+      {"a limit of the request's own", 5, HttpRequest::pageCap, 12, 12000},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = HttpRequest::get(QStringLiteral("http://127.0.0.1:1/"));
+    request.maxBodyBytes = c.cap;
+    request.totalTimeoutSeconds = c.ownTotal;
+    EXPECT_EQ(HttpFetcher::totalLimitMs(request, quick(c.timeout)), c.limitMs) << c.name;
   }
 }
 
@@ -78,7 +120,7 @@ TEST(HttpFetcherHardening, TotalLimitEndsAnAnswerThatKeepsComing) {
   HostileServer server(HostileServer::Mode::Drip);
   HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
   request.totalTimeoutSeconds = 1;
-  const HttpResult r = HttpFetcher::perform(request, quick(30));  // the drip never stalls for 30 s
+  const HttpResult r = sendVia(request, quick(30));  // the drip never stalls for 30 s
   EXPECT_EQ(r.error, FetchError::Timeout);
   EXPECT_TRUE(r.message.contains(QStringLiteral("1 s limit"))) << r.message.toStdString();
 }
@@ -101,7 +143,7 @@ TEST(HttpFetcherHardening, EndlessBodiesAndGzipBombsStopAtTheCap) {
     HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
     request.maxBodyBytes = c.cap;
     request.compressed = c.compressed;
-    const HttpResult r = HttpFetcher::perform(request, quick(10));
+    const HttpResult r = sendVia(request, quick(10));
     EXPECT_EQ(r.error, FetchError::TooLarge);
     EXPECT_TRUE(r.message.contains(QLatin1String(c.capText))) << r.message.toStdString();
     EXPECT_LE(r.body.size(), c.cap);
@@ -115,7 +157,7 @@ TEST(HttpFetcherHardening, AFileDownloadPastTheCapLeavesNoFileBehind) {
   HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
   request.maxBodyBytes = 1 << 20;
   request.downloadTo = target;
-  const HttpResult r = HttpFetcher::perform(request, quick(10));
+  const HttpResult r = sendVia(request, quick(10));
   EXPECT_EQ(r.error, FetchError::TooLarge);
   EXPECT_TRUE(r.message.contains(QLatin1String("1 MB")));
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -131,7 +173,7 @@ TEST(HttpFetcherHardening, DownloadsReplaceTheFileOnlyWhenTheWholeAnswerCame) {
 
   HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/file")));
   request.downloadTo = target;
-  HttpResult r = HttpFetcher::perform(request, quick());
+  HttpResult r = sendVia(request, quick());
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_TRUE(r.body.isEmpty());
   QFile f(target);
@@ -140,7 +182,7 @@ TEST(HttpFetcherHardening, DownloadsReplaceTheFileOnlyWhenTheWholeAnswerCame) {
   f.close();
 
   request.url = server.url(QStringLiteral("/gone"));
-  r = HttpFetcher::perform(request, quick());
+  r = sendVia(request, quick());
   EXPECT_EQ(r.error, FetchError::Http);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.size(), 100000);  // the earlier download is untouched
@@ -149,7 +191,7 @@ TEST(HttpFetcherHardening, DownloadsReplaceTheFileOnlyWhenTheWholeAnswerCame) {
 
 TEST(HttpFetcherHardening, TlsSpokenToAPlainServerIsATlsFailure) {
   HostileServer server(HostileServer::Mode::PlainToTls);
-  const HttpResult r = HttpFetcher::perform(HttpRequest::get(server.httpsUrl(QStringLiteral("/x"))), quick(5));
+  const HttpResult r = sendVia(HttpRequest::get(server.httpsUrl(QStringLiteral("/x"))), quick(5));
   EXPECT_EQ(r.error, FetchError::Tls) << r.message.toStdString();
   EXPECT_FALSE(r.message.isEmpty());
 }
@@ -160,7 +202,7 @@ TEST(HttpFetcherHardening, RefusedConnectionIsAConnectFailure) {
     FakeServer gone;
     dead = gone.url(QStringLiteral("/x"));
   }
-  const HttpResult r = HttpFetcher::perform(HttpRequest::get(dead), quick());
+  const HttpResult r = sendVia(HttpRequest::get(dead), quick());
   EXPECT_EQ(r.error, FetchError::Connect);
   EXPECT_EQ(r.status, 0);
 }
@@ -189,7 +231,7 @@ TEST(HttpFetcherHardening, SlowDownAnswersAreWaitedOutAndAskedAgain) {
     QList<int> notes;
     RetryPolicy retry;
     retry.onWait = [&notes](int s) { notes << s; };
-    const HttpResult r = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/page"))), options, &retry);
+    const HttpResult r = sendVia(HttpRequest::get(server.url(QStringLiteral("/page"))), options, &retry);
     ASSERT_TRUE(r.ok()) << r.message.toStdString();
     EXPECT_EQ(r.body, QByteArray("fine"));
     EXPECT_EQ(r.retries, 1);
@@ -206,19 +248,19 @@ TEST(HttpFetcherHardening, RetriesStopAfterThreeAndOnlyForSlowDownAnswers) {
   server.route("/busy", slowDown(429, "0"));
   server.route("/broken", FakeResponse::withStatus(500, "oops"));
   const RetryPolicy retry;
-  HttpResult r = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/busy"))), quick(), &retry);
+  HttpResult r = sendVia(HttpRequest::get(server.url(QStringLiteral("/busy"))), quick(), &retry);
   EXPECT_EQ(r.error, FetchError::Http);
   EXPECT_EQ(r.status, 429);
   EXPECT_EQ(r.reason(), QStringLiteral("Too Many Requests"));
   EXPECT_EQ(r.retries, 3);
   EXPECT_EQ(server.requestCount("/busy"), 4);
 
-  r = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/broken"))), quick(), &retry);
+  r = sendVia(HttpRequest::get(server.url(QStringLiteral("/broken"))), quick(), &retry);
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(server.requestCount("/broken"), 1);
 
   // Without a policy a "slow down" answer is just a failed request.
-  r = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/busy"))), quick());
+  r = sendVia(HttpRequest::get(server.url(QStringLiteral("/busy"))), quick());
   EXPECT_EQ(server.requestCount("/busy"), 5);
 }
 
@@ -261,7 +303,7 @@ TEST(HttpFetcherHardening, BackOffDoublesWithJitterAndNeverPassesTheCap) {
 TEST(HttpFetcherHardening, RedirectLoopsAndDowngradesAreRefused) {
   FakeServer server;
   server.route("/loop", FakeResponse::redirect("/loop"));
-  const HttpResult loop = HttpFetcher::perform(HttpRequest::get(server.url(QStringLiteral("/loop"))), quick());
+  const HttpResult loop = sendVia(HttpRequest::get(server.url(QStringLiteral("/loop"))), quick());
   EXPECT_EQ(loop.error, FetchError::RedirectLoop);
   EXPECT_EQ(server.requestCount("/loop"), 21);
 
@@ -292,7 +334,7 @@ TEST(HttpFetcherHardening, StopEndsATransferInFlightQuickly) {
   });
   QElapsedTimer clock;
   clock.start();
-  const HttpResult r = HttpFetcher::perform(request, quick(30));
+  const HttpResult r = sendVia(request, quick(30));
   stopper.join();
   EXPECT_EQ(r.error, FetchError::Aborted);
   EXPECT_LT(clock.elapsed(), 2500);
@@ -309,13 +351,13 @@ TEST(HttpFetcherHardening, StopEndsARetryWaitAndAStaleFlagIsIgnored) {
   retry.onWait = [&flag](int) { flag = 1; };
   QElapsedTimer clock;
   clock.start();
-  HttpResult r = HttpFetcher::perform(request, quick(), &retry);
+  HttpResult r = sendVia(request, quick(), &retry);
   EXPECT_EQ(r.error, FetchError::Aborted);
   EXPECT_LT(clock.elapsed(), 2000);
 
   // A flag still up from an earlier run does not kill a new request.
   request.url = server.url(QStringLiteral("/ok"));
-  r = HttpFetcher::perform(request, quick());
+  r = sendVia(request, quick());
   EXPECT_TRUE(r.ok()) << r.message.toStdString();
 }
 
@@ -330,7 +372,7 @@ TEST(HttpFetcherHardening, FormAndJsonBodiesGoOutAndA303ContinuesAsGet) {
     seen.push_back(r);
     return FakeResponse::redirect("/post", 303);
   });
-  HttpResult r = HttpFetcher::perform(
+  HttpResult r = sendVia(
       HttpRequest::form(server.url(QStringLiteral("/post")),
                         {{QStringLiteral("q"), QStringLiteral("red & blue")}, {QStringLiteral("n"), QStringLiteral("1")}}),
       quick());
@@ -340,7 +382,7 @@ TEST(HttpFetcherHardening, FormAndJsonBodiesGoOutAndA303ContinuesAsGet) {
   EXPECT_EQ(seen[0].body, "q=red%20%26%20blue&n=1");
   EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
 
-  r = HttpFetcher::perform(HttpRequest::json(server.url(QStringLiteral("/moved")), "{\"a\":1}"), quick());
+  r = sendVia(HttpRequest::json(server.url(QStringLiteral("/moved")), "{\"a\":1}"), quick());
   ASSERT_TRUE(r.ok());
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].method, "POST");
@@ -366,11 +408,11 @@ TEST(HttpFetcherHardening, ASharedCookieJarCarriesCookiesFromOneRequestToTheNext
   auto jar = std::make_shared<CookieJar>();
   HttpRequest set = HttpRequest::get(server.url(QStringLiteral("/set")));
   set.cookies = jar;
-  ASSERT_TRUE(HttpFetcher::perform(set, quick()).ok());
+  ASSERT_TRUE(sendVia(set, quick()).ok());
   HttpRequest read = HttpRequest::get(server.url(QStringLiteral("/read")));
-  ASSERT_TRUE(HttpFetcher::perform(read, quick()).ok());  // its own store: no cookie
+  ASSERT_TRUE(sendVia(read, quick()).ok());  // its own store: no cookie
   read.cookies = jar;
-  ASSERT_TRUE(HttpFetcher::perform(read, quick()).ok());
+  ASSERT_TRUE(sendVia(read, quick()).ok());
   ASSERT_EQ(cookies.size(), 2u);
   EXPECT_EQ(cookies[0], "");
   EXPECT_NE(cookies[1].find("session=s1"), std::string::npos);
@@ -382,7 +424,7 @@ TEST(HttpFetcherHardening, RequestsGoThroughTheConfiguredProxyWithItsCredentials
   options.proxy = proxy.url(QString());
   options.proxyUser = QStringLiteral("ann");
   options.proxyPassword = QStringLiteral("s3cret");
-  const HttpResult r = HttpFetcher::perform(HttpRequest::get(QStringLiteral("http://pinterest.invalid/x")), options);
+  const HttpResult r = sendVia(HttpRequest::get(QStringLiteral("http://pinterest.invalid/x")), options);
   ASSERT_TRUE(r.ok()) << r.message.toStdString();
   EXPECT_EQ(r.body, QByteArray("via proxy"));
   const QList<QByteArray> head = proxy.lastRequestLines();
@@ -445,12 +487,14 @@ TEST(HttpFetcherHardening, SettingsResolveTimeOutAndProxyByPrecedence) {
     const char* env;
     int timeout;
     QString proxy;
+    QString source;  // as an unreachable proxy's error names it
   };
   const Case cases[] = {
-      {"ini", 0, {}, nullptr, 12, QStringLiteral("socks5://ini:1080")},
-      {"env over ini", 0, {}, "http://env:3128", 12, QStringLiteral("http://env:3128")},
+      {"ini", 0, {}, nullptr, 12, QStringLiteral("socks5://ini:1080"), QStringLiteral("in Settings")},
+      {"env over ini", 0, {}, "http://env:3128", 12, QStringLiteral("http://env:3128"),
+       QStringLiteral("in TESSALY_PROXY")},
       {"flags over all", 5, QStringLiteral("https://flag:8443"), "http://env:3128", 5,
-       QStringLiteral("https://flag:8443")},
+       QStringLiteral("https://flag:8443"), QStringLiteral("with --proxy")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,9 +507,121 @@ TEST(HttpFetcherHardening, SettingsResolveTimeOutAndProxyByPrecedence) {
     EXPECT_EQ(s.hosts().network.timeoutSeconds, c.timeout);
     EXPECT_EQ(s.hosts().network.retryAfterMaxSeconds, 20);
     EXPECT_EQ(s.hosts().network.proxy, c.proxy);
+    EXPECT_EQ(s.hosts().network.proxySource, c.source);
     EXPECT_EQ(s.hosts().network.proxyUser, QStringLiteral("ann"));
     EXPECT_TRUE(s.hosts().network.proxyPassword.isEmpty());  // only ever from the secret store
   }
   if (oldProxy.isNull()) qunsetenv("TESSALY_PROXY");
   else qputenv("TESSALY_PROXY", oldProxy);
+}
+
+TEST(HttpFetcherHardening, ServerTextIsCleanedAndCredentialsMasked) {
+  // A proxy that refuses, echoing the credentials it was sent and trying to retitle and clear
+  // the user's terminal.
+  const QByteArray basic = QByteArray("ann:s3cret").toBase64();
+  RawHttpRecorder proxy("HTTP/1.1 407 Basic " + basic + " \x1b]0;owned\x07\x1b[2J" + QByteArray(400, 'z') +
+                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  NetworkOptions options = quick();
+  options.proxy = proxy.url(QString());
+  options.proxyUser = QStringLiteral("ann");
+  options.proxyPassword = QStringLiteral("s3cret");
+  const HttpResult r = sendVia(HttpRequest::get(QStringLiteral("http://pinterest.invalid/x")), options);
+  EXPECT_EQ(r.status, 407);
+  for (const QString& text : {r.reason(), r.message, r.statusLine}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_FALSE(text.contains(QString::fromLatin1(basic)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Basic ***")));
+    for (const QChar ch : text) EXPECT_GE(ch.unicode(), 0x20);
+    EXPECT_LE(text.size(), 200);
+  }
+
+  struct Case {
+    const char* in;
+    QList<QByteArray> secrets;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Authorization: Bearer abc123xyz", {}, "Authorization: ***"},
+      {"proxy said Proxy-Authorization=Basic Zm9v", {}, "proxy said Proxy-Authorization=***"},
+      {"failed for key k-778899", {"k-778899"}, "failed for key ***"},
+      {"Failed to connect to http://ann:pw@proxy.test:3128/", {}, "Failed to connect to http://***@proxy.test:3128/"},
+      {"tab\there\r\nand \x1b[31mred\x1b[0m\x9b", {}, "tab here and [31mred[0m"},
+      {"Too Many Requests", {}, "Too Many Requests"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HttpFetcher::cleanText(QString::fromLatin1(c.in), c.secrets), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(HttpFetcherHardening, AnUnreachableProxyIsNamedWithWhereItWasSet) {
+  int deadPort = 0;
+  {
+    FakeServer gone;
+    deadPort = gone.port();
+  }
+  struct Case {
+    const char* name;
+    QString proxy;
+    QString source;
+    QString text;
+  };
+  const QString at = QStringLiteral("127.0.0.1:%1").arg(deadPort);
+  const Case cases[] = {
+      {"from the settings", QStringLiteral("http://") + at, QString(),
+       QStringLiteral("Could not reach the proxy %1 set in Settings").arg(at)},
+      {"from the command line, with credentials", QStringLiteral("http://ann:pw@") + at, QStringLiteral("with --proxy"),
+       QStringLiteral("Could not reach the proxy %1 set with --proxy").arg(at)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NetworkOptions options = quick();
+    options.proxy = c.proxy;
+    options.proxySource = c.source;
+    const HttpResult r = sendVia(HttpRequest::get(QStringLiteral("https://www.pinterest.test/resource/x")), options);
+    EXPECT_EQ(r.error, FetchError::Connect);
+    EXPECT_TRUE(r.proxyUnreachable);
+    EXPECT_EQ(r.message, c.text);
+    EXPECT_EQ(PageFailures::describe(r), c.text);
+  }
+  // Without a proxy the failure stays Pinterest's.
+  const HttpResult direct = sendVia(HttpRequest::get(QStringLiteral("http://") + at + QStringLiteral("/x")), quick());
+  EXPECT_FALSE(direct.proxyUnreachable);
+  EXPECT_TRUE(PageFailures::describe(direct).startsWith(QStringLiteral("Could not reach Pinterest: ")));
+}
+
+TEST(HttpFetcherHardening, DetailAnswersWaitForRoomInOneSharedBudget) {
+  // Two answers each larger than what a worker may hold freely, and a budget with room for one:
+  // the second waits until the first has been handed back, and its wait is not a stall.
+  FakeServer server;
+  const std::string big(HttpFetcher::freeAnswerBytes + 100000, 'x');
+  server.routePrefix("/big/", [&big](const FakeRequest&) { return FakeResponse::text(big); });
+  Hosts hosts;
+  hosts.pinterest = QStringLiteral("https://www.pinterest.test");
+  hosts.network = quick(1);
+  RunState run;
+  HttpFetcher fetcher(hosts, run);
+  const qint64 one = HttpFetcher::answerCost(qint64(big.size()));
+  fetcher.setAnswerBudget(one + one / 2);
+  QObject context;
+  QStringList order;
+  int done = 0;
+  for (const char* path : {"/big/1", "/big/2"}) {
+    fetcher.ThreadScrape(&context, server.url(QString::fromLatin1(path)), QStringLiteral("cType:PINS|"), 1, {},
+                         [&order, &done](ThreadAnswer& a) {
+                           order << (a.ok ? QStringLiteral("ok") : a.errorText);
+                           ++done;
+                         });
+  }
+  // Nothing is handed back while the event loop sleeps, so the first answer keeps its share.
+  QElapsedTimer clock;
+  clock.start();
+  while (fetcher.answerBudget().waiting() == 0 && clock.elapsed() < 10000) QThread::msleep(20);
+  EXPECT_EQ(fetcher.answerBudget().waiting(), 1);
+  QThread::msleep(2500);  // longer than the time-out: waiting for memory is not slowness
+  EXPECT_EQ(fetcher.answerBudget().inUse(), one);
+  EXPECT_EQ(fetcher.answerBudget().waiting(), 1);
+  while (done < 2 && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  HttpFetcher::waitForWorkers();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order, (QStringList{QStringLiteral("ok"), QStringLiteral("ok")}));
+  EXPECT_EQ(fetcher.answerBudget().inUse(), 0);
 }

@@ -112,11 +112,34 @@ TEST(GetJSONPathValue, TextThatIsNotJsonGivesNotGiven) {
             QStringLiteral("985231169974316542"));
 }
 
-TEST(GetJSONPathValue, DeeplyNestedAnswerDoesNotExhaustTheStack) {
-  const int depth = 200000;
-  const QString nested = QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']'));
-  EXPECT_EQ(GetJSONPathValue(QStringLiteral("a|b"), nested), notGivenText);
-  EXPECT_TRUE(ParsedAnswer(nested).isArray());
+TEST(GetJSONPathValue, HostileNestingAndSizeAreRefusedAsNotJson) {
+  const auto nested = [](int depth) {
+    return QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']'));
+  };
+  // Many zeros: two bytes of text for each value the document would hold.
+  const auto zeros = [](qint64 count) {
+    QByteArray text = "[0";
+    text.reserve(2 * count + 2);
+    for (qint64 i = 1; i < count; ++i) text += ",0";
+    return text + ']';
+  };
+  struct Case {
+    const char* name;
+    QByteArray text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"200,000 arrays deep", nested(200000).toUtf8(), false},
+      {"one past the depth limit", nested(ParsedAnswer::maxDepth + 1).toUtf8(), false},
+      {"at the depth limit", nested(ParsedAnswer::maxDepth).toUtf8(), true},
+      {"one value past the limit", zeros(ParsedAnswer::maxValues), false},  // the array is a value too
+      {"at the value limit", zeros(ParsedAnswer::maxValues - 1), true},
+  };
+  for (const Case& c : cases) {
+    const ParsedAnswer parsed(c.text);
+    EXPECT_EQ(parsed.isValid(), c.valid) << c.name;
+    EXPECT_EQ(parsed.value(QStringLiteral("a|b")), notGivenText) << c.name;
+  }
 }
 
 TEST(JsonValueTests, IsNumberTextAndIsPin) {

@@ -183,6 +183,7 @@ TEST_F(KeClient, AFailedBatchFillsNothingAndLaterBatchesStillGo) {
       {"402", KeFault::NoCredits, u"insufficient credits"_s},
       {"5xx", KeFault::ServerError, u"HTTP 503"_s},
       {"not JSON", KeFault::NotJson, u"not JSON (90 keywords left waiting)"_s},
+      {"nested 200,000 deep", KeFault::DeeplyNested, u"not JSON (90 keywords left waiting)"_s},
       {"time-out", KeFault::Slow, u"failed"_s},
   };
   for (const auto& c : cases) {

@@ -204,3 +204,53 @@ TEST(SearchVolumeImport, ATableWithoutTheColumnsTakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes that put `tail`'s first byte at `offset` exactly: the head, then one filler line of the
+// length that is missing (overlong when the gap is large), then the tail.
+QByteArray placedAt(const QByteArray& head, qint64 offset, const QByteArray& tail, const QByteArray& fillerEnd) {
+  QByteArray out = head;
+  out += QByteArray(offset - head.size() - fillerEnd.size(), 'x') + fillerEnd;
+  return out + tail;
+}
+
+}  // namespace
+
+TEST(SearchVolumeImport, FilesAreReadInPiecesWithoutLosingALineOrACharacter) {
+  // The reader takes the file a MiB at a time: a "\r\n" or a two-byte character may straddle a
+  // piece, and a line far longer than any export's is passed over but still counted.
+  constexpr qint64 piece = 1 << 20;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    int row;
+    QString volume, cpc;
+  };
+  const Case cases[] = {
+      {"a planner's line break across pieces, after an overlong line",
+       placedAt("Keyword Stats 2025-01-01\r\n", piece,
+                "\nKeyword\tCurrency\tSegmentation\tAvg. monthly searches\r\nx\r\ny\r\n"
+                "rose gold\tUSD\t\t2400\t\t\t\tLow\t0.50\t1.20\r\n",
+                "\r"),
+       1, u"2,400"_s, u"0.85"_s},
+      {"a character across pieces",
+       placedAt("Keyword;Avg. monthly searches\r\n", piece - 4, "caf\xC3\xA9 decor;555\r\n", ";1\r\n"), 5,
+       u"555"_s, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    const QString path = rig.data.path() + u"export.csv"_s;
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    const SearchDataImport result = InsertSearchData(rig.target, {path}, &rig.port);
+    EXPECT_EQ(result.filesRecognised, 1);
+    EXPECT_EQ(rig.grid.cell(rig.target.VolumeCol, c.row), c.volume);
+    if (!c.cpc.isEmpty()) {
+      EXPECT_EQ(rig.grid.cell(rig.target.cpcCol, c.row), c.cpc);
+    }
+  }
+}
