@@ -109,7 +109,17 @@ FakeResponse FakeTrends::page(const std::string& json) const {
   return wrapped(json);
 }
 
-FakeResponse FakeTrends::wrapped(const std::string& json) const {
+FakeResponse FakeTrends::wrapped(const std::string& raw) const {
+  // The page source a browser hands over holds the answer as markup text, in which "&", "<" and
+  // ">" are written as character references.
+  std::string json;
+  json.reserve(raw.size());
+  for (char c : raw) {
+    if (c == '&') json += "&amp;";
+    else if (c == '<') json += "&lt;";
+    else if (c == '>') json += "&gt;";
+    else json += c;
+  }
   QMutexLocker l(&mutex_);
   switch (browser_ ? Wrap::Pre : wrap_) {
     case Wrap::Bare: return FakeResponse::text(json, "application/json");

@@ -109,7 +109,8 @@ QString TrendsClient::load(const QString& url) {
     summary_.lastFailure = page.message;
     return {};
   }
-  return page.text;
+  // Every page the browser hands over is markup around the answer; each is read as the answer.
+  return UnwrapTrendsPage(page.text);
 }
 
 bool TrendsClient::aborted() const { return run_.myabort == 1; }
