@@ -336,7 +336,7 @@ TEST(AnnotationCollectors, KeywordAnswersWithoutInterestDataFail) {
     if (!c.filled) {
       EXPECT_EQ(rig.cells().at(0), (L({"quiet corner", "2", "12", "not-found", "not-found", "not-found", "not-found",
                                        "not-found", "not-found"})));
-      EXPECT_EQ(summary.badAnswer, 1);
+      EXPECT_EQ(summary.kept, 1);  // "kept 1 with missing values", not filled
     }
   }
 }
