@@ -2,6 +2,7 @@
 
 #include "TableOutput.h"
 
+#include "core/Texts.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
@@ -33,10 +34,20 @@ int finishAnnotations(Workbench& bench, ResultsTable& table, const QString& targ
     err << summary << Qt::endl;
     return 1;
   }
+  // A row whose interest page could not be read keeps its name with "not-found" figures; a page
+  // that was read always gives a volume, 0 included.
+  int failed = 0;
+  const int volumeCol = ColExists(table, QStringLiteral("Search Volume"));
+  for (int r = 1; volumeCol > 0 && r < table.rowCount(); ++r)
+    if (table.cell(volumeCol, r).trimmed() == notFoundText) ++failed;
+  if (failed > 0)
+    summary += QStringLiteral(" ") + QString::number(failed) + QStringLiteral(" of ") + QString::number(rows) +
+               (rows == 1 ? QStringLiteral(" row got") : QStringLiteral(" rows got")) +
+               QStringLiteral(" no interest page.");
   const bool written = writeTable(table, target, err, &bench.settings());
   if (written) out << rows << " rows written to " << target << Qt::endl;
   err << summary << Qt::endl;
-  return written ? 0 : 1;
+  return written && failed < rows ? 0 : 1;
 }
 
 bool readMemoFile(const QString& path, QString* text, QTextStream& err) {

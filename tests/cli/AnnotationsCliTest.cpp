@@ -69,8 +69,10 @@ TEST_F(AnnotationsCli, BohoBedroomSearchWritesFiftyRows) {
   const QStringList rows = lines(csv);
   ASSERT_EQ(rows.size(), 51);
   EXPECT_TRUE(rows.at(0).startsWith(u"Annotation,"_s)) << rows.at(0).toStdString();
-  EXPECT_TRUE(rows.at(1).startsWith(u"boho idea 0,"_s)) << rows.at(1).toStdString();
-  EXPECT_TRUE(rows.at(50).startsWith(u"boho idea 49,"_s)) << rows.at(50).toStdString();
+  // Rows keep the name the pin lists; only the row the extra pass filled again is lower-cased.
+  EXPECT_TRUE(rows.at(1).startsWith(u"Boho Idea 0,"_s)) << rows.at(1).toStdString();
+  EXPECT_TRUE(rows.at(4).startsWith(u"boho idea 3,"_s)) << rows.at(4).toStdString();
+  EXPECT_TRUE(rows.at(50).startsWith(u"Boho Idea 49,"_s)) << rows.at(50).toStdString();
   // The zero-volume interest sits on two pins, so the search asked it twice; then its detail pass
   // and the one extra pass.
   EXPECT_EQ(annotations.interestRequests(u"900003"_s), 4);
@@ -105,6 +107,31 @@ TEST_F(AnnotationsCli, PinsAndKeywordsFromFiles) {
   EXPECT_EQ(out.trimmed(), u"2 rows written to "_s + kcsv);
   EXPECT_TRUE(lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,2,001,"_s) || lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,\"2,001\""_s))
       << lines(kcsv).at(1).toStdString();
+}
+
+TEST_F(AnnotationsCli, KeywordsWithoutInterestPagesFail) {
+  annotations.addInterest({.id = u"960"_s, .name = u"Quiet Corner"_s, .raw = "{}"});
+  annotations.addInterest({.id = u"961"_s, .name = u"Loud Corner"_s, .volumes = {0}});
+  const QString words = outDir.filePath(u"words.txt"_s);
+  const QString csv = outDir.filePath(u"words.csv"_s);
+  const auto run = [&](const QByteArray& list, QString* err) {
+    QFile wf(words);
+    EXPECT_TRUE(wf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    wf.write(list);
+    wf.close();
+    QString out;
+    return runCli(baseArgs() + QStringList{u"annotations"_s, u"keywords"_s, words, u"-o"_s, csv}, &out, err);
+  };
+  QString err;
+  // Every answer said nothing about its interest: the keywords stay, the run failed.
+  EXPECT_EQ(run("Quiet Corner\n", &err), 1);
+  EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 1 row got no interest page."_s)) << err.toStdString();
+  EXPECT_TRUE(lines(csv).at(1).startsWith(u"quiet corner,2,12,not-found,not-found,"_s)) << lines(csv).at(1).toStdString();
+  // A page that says 0 is an answer; with one row read the run succeeds and names the other.
+  err.clear();
+  EXPECT_EQ(run("Quiet Corner\nLoud Corner\n", &err), 0) << err.toStdString();
+  EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 2 rows got no interest page."_s)) << err.toStdString();
+  EXPECT_TRUE(lines(csv).at(2).startsWith(u"loud corner,2,11,0,"_s)) << lines(csv).at(2).toStdString();
 }
 
 TEST_F(AnnotationsCli, NothingFoundIsAnErrorWithoutAFile) {

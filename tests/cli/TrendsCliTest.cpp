@@ -128,3 +128,26 @@ TEST_F(TrendsCli, NothingFoundAndBadInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The site read as the signed-in browser shows it: markup with the answer's "&", "<" and ">"
+// escaped. The command asks for and writes the terms as the site spells them.
+TEST_F(TrendsCli, LatestTermsWithMarkupCharacters) {
+  site.setBrowserPages(true);
+  site.setTopTerms({u"mac & cheese"_s, u"a<b> c"_s});
+  site.setMetrics(u"mac & cheese"_s, {10, 20, 30});
+  site.setMetrics(u"a<b> c"_s, {4, 4});
+  const QString csv = outDir.filePath(u"latest.csv"_s);
+  QString out, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"trends"_s, u"latest"_s, u"-o"_s, csv}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(site.params("/metrics/", "terms"), QStringList{u"mac & cheese,a<b> c"_s});
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains(u",mac & cheese,Latest Trends,3,12,US,15,5,2,20,"_s)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u",a<b> c,Latest Trends,"_s)) << text.toStdString();
+  EXPECT_FALSE(text.contains(u"&amp;"_s) || text.contains(u"&lt;"_s));
+}
+
+}  // namespace

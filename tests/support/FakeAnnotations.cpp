@@ -52,31 +52,50 @@ void FakeAnnotations::addInterest(const FakeInterest& interest) {
 }
 
 void FakeAnnotations::addPin(const QString& pinId, const QStringList& interestIds, PinFault fault) {
-  QJsonArray list;
+  QList<FakeInterest> listed;
   {
     QMutexLocker lock(&mutex_);
-    for (const QString& id : interestIds) {
-      const FakeInterest i = byId_.value(id);
-      list.append(QJsonObject{{QStringLiteral("name"), i.name}, {QStringLiteral("url"), ideasPath(i)}});
-    }
+    for (const QString& id : interestIds) listed << byId_.value(id);
   }
+  // The service lists a pin's annotations as an object with one member per annotation, named
+  // after it, in the order it gives them; QJsonObject would sort the members, so the object is
+  // written as text.
+  const auto quoted = [](const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+  };
+  QByteArray object = "{";
+  QJsonArray visual;
+  for (const FakeInterest& i : listed) {
+    if (object.size() > 1) object += ',';
+    object += quoted(i.name) + ':' +
+              QJsonDocument(QJsonObject{{QStringLiteral("name"), i.name}, {QStringLiteral("url"), ideasPath(i)}})
+                  .toJson(QJsonDocument::Compact);
+    visual.append(i.name);
+  }
+  object += '}';
+  static const QString marker = QStringLiteral("@annotations_with_links@");
   FakePin pin;
   pin.id = pinId;
   pin.fault = fault;
-  pin.edit = [list](QJsonObject& data) {
+  pin.edit = [visual](QJsonObject& data) {
     QJsonObject join = data.value(QStringLiteral("pin_join")).toObject();
-    join.insert(QStringLiteral("annotations_with_links"), list);
-    QJsonArray visual;
-    for (const auto& a : list) visual.append(a.toObject().value(QStringLiteral("name")));
+    join.insert(QStringLiteral("annotations_with_links"), marker);
     join.insert(QStringLiteral("visual_annotation"), visual);
     data.insert(QStringLiteral("pin_join"), join);
   };
+  pin.text = [object](QByteArray& answer) { answer.replace('"' + marker.toUtf8() + '"', object); };
   fake_.addPin(pin);
 }
 
 void FakeAnnotations::setInterestDelay(int ms) {
   QMutexLocker lock(&mutex_);
   delayMs_ = ms;
+}
+
+QStringList FakeAnnotations::interestKeys() const {
+  QMutexLocker lock(&mutex_);
+  return keys_;
 }
 
 int FakeAnnotations::interestRequests() const {
@@ -176,7 +195,9 @@ FakeResponse FakeAnnotations::interestPage(const FakeRequest& request) {
     ++total_;
     delay = delayMs_;
     QString id = key;
-    if (!byId_.contains(id)) id = idByName_.value(key.replace(QLatin1Char('+'), QLatin1Char(' ')).toLower());
+    keys_ << key;
+    // Looked up as the service reads it: a "+" that reached it encoded is a plus sign, not a blank.
+    if (!byId_.contains(id)) id = idByName_.value(key.toLower());
     if (!byId_.contains(id)) {
       FakeResponse r = FakeResponse::withStatus(404, R"({"resource_response":{"status":"failure","http_status":404}})");
       r.delayMs = delay;
@@ -203,7 +224,7 @@ FakeResponse FakeAnnotations::interestPage(const FakeRequest& request) {
       r.body = full.left(full.size() / 2).toStdString();
       break;
     }
-    default: r.body = interestAnswer(interest, call).toStdString(); break;
+    default: r.body = (interest.raw.isEmpty() ? interestAnswer(interest, call) : interest.raw).toStdString(); break;
   }
   r.delayMs = delay + (interest.fault == PinFault::Slow ? fake_.slowMs : 0);
   return r;

@@ -27,6 +27,7 @@ struct FakeInterest {
   PinFault fault = PinFault::None;  // NotFound, ServerError, TooMany, Html, Truncated, Slow
   QStringList related = {};    // ids of related interests (seo_related_interests)
   QStringList additions = {};  // ids of "additional word" pivots (ideas_klp_pivots)
+  QByteArray raw = {};         // when set, the body of every 200 answer instead of the page
 };
 
 class FakeAnnotations {
@@ -47,6 +48,8 @@ public:
   void setInterestDelay(int ms);
 
   int interestRequests() const;
+  // The "interest" option of every interest request, decoded as the service decodes it.
+  QStringList interestKeys() const;
   int interestRequests(const QString& id) const;
 
 private:
@@ -57,6 +60,7 @@ private:
   QHash<QString, FakeInterest> byId_;
   QHash<QString, QString> idByName_;  // lower-case name -> id
   QHash<QString, int> calls_;
+  QStringList keys_;
   int total_ = 0;
   int delayMs_ = 0;
 };

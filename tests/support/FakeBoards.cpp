@@ -52,7 +52,7 @@ QJsonObject listItem(const FakeBoard& b, const QString& root) {
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("story")},
                        {QStringLiteral("story_type"), QStringLiteral("related_searches")}};
   QJsonObject owner = ownerObject(b, root);
-  owner.insert(QStringLiteral("follower_count"), QStringLiteral("4321"));
+  owner.insert(QStringLiteral("follower_count"), 4321);
   return QJsonObject{{QStringLiteral("node_id"), QStringLiteral("Qm9hcmQ6") + b.id},
                      {QStringLiteral("id"), b.id},
                      {QStringLiteral("type"), QStringLiteral("board")},

@@ -289,7 +289,8 @@ QByteArray FakePinterest::pinAnswer(const QString& id) const {
   data.insert(QStringLiteral("images"), images);
   if (pin.edit) pin.edit(data);
   QByteArray answer = QByteArray::fromStdString(json(envelope(data, QStringLiteral("v3_get_pin"))));
-  if (!pin.edit) {
+  if (pin.text) pin.text(answer);
+  if (!pin.edit && !pin.text) {
     QMutexLocker lock(&mutex_);
     answerCache_.insert(id, answer);
   }

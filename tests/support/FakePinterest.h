@@ -41,6 +41,9 @@ struct FakePin {
   PinFault fault = PinFault::None;
   // Changes to the answer's resource_response.data, made after the defaults.
   std::function<void(QJsonObject& data)> edit;
+  // Changes to the rendered answer text, made last: for what a QJsonObject cannot keep, such as
+  // the order of an object's members.
+  std::function<void(QByteArray& answer)> text;
 };
 
 class FakePinterest {

@@ -40,7 +40,7 @@ FakeTrends::FakeTrends() {
       QMutexLocker l(&mutex_);
       terms = prefix_.contains(query) ? prefix_.value(query) : madeUpPrefix(query);
     }
-    return FakeResponse::text("{\"status\":\"ok\",\"data\":" + termList(terms) + "}", "application/json");
+    return page("{\"status\":\"ok\",\"data\":" + termList(terms) + "}");
   });
   server_.route("/trends/related_terms/", [this](const FakeRequest& r) {
     if (auto f = failureOr("/related_terms/"); f.status != 200) return f;
@@ -50,13 +50,16 @@ FakeTrends::FakeTrends() {
       QMutexLocker l(&mutex_);
       terms = related_.contains(keyword) ? related_.value(keyword) : madeUpRelated(keyword);
     }
-    return FakeResponse::text("{\"request_term\":\"" + jsonText(keyword) + "\",\"related\":" + termList(terms) + "}",
-                              "application/json");
+    return page("{\"request_term\":\"" + jsonText(keyword) + "\",\"related\":" + termList(terms) + "}");
   });
   server_.route("/trends/latest_available_date/", [this](const FakeRequest&) {
     if (auto f = failureOr("/latest_available_date/"); f.status != 200) return f;
-    QMutexLocker l(&mutex_);
-    return FakeResponse::text("{\"Date\":\"" + latestDate_.toStdString() + "\",\"lag_days\":3}", "application/json");
+    std::string json;
+    {
+      QMutexLocker l(&mutex_);
+      json = "{\"Date\":\"" + latestDate_.toStdString() + "\",\"lag_days\":3}";
+    }
+    return page(json);
   });
   server_.route("/trends/top_trends_filtered/", [this](const FakeRequest&) {
     if (auto f = failureOr("/top_trends_filtered/"); f.status != 200) return f;
@@ -98,9 +101,27 @@ FakeTrends::FakeTrends() {
   });
 }
 
-FakeResponse FakeTrends::wrapped(const std::string& json) const {
+FakeResponse FakeTrends::page(const std::string& json) const {
+  {
+    QMutexLocker l(&mutex_);
+    if (!browser_) return FakeResponse::text(json, "application/json");
+  }
+  return wrapped(json);
+}
+
+FakeResponse FakeTrends::wrapped(const std::string& raw) const {
+  // The page source a browser hands over holds the answer as markup text, in which "&", "<" and
+  // ">" are written as character references.
+  std::string json;
+  json.reserve(raw.size());
+  for (char c : raw) {
+    if (c == '&') json += "&amp;";
+    else if (c == '<') json += "&lt;";
+    else if (c == '>') json += "&gt;";
+    else json += c;
+  }
   QMutexLocker l(&mutex_);
-  switch (wrap_) {
+  switch (browser_ ? Wrap::Pre : wrap_) {
     case Wrap::Bare: return FakeResponse::text(json, "application/json");
     case Wrap::Pre:
       return FakeResponse::text("<html><head><meta name=\"color-scheme\" content=\"light dark\"></head><body>"

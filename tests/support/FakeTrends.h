@@ -42,6 +42,9 @@ public:
   void setLatestDate(const QString& date) { QMutexLocker l(&mutex_); latestDate_ = date; }
   // How "/top_trends_filtered/" and "/metrics/" are wrapped (Pre unless set).
   void setWrap(Wrap wrap) { QMutexLocker l(&mutex_); wrap_ = wrap; }
+  // Every one of the five pages comes as the signed-in browser hands it over: the answer as the
+  // text of a "pre" element in the page's source.
+  void setBrowserPages(bool on) { QMutexLocker l(&mutex_); browser_ = on; }
   // Every request to `path` (e.g. "/metrics/") answers this status with an error page.
   void setStatus(const std::string& path, int status);
 
@@ -59,6 +62,8 @@ public:
 
 private:
   FakeResponse wrapped(const std::string& json) const;
+  // A page that is wrapped only when the fake plays the browser.
+  FakeResponse page(const std::string& json) const;
   FakeResponse failureOr(const std::string& path) const;
 
   FakeServer server_;
@@ -69,6 +74,7 @@ private:
                         QStringLiteral("quiet term")};
   QString latestDate_ = QStringLiteral("2024-05-19");
   Wrap wrap_ = Wrap::Pre;
+  bool browser_ = false;
   QMap<std::string, int> statuses_;
 };
 

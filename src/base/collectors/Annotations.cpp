@@ -98,7 +98,10 @@ QString Annotations::PinterestScrape(const QString& curl, bool insertUrl) const 
 QList<PinAnnotation> Annotations::PinAnnotationList(const QString& pinAnswer) const {
   QList<PinAnnotation> list;
   const ParsedAnswer parsed(pinAnswer);
-  for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|pin_join|annotations_with_links"))) {
+  // The service writes this list as an object whose members are the annotations; an array of the
+  // same entries reads the same.
+  for (const ParsedAnswer& item :
+       parsed.entries(QStringLiteral("resource_response|data|pin_join|annotations_with_links"))) {
     const QString name = item.memberText(QStringLiteral("name"));
     const QString url = item.memberText(QStringLiteral("url"));
     if (name.isEmpty() || url.isEmpty()) continue;
@@ -107,10 +110,26 @@ QList<PinAnnotation> Annotations::PinAnnotationList(const QString& pinAnswer) co
   return list;
 }
 
+bool Annotations::HasInterestData(const QString& answer) {
+  return ParsedAnswer(answer).node(QStringLiteral("resource_response|data")).isObject();
+}
+
+AnnotationCells Annotations::ListedCells(const QString& answer, const QString& listName) const {
+  AnnotationCells cells = InterestCells(answer, listName);
+  for (auto& [title, value] : cells) {
+    if (title == kAnnotation) value = listName;
+    else if (title == kWordCount) value = GetWordCountStr(listName);
+    else if (title == kCharCount) value = QString::number(listName.size());
+  }
+  return cells;
+}
+
 AnnotationCells Annotations::InterestCells(const QString& answer, const QString& fallbackName) const {
   const ParsedAnswer parsed(answer);
   const ParsedAnswer data = parsed.node(QStringLiteral("resource_response|data"));
-  if (!parsed.isObject()) {
+  // An answer that says nothing about the interest (even a JSON object) is a failed one: its
+  // figures are unknown, not zero.
+  if (!data.isObject()) {
     const bool named = fallbackName != notGivenText;
     return {{kAnnotation, fallbackName},
             {kWordCount, named ? GetWordCountStr(fallbackName) : notFoundText},
@@ -168,10 +187,10 @@ RowOutcome Annotations::InsertTopicThread(ResultsTable& grid, int row, const Thr
   const int col = ColExists(grid, kAnnotation);
   const QString current = col > 0 ? grid.cell(col, row).trimmed() : notGivenText;
   const QString body = answer.ok ? answer.body : QString();
-  const bool isObject = ParsedAnswer(body).isObject();
+  const bool filled = HasInterestData(body);
   // A phrase typed by the user names the row until the interest page names it.
-  WriteCells(grid, row, InterestCells(body, isObject ? QString() : current));
-  if (isObject) return RowOutcome::Filled;
+  WriteCells(grid, row, InterestCells(body, filled ? QString() : current));
+  if (filled) return RowOutcome::Filled;
   if (answer.httpStatus == 404) return RowOutcome::PageNotFound;
   if (answer.httpStatus == 429 || answer.httpStatus == 503) return RowOutcome::RateLimited;
   if (answer.ok) return RowOutcome::BadAnswer;
@@ -249,7 +268,7 @@ bool Annotations::walkPins(PinWalk& walk, const QStringList& pinIds,
     QStringList urls;
     for (const PinAnnotation& a : list) {
       const QString id = InterestIdFromAddress(a.address);
-      const QString interest = id.isEmpty() ? QString(a.name.trimmed()).replace(QLatin1Char(' '), QLatin1Char('+')) : id;
+      const QString interest = id.isEmpty() ? InterestTextOf(a.name) : id;
       urls << InterestUrl(root_, interest, a.address, walk.timeStamp);
     }
     return urls;
@@ -314,9 +333,11 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
   QSet<QString> seenBookmarks;
   int idlePages = 0;
   auto onInterest = [&](const PinAnnotation& a, const QString& answer) {
-    if (!ParsedAnswer(answer).isObject()) return true;  // a failed request adds nothing
-    const AnnotationCells cells = InterestCells(answer, a.name);
-    if (CheckNoDuplicateIndex(grid, cells.first().second, annCol)) {
+    if (!HasInterestData(answer)) return true;  // a failed request adds nothing
+    // The row is named as the pin lists the annotation; the duplicate test compares that name
+    // exactly, and only a later fill from the interest page lower-cases it.
+    if (CheckNoDuplicateIndex(grid, a.name, annCol)) {
+      const AnnotationCells cells = ListedCells(answer, a.name);
       WriteCells(grid, TakeRow(grid), cells);
       ++rowsAdded_;
       port_.status(3, QStringLiteral("Annotation ") + QString::number(rowsAdded_) + QStringLiteral(" of ") +
@@ -414,11 +435,11 @@ Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& gri
   // Unlike the search, every pin's annotations get rows of their own, shared ones included.
   walkPins(
       walk, ids,
-      [&](const PinAnnotation&, const QString& answer) {
+      [&](const PinAnnotation& a, const QString& answer) {
         port_.status(3, QStringLiteral("Annotation ") + QString::number(++j) + QStringLiteral(" of ") +
                             QString::number(m));
-        if (!ParsedAnswer(answer).isObject()) return true;
-        WriteCells(grid, TakeRow(grid), InterestCells(answer, QString()));
+        if (!HasInterestData(answer)) return true;
+        WriteCells(grid, TakeRow(grid), ListedCells(answer, a.name));
         ++rowsAdded_;
         return true;
       },
@@ -511,7 +532,7 @@ Annotations::Outcome Annotations::related(ResultsTable& grid, int numThreads, bo
       const qsizetype at = link.indexOf(QLatin1String("/ideas/"));
       source = at >= 0 ? link.mid(at) : QStringLiteral("/ideas/") + interest + QLatin1Char('/');
     } else {
-      interest = QString(name).replace(QLatin1Char(' '), QLatin1Char('+'));
+      interest = InterestTextOf(name);
       source = QStringLiteral("/ideas/") + interest + QLatin1Char('/') + CreateRandomStringNumber(12) +
                QLatin1Char('/');
     }

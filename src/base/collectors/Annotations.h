@@ -72,6 +72,10 @@ public:
   // The interest answer's cells for a row named `fallbackName` when the answer names none.
   // A text that is no JSON object gives the not-found row of a failed request.
   AnnotationCells InterestCells(const QString& answer, const QString& fallbackName) const;
+  // The cells of a row a pin's annotation list names: the listed name, figures from the page.
+  AnnotationCells ListedCells(const QString& answer, const QString& listName) const;
+  // The answer carries the interest (resource_response.data is an object).
+  static bool HasInterestData(const QString& answer);
   // Writes the cells by title.
   static void WriteCells(ResultsTable& grid, int row, const AnnotationCells& cells);
   // The hand-back of "TOPICS" (failures included, with an empty body).

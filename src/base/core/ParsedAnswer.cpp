@@ -199,4 +199,13 @@ QList<ParsedAnswer> ParsedAnswer::items(const QString& path) const {
   return out;
 }
 
+QList<ParsedAnswer> ParsedAnswer::entries(const QString& path) const {
+  const Value* v = walkStrict(path);
+  if (v == nullptr || !v->IsObject()) return items(path);
+  QList<ParsedAnswer> out;
+  out.reserve(qsizetype(v->MemberCount()));
+  for (auto it = v->MemberBegin(); it != v->MemberEnd(); ++it) out.append(ParsedAnswer(doc_, &it->value));
+  return out;
+}
+
 }  // namespace tessaly

@@ -55,6 +55,9 @@ public:
   // value("resource_response|data|pinner|id"): the key-path walk depends on its root.
   ParsedAnswer node(const QString& path) const;
   QList<ParsedAnswer> items(const QString& path = QString()) const;
+  // For lists the service writes either way: the member values of the object at the path, in the
+  // order written, or the elements when it is an array.
+  QList<ParsedAnswer> entries(const QString& path = QString()) const;
 
 private:
   struct Document;

@@ -168,15 +168,23 @@ QString BoardFeedUrl(const QString& root, const QString& boardId, const QString&
          QStringLiteral("&_=") + QString::number(timeStamp);
 }
 
+QString InterestTextOf(const QString& name) { return name.trimmed().replace(QLatin1Char(' '), QLatin1Char('+')); }
+
+namespace {
+// The "+" standing for a blank in an interest text travels as itself, so the service reads it as
+// the blank it stands for; every other character is encoded as usual.
+QString keepPlus(QString encoded) { return encoded.replace(QStringLiteral("%2B"), QStringLiteral("+")); }
+}  // namespace
+
 QString InterestUrl(const QString& root, const QString& interest, const QString& sourceUrl,
                     qint64 timeStamp) {
   const QString data =
       QStringLiteral("{\"options\":{\"field_set_key\":\"ideas_hub\",\"get_page_metadata\":true,"
                      "\"interest\":\"") +
-      EncodeDataValue(interest) +
+      keepPlus(EncodeDataValue(interest)) +
       QStringLiteral("\",\"is_internal_preview\":false},\"context\":{}}");
   return siteRoot(root) + PinterestResourcePath(QStringLiteral("InterestResource")) +
-         QStringLiteral("?source_url=") + EncodeRequestValue(sourceUrl) + QStringLiteral("&data=") + data +
+         QStringLiteral("?source_url=") + keepPlus(EncodeRequestValue(sourceUrl)) + QStringLiteral("&data=") + data +
          QStringLiteral("&_=") + QString::number(timeStamp);
 }
 
@@ -206,7 +214,7 @@ QString TopicDetailUrl(const QString& root, const QString& name, const QString& 
     interest = annotationId.trimmed();
     slug = name.trimmed().replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('/') + interest;
   } else {
-    interest = name.trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('+'));
+    interest = InterestTextOf(name.toLower());
     slug = interest;
   }
   const QString data =
@@ -214,13 +222,10 @@ QString TopicDetailUrl(const QString& root, const QString& name, const QString& 
                      "\"interest\":\"") +
       JsonEscape(interest) + QStringLiteral("\",\"is_internal_preview\":false},\"context\":{}}");
   // The service reads "+" in the interest as a blank, so it travels as written.
-  QString encoded = EncodeRequestValue(data);
-  encoded.replace(QStringLiteral("%3A"), QStringLiteral(":"))
-      .replace(QStringLiteral("%2C"), QStringLiteral(","))
-      .replace(QStringLiteral("%2B"), QStringLiteral("+"));
+  QString encoded = keepPlus(EncodeRequestValue(data));
+  encoded.replace(QStringLiteral("%3A"), QStringLiteral(":")).replace(QStringLiteral("%2C"), QStringLiteral(","));
   // A "+" typed into a name is a blank to the service as well; anything else in the slug is encoded.
-  QString encodedSlug = EncodeRequestValue(slug);
-  encodedSlug.replace(QStringLiteral("%2B"), QStringLiteral("+"));
+  const QString encodedSlug = keepPlus(EncodeRequestValue(slug));
   return siteRoot(root) + PinterestResourcePath(QStringLiteral("InterestResource")) +
          QStringLiteral("?source_url=/ideas/") + encodedSlug + QStringLiteral("/+") + random12 +
          QStringLiteral("/&data=") + encoded + QStringLiteral("&_=") + QString::number(timeStamp);

@@ -51,6 +51,10 @@ QString UserPinsUrl(const QString& root, const QString& userName, const QString&
 QString BoardFeedUrl(const QString& root, const QString& boardId, const QString& bookmark,
                      int pageSize, qint64 timeStamp);
 
+// The interest text of an annotation known only by name: trimmed, each blank written "+". Every
+// interest request sends that "+" unencoded, so the service reads a blank there.
+QString InterestTextOf(const QString& name);
+
 // An interest page (InterestResource) as the collectors ask for it: `interest` is an interest id
 // or a name with blanks as "+", `sourceUrl` the page it stands for (a full address or a path).
 QString InterestUrl(const QString& root, const QString& interest, const QString& sourceUrl,

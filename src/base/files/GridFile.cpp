@@ -200,7 +200,12 @@ bool GridFile::write(const ResultsTable& grid, QIODevice* device, const HiddenDa
       const QByteArray extra = (c == 0 && fields) ? fields(r) : QByteArray();
       if (text.isEmpty() && extra.isEmpty()) continue;
       QByteArray bytes = encodeCellText(text).toUtf8();
-      if (!extra.isEmpty()) bytes.insert(std::max<qsizetype>(bytes.indexOf("</Z>"), 0), extra);
+      if (!extra.isEmpty()) {
+        // The fields go last into the row's hidden data; a row without any gets a block of its own.
+        const qsizetype end = bytes.indexOf("</Z>");
+        if (end >= 0) bytes.insert(end, extra);
+        else bytes += "<Z>" + extra + "</Z>";
+      }
       out.add(QByteArray::number(c) + ',' + QByteArray::number(r) + ',');
       out.add(bytes);
       out.endLine();

@@ -130,6 +130,8 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     lifted.insert(row, std::move(pic));
     QByteArray kept(bytes, p);
     if (hexEnd >= 0) kept.append(bytes + hexEnd + 1, utf8.size() - hexEnd - 1);
+    // A block that held nothing but the picture was made for it when saving.
+    if (kept.endsWith("<Z></Z>")) kept.chop(7);
     return kept;
   };
 

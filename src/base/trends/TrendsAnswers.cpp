@@ -81,11 +81,64 @@ QString ReadLatestDate(const QString& text) {
   return lower.mid(open + 1, close - open - 1);
 }
 
+QString DecodeMarkupText(const QString& text) {
+  if (!text.contains(QLatin1Char('&'))) return text;
+  static const QList<QPair<QString, QChar>> named = {
+      {QStringLiteral("amp"), QLatin1Char('&')},  {QStringLiteral("lt"), QLatin1Char('<')},
+      {QStringLiteral("gt"), QLatin1Char('>')},   {QStringLiteral("quot"), QLatin1Char('"')},
+      {QStringLiteral("apos"), QLatin1Char('\'')}, {QStringLiteral("nbsp"), QChar(0x00A0)}};
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const QChar c = text.at(i);
+    const qsizetype semi = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
+    // Character references are short; a "&" far from any ";" is a plain "&".
+    if (semi < 0 || semi - i > 10) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const QString name = text.mid(i + 1, semi - i - 1);
+    bool done = false;
+    if (name.startsWith(QLatin1Char('#'))) {
+      bool ok = false;
+      const bool hex = name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+      const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+      if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+        const char32_t cp = code;
+        out += QString::fromUcs4(&cp, 1);
+        done = true;
+      }
+    } else {
+      for (const auto& [entity, ch] : named)
+        if (name == entity) {
+          out += ch;
+          done = true;
+          break;
+        }
+    }
+    if (done) {
+      i = semi + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
 QString UnwrapTrendsPage(const QString& text) {
+  // Only a page of markup is unwrapped; a bare answer may hold "<pre" inside a term.
+  if (!TrimBlanks(text).startsWith(QLatin1Char('<'))) return text;
   const QString lower = text.toLower();
-  if (lower.contains(QStringLiteral("<pre"))) return ParseITags(text, QStringLiteral("pre"));
-  if (lower.contains(QStringLiteral("<div"))) return ParseITags(text, QStringLiteral("div"));
-  return text;
+  QString inner;
+  if (lower.contains(QStringLiteral("<pre"))) inner = ParseITags(text, QStringLiteral("pre"));
+  else if (lower.contains(QStringLiteral("<div"))) inner = ParseITags(text, QStringLiteral("div"));
+  else return text;
+  // The browser writes the answer's "&", "<" and ">" as markup text; decoded here, once, the
+  // answer reads as the site wrote it.
+  return DecodeMarkupText(inner);
 }
 
 QStringList ReadTopTerms(const QString& text) {

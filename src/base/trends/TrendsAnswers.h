@@ -24,9 +24,14 @@ QList<TrendTermCounts> ReadTermCounts(const QString& text, bool keepEmptyPieces)
 // "2024-05-19"; empty when absent.
 QString ReadLatestDate(const QString& text);
 
-// A page as the browser shows it: the inner text of its first "pre" element when it has one,
-// else of its first "div"; a page with neither is taken as the bare answer.
+// A page as the browser shows it (markup, the answer as the text of its first "pre" element, else
+// of its first "div"): that text with its character references decoded once. A bare answer, or
+// markup with neither element, is returned as it is, so unwrapping twice changes nothing.
 QString UnwrapTrendsPage(const QString& text);
+
+// Markup text with its character references (&amp; &lt; &gt; &quot; &apos; &nbsp; and numeric
+// ones) decoded in one pass: "&amp;lt;" gives "&lt;". Anything else stays as written.
+QString DecodeMarkupText(const QString& text);
 
 // The trimmed, non-empty terms of "/top_trends_filtered/" (already unwrapped), in order.
 QStringList ReadTopTerms(const QString& text);

@@ -120,7 +120,8 @@ QString TrendsClient::load(const QString& url) {
     }
     return {};
   }
-  return page.text;
+  // Every page the browser hands over is markup around the answer; each is read as the answer.
+  return UnwrapTrendsPage(page.text);
 }
 
 bool TrendsClient::aborted() const { return run_.myabort == 1 || ended_; }

@@ -3,9 +3,11 @@
 #include "collectors/Annotations.h"
 #include "core/PinterestRequests.h"
 #include "core/Texts.h"
+#include "engine/RunSummary.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QUrl>
 
 #include <ostream>
@@ -78,6 +80,47 @@ TEST(AnnotationRequests, CollectorInterestRequestEscapesItsValues) {
 }
 
 // ---- the nine columns ------------------------------------------------------------------------
+
+QString fixtureText(const char* name) {
+  QFile f(QStringLiteral(TESSALY_FIXTURES "/") + QLatin1String(name));
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The readers on saved answers of the service.
+TEST(AnnotationReaders, PinListAndInterestPageFromSavedAnswers) {
+  RunState run;
+  ToolState state;
+  Hosts hosts;
+  hosts.pinterest = kRoot;
+  HttpFetcher fetcher(hosts, run);
+  RecordingPort port;
+  RunEngine engine(run, fetcher, port);
+  Annotations tool(run, state, hosts, fetcher, engine, port);
+
+  // The service writes the list as an object of {name, url} members, in its own order.
+  const QList<PinAnnotation> listed = tool.PinAnnotationList(fixtureText("pin_detail.json"));
+  ASSERT_EQ(listed.size(), 5);
+  EXPECT_EQ(listed.first(), (PinAnnotation{QStringLiteral("Open Kitchen Shelving"),
+                                           kRoot + QStringLiteral("/ideas/open-kitchen-shelving/666116117642/")}));
+  EXPECT_EQ(listed.last().name, QStringLiteral("Cottage Kitchen"));
+  // The same entries as an array read the same.
+  const QList<PinAnnotation> asArray = tool.PinAnnotationList(QStringLiteral(
+      R"({"resource_response":{"data":{"pin_join":{"annotations_with_links":[)"
+      R"({"name":"Open Kitchen Shelving","url":"/ideas/open-kitchen-shelving/666116117642/"}]}}}})"));
+  ASSERT_EQ(asArray.size(), 1);
+  EXPECT_EQ(asArray.first(), listed.first());
+
+  const AnnotationCells cells = tool.InterestCells(fixtureText("interest.json"), QString());
+  QStringList values;
+  for (const auto& cell : cells) values << cell.second;
+  EXPECT_EQ(values, (QStringList{
+                        QStringLiteral("boho bedroom"), QStringLiteral("2"), QStringLiteral("12"),
+                        QStringLiteral("125,000"), QStringLiteral("4,321"), QStringLiteral("Mar 4, 2024"),
+                        QStringLiteral("937120187016"),
+                        QStringLiteral("<a href=\"") + kRoot + QStringLiteral("/ideas/home-decor/918105274631/\">Home Decor</a> > ") +
+                            QStringLiteral("<a href=\"") + kRoot + QStringLiteral("/ideas/bedroom/935249274030/\">Bedroom</a>"),
+                        kRoot + QStringLiteral("/ideas/boho-bedroom/937120187016/")}));
+}
 
 TEST(AnnotationCellsTest, NineColumnsFromRealSizedAnswersWithAbsentMembers) {
   FakePinterest fake;
@@ -166,7 +209,7 @@ TEST(AnnotationCollectors, SearchKeepsOneRowPerNamePinLinksOnePerPin) {
             Annotations::Outcome::Done);
   ASSERT_TRUE(rig.waitIdle());
   EXPECT_EQ(rig.column(QStringLiteral("Annotation")),
-            (L({"idea 0", "idea 1", "idea 2", "idea 3", "idea 4", "idea 5", "idea 6"})));
+            (L({"Idea 0", "Idea 1", "Idea 2", "Idea 3", "Idea 4", "Idea 5", "Idea 6"})));
   EXPECT_EQ(rig.cell(QStringLiteral("Search Volume"), 3), QStringLiteral("1,002"));
   EXPECT_EQ(rig.port.warnings, QStringList());
 
@@ -177,7 +220,7 @@ TEST(AnnotationCollectors, SearchKeepsOneRowPerNamePinLinksOnePerPin) {
   ASSERT_TRUE(links.waitIdle());
   // The repeated pin id counts once; the shared annotations get a row per pin.
   EXPECT_EQ(links.column(QStringLiteral("Annotation")),
-            (L({"idea 0", "idea 1", "idea 2", "idea 2", "idea 3", "idea 4", "idea 4", "idea 5", "idea 6"})));
+            (L({"Idea 0", "Idea 1", "Idea 2", "Idea 2", "Idea 3", "Idea 4", "Idea 4", "Idea 5", "Idea 6"})));
   EXPECT_EQ(links.port.statusText[2], QStringLiteral("Done"));
 }
 
@@ -186,7 +229,7 @@ TEST(AnnotationCollectors, SearchStopsAtTheTotalInsideAPinAndWhenPagesRepeat) {
   stockFake(rig, 4);  // 9 names
   rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("boho bedroom"), QStringLiteral("pins"), 4, 5);
   ASSERT_TRUE(rig.waitIdle());
-  EXPECT_EQ(rig.column(QStringLiteral("Annotation")), (L({"idea 0", "idea 1", "idea 2", "idea 3"})));
+  EXPECT_EQ(rig.column(QStringLiteral("Annotation")), (L({"Idea 0", "Idea 1", "Idea 2", "Idea 3"})));
 
   // Pages that keep serving the same pins with a fresh cursor end the search too.
   AnnotationRig loop;
@@ -259,6 +302,94 @@ TEST(AnnotationCollectors, KeywordsAreLowerCasedDeduplicatedAndFilledByName) {
   rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("BOHO bedroom"), 5);
   EXPECT_EQ(rig.port.informations.last(), QStringLiteral("All keywords are already in the data grid."));
   EXPECT_TRUE(rig.tool().idle());
+}
+
+// An answer that says nothing about the interest is a failed one: the row keeps the typed
+// keyword, its figures are "not-found" and the run counts it as failed; only a page that says 0
+// gives 0.
+TEST(AnnotationCollectors, KeywordAnswersWithoutInterestDataFail) {
+  struct Case {
+    const char* body;
+    bool filled;
+    const char* wantVolume;
+  };
+  const Case cases[] = {
+      {"{}", false, "not-found"},
+      {R"({"resource_response":{"status":"success","code":0}})", false, "not-found"},
+      {R"({"resource_response":{"status":"success","data":null}})", false, "not-found"},
+      {R"({"resource_response":{"data":[]}})", false, "not-found"},
+      {"[]", false, "not-found"},
+      {R"({"resource_response":{"data":{"id":"950","seo_canonical_display_name":"Quiet Corner","internal_search_count":0}}})",
+       true, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    AnnotationRig rig;
+    rig.annotations.addInterest({.id = QStringLiteral("950"), .name = QStringLiteral("Quiet Corner"), .raw = c.body});
+    rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("Quiet Corner\n"), 5);
+    ASSERT_TRUE(rig.waitIdle());
+    ASSERT_EQ(rig.grid->rowCount(), 2);
+    EXPECT_EQ(rig.cell(QStringLiteral("Annotation"), 1), QStringLiteral("quiet corner"));
+    EXPECT_EQ(rig.cell(QStringLiteral("Search Volume"), 1), QString::fromUtf8(c.wantVolume));
+    const RunSummary summary = rig.bench.engine().lastSummary();
+    EXPECT_EQ(summary.filled, c.filled ? 1 : 0);
+    if (!c.filled) {
+      EXPECT_EQ(rig.cells().at(0), (L({"quiet corner", "2", "12", "not-found", "not-found", "not-found", "not-found",
+                                       "not-found", "not-found"})));
+      EXPECT_EQ(summary.kept, 1);  // "kept 1 with missing values", not filled
+    }
+  }
+}
+
+// A row without an id asks for its name with each blank written "+" where the service reads a
+// blank, on the related route and in the detail run alike.
+TEST(AnnotationCollectors, NamesWithoutIdReachTheServiceWithBlanks) {
+  AnnotationRig rig;
+  rig.annotations.addInterest({.id = QStringLiteral("31"), .name = QStringLiteral("Rattan Chair")});
+  rig.annotations.addInterest({.id = QStringLiteral("30"), .name = QStringLiteral("Boho Bedroom"),
+                               .related = {QStringLiteral("31")}});
+  const int row = Annotations::TakeRow(*rig.grid);
+  Annotations::WriteCells(*rig.grid, row,
+                          {{QStringLiteral("Annotation"), QStringLiteral("Boho Bedroom")},
+                           {QStringLiteral("Annotation Id"), QStringLiteral("not-found")},
+                           {QStringLiteral("Search Volume"), QStringLiteral("12")}});
+  rig.grid->setChecked(row, true);
+  rig.tool().GetRelatedTopicsBtnClick(*rig.grid, 5);
+  ASSERT_TRUE(rig.waitIdle());
+  rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("Cozy Reading Nook"), 5);
+  ASSERT_TRUE(rig.waitIdle());
+  const QStringList keys = rig.annotations.interestKeys();
+  ASSERT_GE(keys.size(), 3);
+  EXPECT_EQ(keys.at(0), QStringLiteral("Boho Bedroom"));  // the related route
+  EXPECT_TRUE(keys.contains(QStringLiteral("cozy reading nook"))) << keys.join(u'|').toStdString();
+  EXPECT_EQ(rig.column(QStringLiteral("Annotation")).mid(0, 2), (L({"Boho Bedroom", "rattan chair"})));
+  for (const std::string& target : rig.fake.rawTargets())
+    if (target.find("InterestResource") != std::string::npos) EXPECT_EQ(target.find("%2B"), std::string::npos) << target;
+}
+
+// The collectors name a row as the pin lists the annotation and test duplicates on that name
+// exactly; a row is lower-cased only when a detail pass fills it from its interest page.
+TEST(AnnotationCollectors, PinRoutesKeepTheListedNameUntilARowIsFilled) {
+  AnnotationRig rig;
+  rig.annotations.addInterest({.id = QStringLiteral("41"), .name = QStringLiteral("Boho Bedroom"), .volumes = {900}});
+  rig.annotations.addInterest({.id = QStringLiteral("42"), .name = QStringLiteral("boho bedroom"), .volumes = {700}});
+  rig.annotations.addInterest({.id = QStringLiteral("43"), .name = QStringLiteral("Rattan Chair"), .volumes = {0, 55}});
+  rig.annotations.addPin(QStringLiteral("5100000000001"), {QStringLiteral("41"), QStringLiteral("43")});
+  rig.annotations.addPin(QStringLiteral("5100000000002"), {QStringLiteral("42"), QStringLiteral("41")});
+  rig.fake.setSearchResults(QStringLiteral("boho"), {QStringLiteral("5100000000001"), QStringLiteral("5100000000002")});
+  rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("boho"), QStringLiteral("pins"), 50, 5);
+  ASSERT_TRUE(rig.waitIdle());
+  // "Rattan Chair" came with 0 and was asked again by the extra pass, which lower-cased it.
+  EXPECT_EQ(rig.column(QStringLiteral("Annotation")), (L({"Boho Bedroom", "rattan chair", "boho bedroom"})));
+  EXPECT_EQ(rig.column(QStringLiteral("Character Count")), (L({"12", "12", "12"})));
+  EXPECT_EQ(rig.column(QStringLiteral("Search Volume")), (L({"900", "55", "700"})));
+
+  AnnotationRig links;
+  links.annotations.addInterest({.id = QStringLiteral("41"), .name = QStringLiteral("Boho Bedroom"), .volumes = {900}});
+  links.annotations.addPin(QStringLiteral("5100000000001"), {QStringLiteral("41")});
+  links.tool().TopicExtractFromPinsBtnClick(*links.grid, QStringLiteral("5100000000001"), 5);
+  ASSERT_TRUE(links.waitIdle());
+  EXPECT_EQ(links.column(QStringLiteral("Annotation")), (L({"Boho Bedroom"})));
 }
 
 TEST(AnnotationCollectors, RelatedAndAdditionsAddNewNamesOnly) {

@@ -64,8 +64,9 @@ TEST(GridFile, HiddenDataFieldsGoBeforeTheFirstClosingMarkerOnlyInTheFile) {
   t.setCell(0, 3, QStringLiteral("no block"));
   const QByteArray bytes = writeToBytes(t, [](int row) { return QByteArray("K:") + QByteArray::number(row) + '|'; });
   EXPECT_TRUE(bytes.contains("0,1,<Z>Image:a|K:1|</Z>\r\n"));
-  EXPECT_TRUE(bytes.contains("0,2,K:2|\r\n"));  // an empty hidden cell still carries the fields
-  EXPECT_TRUE(bytes.contains("0,3,K:3|no block\r\n"));
+  // A cell without a hidden block gets one of its own for the fields.
+  EXPECT_TRUE(bytes.contains("0,2,<Z>K:2|</Z>\r\n"));
+  EXPECT_TRUE(bytes.contains("0,3,no block<Z>K:3|</Z>\r\n"));
   EXPECT_EQ(t.cell(0, 1), QStringLiteral("<Z>Image:a|</Z>"));
 }
 

@@ -127,6 +127,34 @@ TEST_F(ProjectFilesTest, TrendRowKeepsItsOwnImageNameField) {
   EXPECT_EQ(saveBytes(fresh, QStringLiteral("t3.qztf")), first);
 }
 
+// Keywords Everywhere rows hold no hidden data of their own: the picture fields get a block of
+// their own, which loading takes away again with the fields.
+TEST_F(ProjectFilesTest, KeywordsEverywhereRowGetsAHiddenBlockForItsPicture) {
+  ResultsTable& g = t.grid(QStringLiteral("KEGrid"));
+  const int chart = GetColIndex(g, QStringLiteral("Chart"));
+  g.pictures().add(QStringLiteral("imageKq"), test::solidPicture(qRgb(239, 14, 14)));
+  g.addCheckBox(1, false);
+  g.setCellPicture(chart, 1, QStringLiteral("imageKq"));
+  g.setCell(chart, 1, QStringLiteral("<Z>January, 2024=100|February, 2024=200|</Z>"));
+  put(g, QStringLiteral("Keyword"), 1, QStringLiteral("boho bedroom"));
+  put(g, QStringLiteral("Word Count"), 1, QStringLiteral("2"));
+  put(g, QStringLiteral("Volume"), 1, QStringLiteral("12,000"));
+
+  const QByteArray first = saveBytes(g, QStringLiteral("k.qkdf"));
+  const QByteArray hex = g.pictures().png(QStringLiteral("imageKq")).toHex().toUpper();
+  EXPECT_TRUE(first.contains("\r\n0,1,<Z>ImageName:imageKq|ImageHex:" + hex + "|</Z>\r\n")) << first.left(400).toStdString();
+  EXPECT_EQ(g.cell(0, 1), QString());
+
+  ResultsTable& fresh = t.fresh(QStringLiteral("KEGrid"));
+  RecordingPort port;
+  ProjectFiles::load(fresh, {path(QStringLiteral("k.qkdf"))}, t.catalogue, port);
+  EXPECT_TRUE(port.errors.isEmpty() && port.warnings.isEmpty());
+  EXPECT_EQ(fresh.cell(0, 1), QString());
+  EXPECT_EQ(fresh.cellPicture(chart, 1), QStringLiteral("imageKq"));
+  EXPECT_FALSE(fresh.pictures().image(QStringLiteral("imageKq")).isNull());
+  EXPECT_EQ(saveBytes(fresh, QStringLiteral("k2.qkdf")), first);
+}
+
 TEST_F(ProjectFilesTest, OldPinsFileGetsTheMissingColumnAtItsCataloguePlace) {
   ResultsTable& g = t.grid(kPins);
   addPins(g, 2);

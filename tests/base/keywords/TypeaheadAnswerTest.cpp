@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -116,6 +118,20 @@ TEST_F(KeywordRows, SkippedSuggestionsUseUpNoRankAndRanksRestartPerQuery) {
 
 TEST(KeywordStatus, ShowsTheQueryAndItsPlace) {
   EXPECT_EQ(KeywordGenerator::statusText(u"dog a"_s, 1, 37), u"Seed: \"dog a\" ( 2 of 37 )"_s);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader on a saved answer of the service: the "query" of every suggestion item in order,
+// the account item between them giving none.
+TEST(TypeaheadAnswer, SavedAnswer) {
+  QFile f(QStringLiteral(TESSALY_FIXTURES "/typeahead.json"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(tessaly::ParseTypeaheadAnswer(QString::fromUtf8(f.readAll())),
+            (QStringList{QStringLiteral("dog toys"), QStringLiteral("dog toys diy"),
+                         QStringLiteral("dog toys for aggressive chewers"), QStringLiteral("dog toy caf\u00e9")}));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The trends site's answers read as text, and the addresses the client asks.
 #include "trends/TrendsAnswers.h"
 #include "trends/TrendsRequests.h"
+#include "core/TextHelpers.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,60 @@ TEST(TrendsRequests, AddressesEncodeTermsAsAWhole) {
        u"http://127.0.0.1:5/trends/related_terms/?requestTerm=cat+tree&country=US"_s},
   };
   for (const auto& c : cases) EXPECT_EQ(c.url, c.expected) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+QString savedAnswer(const QString& name) {
+  QFile f(QStringLiteral(TESSALY_FIXTURES "/") + name);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(TrendsAnswers, MarkupTextIsDecodedOnce) {
+  const struct {
+    QString in, out;
+  } cases[] = {
+      {u"mac &amp; cheese"_s, u"mac & cheese"_s},
+      {u"&lt;b&gt; &quot;x&quot; &#38; &#x3C; &apos;"_s, u"<b> \"x\" & < '"_s},
+      {u"&amp;lt; stays one step"_s, u"&lt; stays one step"_s},
+      {u"AT&T & co; &bogus; &#xZZ; &"_s, u"AT&T & co; &bogus; &#xZZ; &"_s},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeMarkupText(c.in), c.out);
+  // A bare answer is not markup, whatever its terms hold.
+  const QString bare = uR"({"data":[{"term":"<pre>x</pre> &amp;","counts":[1]}]})"_s;
+  EXPECT_EQ(UnwrapTrendsPage(bare), bare);
+  EXPECT_EQ(UnwrapTrendsPage(UnwrapTrendsPage(u"<html><pre>[&quot;a &amp;amp; b&quot;]</pre></html>"_s)),
+            u"[\"a &amp; b\"]"_s);
+}
+
+// Each reader on the saved answers of the five pages: the bare answer and the page the browser
+// shows give the same terms, counts and dates.
+TEST(TrendsAnswers, SavedPagesReadTheSameBareAndThroughTheBrowser) {
+  for (const char* form : {"json", "html"}) {
+    SCOPED_TRACE(form);
+    const auto page = [&](const char* name) {
+      return UnwrapTrendsPage(savedAnswer(u"trends_"_s + QLatin1String(name) + u'.' + QLatin1String(form)));
+    };
+    const QList<TrendTermCounts> prefix = ReadTermCounts(page("prefix_match"), true);
+    ASSERT_EQ(prefix.size(), 3);
+    EXPECT_EQ(prefix.at(1).term, u"mac & cheese <baked>"_s);
+    EXPECT_EQ(prefix.at(1).counts.size(), 12);
+    EXPECT_EQ(ReadPrefixCounts(page("prefix_match"), u"Mac & Cheese"_s).size(), 12);
+    const QList<TrendTermCounts> related = ReadTermCounts(page("related_terms"), false);
+    ASSERT_EQ(related.size(), 2);
+    EXPECT_EQ(related.at(1).term, u"easy mac > boxed"_s);
+    EXPECT_EQ(ReadLatestDate(page("latest_available_date")), u"2024-05-19"_s);
+    EXPECT_EQ(ReadTopTerms(page("top_trends_filtered")),
+              (QStringList{u"mac & cheese"_s, u"summer <nails>"_s, u"beach outfits"_s}));
+    const QString content = ParseCustom(page("metrics"), u"["_s, u"]"_s);
+    EXPECT_EQ(CountMetricTerms(content), 3);
+    const QList<TrendMetric> metrics = ReadMetrics(content);
+    ASSERT_EQ(metrics.size(), 3);
+    EXPECT_EQ(metrics.at(1).term, u"summer <nails>"_s);
+    EXPECT_EQ(metrics.at(0).series.counts.size(), 52);
+  }
 }
 
 }  // namespace

@@ -193,6 +193,41 @@ TEST_F(TrendsRun, LatestTrendsReadsDateTermsAndMetricsWhateverTheWrapping) {
   }
 }
 
+// Read through the signed-in browser, every page is markup with the answer's "&", "<" and ">"
+// escaped; each path gives the terms as the site spells them, with their counts.
+TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
+  site.setBrowserPages(true);
+  QList<qint64> year;
+  for (int k = 1; k <= 52; ++k) year << k;
+  site.setTopTerms({u"mac & cheese"_s, u"a<b> c"_s});
+  site.setMetrics(u"mac & cheese"_s, year);
+  site.setMetrics(u"a<b> c"_s, {5, 5, 5, 5});
+  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), TrendsClient::Outcome::Finished);
+  EXPECT_EQ(site.params("/metrics/", "terms"), QStringList{u"mac & cheese,a<b> c"_s});
+  EXPECT_EQ(column("Keyword"), (QStringList{u"mac & cheese"_s, u"a<b> c"_s}));
+  EXPECT_EQ(cellOf(u"mac & cheese"_s, "1 Month Average"), u"51"_s);
+  EXPECT_EQ(cellOf(u"mac & cheese"_s, "Total Average"), u"27"_s);
+  EXPECT_EQ(cellOf(u"mac & cheese"_s, "Trend Slope"), u"34.00"_s);
+  EXPECT_EQ(cellOf(u"a<b> c"_s, "Total Average"), u"5"_s);
+  EXPECT_EQ(cellOf(u"mac & cheese"_s, "Character Count"), u"12"_s);
+
+  bench.freshTable(u"TrendGrid"_s);
+  site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese"_s, u"10,20,30"_s}, {u"mac & cheese <baked>"_s, u"4,8"_s}});
+  site.setRelatedTerms(u"mac & cheese"_s, {{u"easy mac > boxed"_s, u"2,4"_s}});
+  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"mac & cheese"_s}, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"mac & cheese"_s}, 0), TrendsClient::Outcome::Finished);
+  EXPECT_EQ(column("Keyword"), (QStringList{u"mac & cheese"_s, u"easy mac > boxed"_s}));
+  EXPECT_EQ(cellOf(u"mac & cheese"_s, "Total Average"), u"20"_s);
+  EXPECT_EQ(cellOf(u"easy mac > boxed"_s, "Total Average"), u"3"_s);
+
+  bench.freshTable(u"TrendGrid"_s);
+  site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese <baked>"_s, u"4,8"_s}});
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"mac & cheese"_s, 0), TrendsClient::Outcome::Finished);
+  EXPECT_EQ(cellOf(u"mac & cheese <baked>"_s, "Total Average"), u"6"_s);
+  EXPECT_EQ(column("Keyword").filter(u"&amp;"_s), QStringList());
+  EXPECT_TRUE(port.warnings.isEmpty());
+}
+
 TEST_F(TrendsRun, ImportKeywordsAddsOnlyTermsTheSiteListsExactly) {
   site.setPrefixTerms(u"dog  toys"_s, {{u"dog toys"_s, u"5,6"_s}});
   const QStringList memo{u" Dog Toys "_s, u"dog  toys"_s, u""_s, u"cat tree"_s};
