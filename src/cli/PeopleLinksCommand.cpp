@@ -4,6 +4,7 @@
 #include "ListInput.h"
 #include "StderrPort.h"
 
+#include "collectors/BoardLinks.h"
 #include "collectors/UserLinks.h"
 #include "tools/Workbench.h"
 
@@ -29,6 +30,7 @@ int PeopleLinksCommand::run(const Context& c) const {
   if (load.skipped > 0)
     c.err << load.skipped << (load.skipped == 1 ? " line was" : " lines were")
           << " skipped: not a user link or user name, or listed before" << Qt::endl;
+  if (!load.refused.isEmpty()) c.err << "tessaly-cli: " << SkippedLinesNote(load.refused, u"user"_s) << Qt::endl;
   if (load.added.isEmpty()) {
     c.err << "No valid Pinterest user links were found in the file. All links must be the correct format. Example: "
           << ExampleUserAddress() << Qt::endl;

@@ -70,7 +70,12 @@ UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memo
     const QString line = raw.trimmed();
     if (line.isEmpty()) continue;
     const QString key = line.toLower();
-    if (!CheckUserLink(line) || have.contains(key)) {
+    if (!CheckUserLink(line) || UserNameFromLine(line).isEmpty()) {
+      ++load.skipped;
+      load.refused << line;
+      continue;
+    }
+    if (have.contains(key)) {
       ++load.skipped;
       continue;
     }

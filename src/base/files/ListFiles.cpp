@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QLocale>
 #include <QSaveFile>
 #include <QSet>
 #include <functional>
@@ -34,7 +33,7 @@ bool saveThrough(const QString& fileName, UserPort& port, const std::function<bo
 }
 
 QString sizeText(qint64 bytes) {
-  return QLocale::c().toString(bytes) + (bytes == 1 ? u" byte"_s : u" bytes"_s);
+  return InsertNumberCommas(QString::number(bytes)) + (bytes == 1 ? u" byte"_s : u" bytes"_s);
 }
 
 QString unitText(qint64 bytes) {

@@ -1,9 +1,9 @@
 #include "FilesTestSupport.h"
+#include "core/TextHelpers.h"
 #include "files/ListFiles.h"
 #include "files/ProjectFiles.h"
 
 #include <QBuffer>
-#include <QLocale>
 #include <QTemporaryDir>
 
 using namespace tessaly;
@@ -172,7 +172,7 @@ TEST(ListFiles, ListFilesAreReadLineByLineAndRefusedWholeWhenTooLarge) {
       EXPECT_TRUE(read.lines.isEmpty()) << "nothing of a refused file is handed over";
       EXPECT_TRUE(read.error.contains(QLatin1String(c.error))) << read.error.toStdString();
       EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
-      EXPECT_TRUE(read.error.contains(QLocale::c().toString(qint64(c.bytes.size())) + u" bytes"_s))
+      EXPECT_TRUE(read.error.contains(InsertNumberCommas(QString::number(c.bytes.size())) + u" bytes"_s))
           << read.error.toStdString();
     }
   }
