@@ -236,6 +236,8 @@ TEST_F(PeopleCli, PinFeedsStopAtTheTotalAndNameFailedPages) {
     EXPECT_EQ(fresh.detailRequests(), c.details);
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
     EXPECT_EQ(err.contains(u"No pins were found"_s), c.noPinsMessage) << err.toStdString();
+    // A feed of several pages says where it is while it reads them.
+    if (c.details == 200) EXPECT_TRUE(err.contains(u"Processing: 200 of 1000, page 2 of 5"_s)) << err.toStdString();
   }
 }
 
