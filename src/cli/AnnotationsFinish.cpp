@@ -1,5 +1,7 @@
 #include "AnnotationsFinish.h"
 
+#include "ListInput.h"
+
 #include "TableOutput.h"
 
 #include "core/Texts.h"
@@ -51,13 +53,9 @@ int finishAnnotations(Workbench& bench, ResultsTable& table, const QString& targ
 }
 
 bool readMemoFile(const QString& path, QString* text, QTextStream& err) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    err << "tessaly-cli: could not read " << path << Qt::endl;
-    return false;
-  }
-  *text = QString::fromUtf8(file.readAll());
-  if (text->startsWith(QChar(0xFEFF))) text->remove(0, 1);
+  QStringList lines;
+  if (!readListFile(path, &lines, err)) return false;
+  *text = lines.join(QLatin1Char('\n'));
   return true;
 }
 

@@ -15,7 +15,7 @@ namespace tessaly::cli {
 // OUT" on `out`, and leaves the summary as the last line on `err`. 0 when rows were written.
 int finishAnnotations(Workbench& bench, ResultsTable& table, const QString& target, QTextStream& out,
                       QTextStream& err);
-// The lines of a text file, or false with the reason on `err`.
+// The non-blank lines of a list file joined by line breaks, or false with the reason on `err`.
 bool readMemoFile(const QString& path, QString* text, QTextStream& err);
 
 }  // namespace tessaly::cli

@@ -1,5 +1,7 @@
 #include "KeDataCommand.h"
 
+#include "ListInput.h"
+
 #include "StderrPort.h"
 #include "TableOutput.h"
 
@@ -55,19 +57,8 @@ KeDataCommand::KeDataCommand()
                Option::output(u"KEGrid"_s)}) {}
 
 int KeDataCommand::run(const Context& c) const {
-  const QString input = c.args.argument(u"KEYWORDS.txt"_s);
-  QFile file(input);
-  if (!file.open(QIODevice::ReadOnly)) {
-    c.err << "tessaly-cli: could not read " << input << Qt::endl;
-    return 1;
-  }
-  QString memo = QString::fromUtf8(file.readAll());
-  if (memo.startsWith(QChar(0xFEFF))) memo.remove(0, 1);
   QStringList lines;
-  for (const QString& line : memo.split(u'\n')) {
-    const QString keyword = line.trimmed();
-    if (!keyword.isEmpty()) lines << keyword;
-  }
+  if (!readListFile(c.args.argument(u"KEYWORDS.txt"_s), &lines, c.err)) return 1;
 
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());

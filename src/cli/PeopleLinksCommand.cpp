@@ -1,12 +1,13 @@
 #include "PeopleLinksCommand.h"
 
 #include "FinishRun.h"
+#include "ListInput.h"
 #include "StderrPort.h"
 
+#include "collectors/BoardLinks.h"
 #include "collectors/UserLinks.h"
 #include "tools/Workbench.h"
 
-#include <QFile>
 
 namespace tessaly::cli {
 
@@ -19,22 +20,17 @@ PeopleLinksCommand::PeopleLinksCommand()
 
 int PeopleLinksCommand::run(const Context& c) const {
   const QString input = c.args.argument(u"LINKS.txt"_s);
-  QFile file(input);
-  if (!file.open(QIODevice::ReadOnly)) {
-    c.err << "tessaly-cli: could not read " << input << Qt::endl;
+  QStringList lines;
+  if (!readListFile(input, &lines, c.err)) return 1;
+  if (lines.isEmpty()) {
+    c.err << "tessaly-cli: the file was empty" << Qt::endl;
     return 1;
   }
-  // A link list is small; the cap keeps a wrong file from filling the memory.
-  QString text = QString::fromUtf8(file.read(16 * 1024 * 1024));
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  if (text.trimmed().isEmpty()) {
-    c.err << "the file was empty" << Qt::endl;
-    return 1;
-  }
-  const UserLinkLoad load = LoadUserLinks(text.split(QLatin1Char('\n')));
+  const UserLinkLoad load = LoadUserLinks(lines);
   if (load.skipped > 0)
     c.err << load.skipped << (load.skipped == 1 ? " line was" : " lines were")
           << " skipped: not a user link or user name, or listed before" << Qt::endl;
+  if (!load.refused.isEmpty()) c.err << "tessaly-cli: " << SkippedLinesNote(load.refused, u"user"_s) << Qt::endl;
   if (load.added.isEmpty()) {
     c.err << "No valid Pinterest user links were found in the file. All links must be the correct format. Example: "
           << ExampleUserAddress() << Qt::endl;

@@ -16,20 +16,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The board id behind a board address: its detail request names it.
-QString boardIdOf(const Workbench& bench, const QString& link) {
-  QString path = link.trimmed();
-  if (!path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
-  const qsizetype host = path.toLower().indexOf(u"pinterest."_s);
-  const qsizetype open = path.indexOf(QLatin1Char('/'), host);
-  const QStringList parts = path.mid(open + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (parts.size() < 2) return {};
+QString boardIdOf(const Workbench& bench, const BoardLinkParts& board) {
   QString root = bench.settings().hosts().pinterest;
   while (root.endsWith(QLatin1Char('/'))) root.chop(1);
-  const QString data = u"{\"options\":{\"isPrefetch\":false,\"username\":\""_s + EncodeDataValue(parts[0]) +
-                       u"\",\"slug\":\""_s + EncodeDataValue(parts[1]) +
+  const QString data = u"{\"options\":{\"isPrefetch\":false,\"username\":\""_s + EncodeDataValue(board.owner) +
+                       u"\",\"slug\":\""_s + EncodeDataValue(board.slug) +
                        u"\",\"field_set_key\":\"detailed\",\"no_fetch_context_on_resource\":false},\"context\":{}}"_s;
   const QString url = root + PinterestResourcePath(u"BoardResource"_s) + u"?source_url=/"_s +
-                      EncodeRequestValue(parts[0]) + u"/"_s + EncodeRequestValue(parts[1]) + u"/&data="_s + data +
+                      EncodeRequestValue(board.owner) + u"/"_s + EncodeRequestValue(board.slug) + u"/&data="_s + data +
                       u"&_="_s + QString::number(PinterestTimeStamp());
   const QString id = ParsedAnswer(bench.fetcher().MyScraper(url)).value(u"resource_response|data|id"_s);
   return IsNumberText(id) ? id : QString();
@@ -48,11 +42,13 @@ int PinsBoardCommand::run(const Context& c) const {
   const QString given = c.args.argument(u"BOARD_ID_OR_LINK"_s).trimmed();
   QString boardId = given;
   if (!IsNumberText(given)) {
-    if (!CheckBoardLink(given)) {
+    // Read as the board import reads a typed link: regional sites, queries and sections too.
+    const BoardLinkParts board = BoardFromLine(given, bench.settings().hosts().pinterest);
+    if (board.path.isEmpty()) {
       c.err << "tessaly-cli: not a board id or board address: " << given << Qt::endl;
       return 2;
     }
-    boardId = boardIdOf(bench, given);
+    boardId = boardIdOf(bench, board);
     if (boardId.isEmpty()) {
       c.err << "tessaly-cli: could not find the board " << given << Qt::endl;
       return 1;

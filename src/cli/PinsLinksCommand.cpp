@@ -1,11 +1,11 @@
 #include "PinsLinksCommand.h"
 
 #include "FinishRun.h"
+#include "ListInput.h"
 #include "StderrPort.h"
 
 #include "tools/Workbench.h"
 
-#include <QFile>
 
 namespace tessaly::cli {
 
@@ -17,14 +17,9 @@ PinsLinksCommand::PinsLinksCommand()
               {Option::output(u"PinGrid"_s)}) {}
 
 int PinsLinksCommand::run(const Context& c) const {
-  const QString input = c.args.argument(u"LINKS.txt"_s);
-  QFile file(input);
-  if (!file.open(QIODevice::ReadOnly)) {
-    c.err << "tessaly-cli: could not read " << input << Qt::endl;
-    return 1;
-  }
-  QString memo = QString::fromUtf8(file.readAll());
-  if (memo.startsWith(QChar(0xFEFF))) memo.remove(0, 1);
+  QStringList lines;
+  if (!readListFile(c.args.argument(u"LINKS.txt"_s), &lines, c.err)) return 1;
+  const QString memo = lines.join(QLatin1Char('\n'));
 
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());

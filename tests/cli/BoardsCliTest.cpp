@@ -64,25 +64,30 @@ TEST_F(BoardsCli, GardenIdeasWritesTheFilledRowsAndTheSummary) {
   }
 }
 
-TEST_F(BoardsCli, LinksFileKeepsOnlyBoardLinksOnceAndSaysHowManyWereSkipped) {
+// The list is the user's own: every line is read as the import run reads typed links (regional
+// sites, query strings and sections included), and the lines it could not use are counted.
+TEST_F(BoardsCli, LinksFileReadsEveryLineAsTheImportRunDoesAndCountsTheRest) {
   const QString links = outDir.filePath(u"links.txt"_s);
   QFile f(links);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("https://www.pinterest.com/ann/patio/\r\n"
-          "https://www.pinterest.com/ann/patio/\r\n"
+          "https://www.pinterest.com/ann/patio/?invite_code=abc\r\n"
           "https://www.pinterest.com/pin/123/\r\n"
           "\r\n"
           "https://www.pinterest.co.uk/ann/roses/\r\n"
+          "https://www.pinterest.com.au/bob/herbs/basil/\r\n"
           "https://www.pinterest.com/bob/herbs\r\n");
   f.close();
   const QString csv = outDir.filePath(u"b.csv"_s);
   QString out, err;
   ASSERT_EQ(runCli(baseArgs() + QStringList{u"boards"_s, u"links"_s, links, u"-o"_s, csv}, &out, &err), 0)
       << err.toStdString();
-  EXPECT_TRUE(err.contains(u"3 of 5 lines skipped"_s)) << err.toStdString();
-  EXPECT_EQ(boards.detailRequests(), 2);
-  EXPECT_EQ(csvLines(csv).size(), 1 + 2);
-  EXPECT_TRUE(err.trimmed().split(u'\n').last().startsWith(u"Filled 2 of 2 rows"_s)) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"3 of 6 lines skipped"_s)) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"1 line names no board and was skipped: https://www.pinterest.com/pin/123/"_s))
+      << err.toStdString();
+  EXPECT_EQ(boards.detailRequests(), 3);
+  EXPECT_EQ(csvLines(csv).size(), 1 + 3);
+  EXPECT_TRUE(err.trimmed().split(u'\n').last().startsWith(u"Filled 3 of 3 rows"_s)) << err.toStdString();
 }
 
 TEST_F(BoardsCli, UserListsTheOwnBoardsThenCollectsThem) {
@@ -104,8 +109,10 @@ TEST_F(BoardsCli, UserListsTheOwnBoardsThenCollectsThem) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"boards"_s, u"user"_s, u"ann"_s, u"--total"_s, u"lots"_s, u"-o"_s, csv},
                    &out2, &err2),
             2);
+  // A user the site does not know is named as the failure it is.
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"boards"_s, u"user"_s, u"nobody"_s, u"-o"_s, csv}, &out2, &err2), 1);
-  EXPECT_TRUE(err2.contains(u"No pins were found"_s)) << err2.toStdString();
+  EXPECT_TRUE(err2.contains(u"Pinterest answered 404"_s)) << err2.toStdString();
+  EXPECT_FALSE(err2.contains(u"No pins were found"_s)) << err2.toStdString();
 }
 
 }  // namespace

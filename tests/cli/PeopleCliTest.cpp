@@ -6,6 +6,9 @@
 #include "TempDataDir.h"
 
 #include <QFile>
+
+#include <atomic>
+#include <memory>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePeople;
+using tessaly::test::FakeRequest;
+using tessaly::test::FakeResponse;
 using tessaly::test::FakePinterest;
 using tessaly::test::FakeUser;
 using tessaly::test::PinFault;
@@ -90,6 +95,52 @@ TEST_F(PeopleCli, LinksFileTakesValidLinesOnceAndSaysHowManyWereSkipped) {
   EXPECT_EQ(err.trimmed().split(QLatin1Char('\n')).last(), u"Filled 3 of 3 rows."_s);
 }
 
+// A pin address names no user: it is refused and named. A file of blank lines is an empty file,
+// said as every other message.
+TEST_F(PeopleCli, LinksFileNamesPinAddressesAndAnEmptyFileIsSaidSo) {
+  const QString list = outDir.filePath(u"mixed.txt"_s);
+  QFile f(list);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("anna\nhttps://www.pinterest.com/pin/123/\n");
+  f.close();
+  QString out, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"people"_s, u"links"_s, list, u"-o"_s, outDir.filePath(u"m.csv"_s)}, &out,
+                   &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(people.profileNames(), QStringList{u"anna"_s});
+  EXPECT_TRUE(err.contains(u"https://www.pinterest.com/pin/123/"_s)) << err.toStdString();
+
+  const QString blank = outDir.filePath(u"blank.txt"_s);
+  QFile b(blank);
+  ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+  b.write("\r\n  \r\n\r\n");
+  b.close();
+  QString err2;
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"people"_s, u"links"_s, blank, u"-o"_s, outDir.filePath(u"b.csv"_s)},
+                   nullptr, &err2),
+            1);
+  EXPECT_EQ(err2.trimmed(), u"tessaly-cli: the file was empty"_s);
+}
+
+// A list with one line past the per-line cap is refused whole, named with its size; nothing of it
+// is asked for (a cut line would ask for the wrong user).
+TEST_F(PeopleCli, AListWithAnOverlongLineIsRefusedNotCut) {
+  const QString list = outDir.filePath(u"long.txt"_s);
+  QFile f(list);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("anna\n" + QByteArray(100 * 1024, 'c') + "\n");
+  f.close();
+  QString err;
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"people"_s, u"links"_s, list, u"-o"_s, outDir.filePath(u"l.csv"_s)},
+                   nullptr, &err),
+            1);
+  EXPECT_TRUE(err.contains(list)) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"102,406 bytes"_s)) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"line 2 is longer than 64 KiB"_s)) << err.toStdString();
+  EXPECT_EQ(people.profileRequests(), 0);
+}
+
 TEST_F(PeopleCli, LinksFileWithoutUsersExitsOne) {
   const QString list = outDir.filePath(u"none.txt"_s);
   QFile f(list);
@@ -123,7 +174,71 @@ TEST_F(PeopleCli, PinsUserOfAnUnknownAccountExitsOne) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"pins"_s, u"user"_s, u"nobody"_s, u"-o"_s, outDir.filePath(u"x.csv"_s)},
                    nullptr, &err),
             1);
-  EXPECT_TRUE(err.contains(u"No pins were found"_s)) << err.toStdString();
+  // The site does not know the account: a failure named as such, not an empty feed.
+  EXPECT_TRUE(err.contains(u"Pinterest answered 404"_s)) << err.toStdString();
+  EXPECT_FALSE(err.contains(u"No pins were found"_s)) << err.toStdString();
+}
+
+namespace {
+
+// A feed page as the service sends it: pin items, a story item the feed mixes in, the cursor.
+FakeResponse pinFeedPage(int from, int count, const char* next) {
+  std::string items;
+  for (int i = 0; i < count; ++i)
+    items += (i ? "," : "") + std::string("{\"type\":\"pin\",\"id\":\"") + std::to_string(730000000000LL + from + i) +
+             "\",\"title\":\"Pin\"}";
+  items += std::string(count ? "," : "") + "{\"type\":\"story\",\"id\":\"s1\"}";
+  const std::string cursor = next ? "\"" + std::string(next) + "\"" : "null";
+  return FakeResponse::text("{\"resource_response\":{\"status\":\"success\",\"data\":[" + items +
+                                "],\"bookmark\":" + cursor + "}}",
+                            "application/json");
+}
+
+}  // namespace
+
+// `pins user` and `pins board` on feeds that fail part way, fail at once, are empty, or answer
+// with far more than asked: the total holds, failures are named, and exit 1 means nothing came.
+TEST_F(PeopleCli, PinFeedsStopAtTheTotalAndNameFailedPages) {
+  const FakeResponse fail = FakeResponse::withStatus(500, "oops");
+  struct Case {
+    const char* name;
+    const char* command;  // "user" or "board"
+    const char* total;
+    std::vector<FakeResponse> answers;  // in turn; the last repeats
+    int exit;
+    int details;         // pin detail requests
+    const char* said;    // a part of standard error
+    bool noPinsMessage;  // "No pins were found" shown
+  };
+  const std::vector<Case> cases = {
+      {"pages 2 to 5 answer 500", "user", "1000", {pinFeedPage(0, 200, "c1"), fail}, 0, 200,
+       "Pinterest answered 500 Internal Server Error (3 pages in a row failed)", false},
+      {"every page answers 500", "user", "1000", {fail}, 1, 0, "Pinterest answered 500", false},
+      {"an empty feed", "board", "100", {pinFeedPage(0, 0, nullptr)}, 1, 0, "No pins were found", true},
+      {"a 1,000-item page for --total 50", "board", "50", {pinFeedPage(0, 1000, "c1")}, 0, 50, "Filled 50 of 50", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePinterest fresh;
+    FakePeople freshPeople{fresh};
+    const bool board = std::string(c.command) == "board";
+    fresh.server().routePrefix(board ? "/resource/BoardFeedResource/get/" : "/resource/UserPinsResource/get/",
+                               [answers = c.answers, n = std::make_shared<std::atomic<int>>(0)](const FakeRequest&) {
+                                 const int i = (*n)++;
+                                 return answers.at(std::min<size_t>(size_t(i), answers.size() - 1));
+                               });
+    const QString csv = outDir.filePath(u"feed.csv"_s);
+    QString out, err;
+    const QStringList args = {u"--pinterest-url"_s, fresh.root(), u"--data-dir"_s, data.path(), u"--threads"_s,
+                              u"5"_s, u"pins"_s, QString::fromLatin1(c.command),
+                              board ? u"5501"_s : u"anna"_s, u"--total"_s, QString::fromLatin1(c.total), u"-o"_s, csv};
+    EXPECT_EQ(runCli(args, &out, &err), c.exit) << err.toStdString();
+    EXPECT_EQ(fresh.detailRequests(), c.details);
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+    EXPECT_EQ(err.contains(u"No pins were found"_s), c.noPinsMessage) << err.toStdString();
+    // A feed of several pages says where it is while it reads them.
+    if (c.details == 200) EXPECT_TRUE(err.contains(u"Processing: 200 of 1000, page 2 of 5"_s)) << err.toStdString();
+  }
 }
 
 TEST_F(PeopleCli, PinsBoardTakesAnIdOrAnAddress) {

@@ -11,7 +11,12 @@
 #include "keywords/KeywordsEverywhereForm.h"
 #include "keywords/KeywordsEverywhereImportForm.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -154,6 +159,88 @@ TEST_F(KeywordsEverywhereFormTest, OpeningWithASavedKeyShowsTheCreditsLeft) {
   for (int i = 0; i < 500 && !credits->text().contains(u"4,321"_s); ++i) QTest::qWait(10);
   EXPECT_TRUE(credits->text().startsWith(u"Available Credits: 4,321"_s)) << credits->text().toStdString();
   EXPECT_TRUE(messages(ke->port()).isEmpty()) << messages(ke->port()).join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The Tools menu opens the window and nothing else: no import dialog, no data request and, with
+// no key saved yet, no warning before the user could type one.
+TEST_F(KeywordsEverywhereFormTest, OpeningFromTheToolsMenuOnlyShowsTheWindow) {
+  ke->hide();
+  bool dialogAsked = false;
+  ke->runImportDialog = [&dialogAsked](gui::KeywordsEverywhereImportForm&) {
+    dialogAsked = true;
+    return true;
+  };
+  auto* tools = rig->form->findChild<QMenu*>(u"ToolsPopup"_s);
+  ASSERT_NE(tools, nullptr);
+  Q_EMIT tools->aboutToShow();
+  auto* item = tools->findChild<QAction*>(u"KeywordsEverywhereMI"_s);
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  QTest::qWait(20);
+  EXPECT_TRUE(ke->isVisible());
+  EXPECT_FALSE(dialogAsked);
+  EXPECT_TRUE(fake.posts().isEmpty());
+  EXPECT_TRUE(messages(ke->port()).isEmpty()) << messages(ke->port()).join(u'\n').toStdString();
+  EXPECT_TRUE(messages(rig->form->port()).isEmpty()) << messages(rig->form->port()).join(u'\n').toStdString();
+
+  // A send still runs the import.
+  rig->form->secretStore().write(kKeywordsEverywhereAccount, fake.apiKey());
+  ke->LoadAPI();
+  ASSERT_TRUE(rig->form->sendTargets().send(u"KEImportMemo"_s, {u"red shoes"_s}));
+  EXPECT_TRUE(dialogAsked);
+}
+
+// The import dialog's File menu works as the Trends import window's: Open adds the file's new
+// lines after those already listed, Save writes the trimmed non-blank lines to a ".txt" file and
+// says when it cannot, Paste adds the clipboard on a new line, and the memo has the menu on its
+// right click.
+TEST_F(KeywordsEverywhereFormTest, TheImportDialogsFileMenuKeepsWhatIsListed) {
+  gui::KeywordsEverywhereImportForm& dialog = ke->importForm();
+  QPlainTextEdit* memo = dialog.KeywordsMemo;
+  auto action = [&dialog](const char* name) { return dialog.findChild<QAction*>(QLatin1String(name)); };
+  for (const char* name : {"OpenMI", "SaveMI", "CopyMI", "PasteMI", "RemoveDuplicatesMI", "CleanKeywordsMI", "ClearMI"})
+    ASSERT_NE(action(name), nullptr) << name;
+  EXPECT_EQ(memo->contextMenuPolicy(), Qt::CustomContextMenu);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(u"list.txt"_s);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("\xEF\xBB\xBF" "Red Shoes\r\n\r\n  blue hats  \r\ngreen scarves\r\n");
+  f.close();
+  memo->setPlainText(u"red shoes\nwool socks"_s);  // just sent from a table
+  dialog.chooseOpenFile = [file] { return file; };
+  action("OpenMI")->trigger();
+  EXPECT_EQ(dialog.lines(), (QStringList{u"red shoes"_s, u"wool socks"_s, u"blue hats"_s, u"green scarves"_s}));
+
+  QApplication::clipboard()->setText(u"silk ties"_s);
+  action("PasteMI")->trigger();
+  EXPECT_EQ(dialog.lines().last(), u"silk ties"_s);
+  EXPECT_EQ(dialog.lines().size(), 5);
+
+  memo->setPlainText(u"  red shoes \n\n   \nblue hats"_s);
+  dialog.chooseSaveFile = [&dir] { return dir.filePath(u"saved"_s); };
+  action("SaveMI")->trigger();
+  QFile saved(dir.filePath(u"saved.txt"_s));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("red shoes\r\nblue hats"));
+  EXPECT_TRUE(messages(ke->port()).isEmpty()) << messages(ke->port()).join(u'\n').toStdString();
+
+  dialog.chooseSaveFile = [&dir] { return dir.filePath(u"no-such-folder/x.txt"_s); };
+  action("SaveMI")->trigger();
+  ASSERT_EQ(messages(ke->port()).size(), 1);
+  EXPECT_TRUE(messages(ke->port()).first().contains(u"no-such-folder/x.txt"_s))
+      << messages(ke->port()).first().toStdString();
+
+  ke->port().clearMessages();
+  memo->setPlainText(u"  \n"_s);
+  action("SaveMI")->trigger();
+  EXPECT_EQ(messages(ke->port()), QStringList{u"The data is empty."_s});
 }
 
 }  // namespace

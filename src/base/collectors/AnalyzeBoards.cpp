@@ -1,6 +1,7 @@
 #include "collectors/AnalyzeBoards.h"
 
 #include "collectors/BoardRequests.h"
+#include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
 #include "core/ParsedAnswer.h"
 #include "core/PinterestRequests.h"
@@ -21,45 +22,48 @@ AnalyzeBoards::AnalyzeBoards(const HttpFetcher& fetcher, RunState& run, UserPort
 QStringList AnalyzeBoards::GoBtnClick(const QString& choice) {
   doExtract = false;
   requestsMade = 0;
+  pagesFailed = 0;
+  end = FeedEnd::Empty;
   if (!isTable(gridName, TableId::Users) || userName.trimmed().isEmpty()) return {};
   const QString user = userName.trimmed();
   const AnalyzeBoardsPaging paging = AnalyzeBoardsPagingFor(totalBoards, choice);
-  QStringList addresses;
   if (paging.pages == 0) {
     port_.information(QStringLiteral("No pins were found"));
     return {};
   }
   run_.myabort = 0;
-  port_.progress(paging.pages, 0);
-  QString bookmark;
   const qint64 timeStamp = PinterestTimeStamp();
+  QStringList addresses;
   QSet<QString> seen;
-  for (int page = 1; page <= paging.pages && run_.myabort != 1; ++page) {
+  SearchPages::Request request;
+  request.total = paging.count;
+  request.pages = paging.pages;
+  request.itemsPath = QStringLiteral("resource_response|data");
+  // Group boards of other owners are in the feed too: a page of them is not the feed's end.
+  request.endOnNothingNew = false;
+  request.notFoundIsFailure = true;
+  request.progressByPage = true;
+  request.address = [&](const QString& bookmark) {
     ++requestsMade;
-    const ParsedAnswer answer(fetcher_.MyScraper(BoardsFeedUrl(root_, user, bookmark, paging.pageSize, timeStamp)));
-    // A failed page contributes nothing; the next request asks again from the same cursor.
-    const bool came = answer.node(QStringLiteral("resource_response")).isObject();
-    if (came) bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
-    const QList<ParsedAnswer> items = answer.items(QStringLiteral("resource_response|data"));
-    for (const ParsedAnswer& item : items) {
-      if (item.memberText(QStringLiteral("type")) != QLatin1String("board")) continue;
-      if (item.node(QStringLiteral("owner")).memberText(QStringLiteral("username")) != user) continue;
-      const QString url = item.memberText(QStringLiteral("url"));
-      if (url.isEmpty() || seen.contains(url.toLower())) continue;
-      seen.insert(url.toLower());
-      addresses << root_ + url;
-    }
-    port_.progress(paging.pages, page);
-    // The feed's last page (or an empty one, or a failed one): asking past it would only repeat.
-    if (came && (items.isEmpty() || bookmark == notGivenText || bookmark.endsWith(QLatin1String("-end-")))) break;
-  }
-  if (addresses.isEmpty()) {
-    port_.information(QStringLiteral("No pins were found"));
-  } else {
-    doExtract = true;
-  }
+    return BoardsFeedUrl(root_, user, bookmark, paging.pageSize, timeStamp);
+  };
+  request.take = [&](const ParsedAnswer& item) {
+    if (item.memberText(QStringLiteral("type")) != QLatin1String("board")) return false;
+    if (item.node(QStringLiteral("owner")).memberText(QStringLiteral("username")) != user) return false;
+    const QString url = item.memberText(QStringLiteral("url"));
+    if (url.isEmpty() || url == notGivenText || seen.contains(url.toLower())) return false;
+    seen.insert(url.toLower());
+    addresses << root_ + url;
+    return true;
+  };
+  SearchPages pages(run_, fetcher_, port_);
+  const SearchPages::End ended = pages.run(request);
+  pagesFailed = pages.pagesFailed();
+  end = FeedEndOf(ended, addresses.size(), pages, port_);
+  if (end == FeedEnd::Empty) port_.information(QStringLiteral("No pins were found"));
+  doExtract = end == FeedEnd::Found;
   port_.progress(-1, 0);
-  return addresses;
+  return doExtract ? addresses : QStringList();
 }
 
 }  // namespace tessaly

@@ -31,9 +31,12 @@ public:
   // "Analyze" with `choice` from TotalBoardsCBX: the addresses of the user's own boards in feed
   // order (each once). None gives the information "No pins were found"; doExtract is set when
   // addresses were found.
+  // Failed pages are named as the pins feed names them (FeedEndOf).
   QStringList GoBtnClick(const QString& choice);
   bool doExtract = false;
   int requestsMade = 0;
+  FeedEnd end = FeedEnd::Found;
+  int pagesFailed = 0;
 
 private:
   const HttpFetcher& fetcher_;

@@ -1,11 +1,15 @@
 #include "collectors/AnalyzePins.h"
 
+#include "collectors/SearchPages.h"
 #include "core/HttpFetcher.h"
+#include "core/JsonPath.h"
 #include "core/ParsedAnswer.h"
 #include "core/PinterestRequests.h"
 #include "core/RunState.h"
 #include "core/UserPort.h"
 #include "table/TableRegistry.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -38,40 +42,57 @@ AnalyzePins::AnalyzePins(const HttpFetcher& fetcher, RunState& run, UserPort& po
 QStringList AnalyzePins::GoBtnClick(const QString& choice) {
   doExtract = false;
   requestsMade = 0;
+  pagesFailed = 0;
+  end = FeedEnd::Empty;
   const bool board = isTable(gridName, TableId::Boards) && !boardId.isEmpty();
   const bool user = isTable(gridName, TableId::Users) && !userName.isEmpty();
   if (!board && !user) return {};
 
   const AnalyzePinsPaging paging = AnalyzePinsPagingFor(totalPins, choice);
   run_.myabort = 0;
-  port_.progress(paging.pages, 0);
-  QString bookmark;
   const qint64 timeStamp = PinterestTimeStamp();
-
   QStringList addresses;
-  for (int page = 1; page <= paging.pages && run_.myabort != 1; ++page) {
-    const QString url = board ? BoardFeedUrl(root_, boardId, bookmark, paging.pageSize, timeStamp)
-                              : UserPinsUrl(root_, userName, bookmark, paging.pageSize);
+  QSet<QString> seen;
+  SearchPages::Request request;
+  request.total = paging.count;
+  request.pages = paging.pages;
+  request.itemsPath = QStringLiteral("resource_response|data");
+  request.endOnNothingNew = false;
+  request.notFoundIsFailure = true;
+  request.progressByPage = true;
+  request.address = [&](const QString& bookmark) {
     ++requestsMade;
-    const ParsedAnswer answer(fetcher_.MyScraper(url));
-    // A page without a cursor sends "not-given" next, which the site answers with its first page
-    // or nothing; either way the page budget ends the loop.
-    bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
-    for (const ParsedAnswer& item : answer.items(QStringLiteral("resource_response|data"))) {
-      const QString id = item.memberText(QStringLiteral("id"));
-      if (item.hasMember(QStringLiteral("id")) && !id.isEmpty())
-        addresses << PinPageAddress(root_, id);
-    }
-    port_.progress(paging.pages, page);
-  }
-
-  if (addresses.isEmpty()) {
-    port_.information(QStringLiteral("No pins were found"));
-  } else {
-    doExtract = true;
-  }
+    return board ? BoardFeedUrl(root_, boardId, bookmark, paging.pageSize, timeStamp)
+                 : UserPinsUrl(root_, userName, bookmark, paging.pageSize);
+  };
+  request.take = [&](const ParsedAnswer& item) {
+    const QString id = item.memberText(QStringLiteral("id"));
+    if (!item.hasMember(QStringLiteral("id")) || !IsPin(id) || seen.contains(id)) return false;
+    seen.insert(id);
+    addresses << PinPageAddress(root_, id);
+    return true;
+  };
+  SearchPages pages(run_, fetcher_, port_);
+  const SearchPages::End ended = paging.pages > 0 ? pages.run(request) : SearchPages::End::Complete;
+  pagesFailed = pages.pagesFailed();
+  end = FeedEndOf(ended, addresses.size(), pages, port_);
+  if (end == FeedEnd::Empty) port_.information(QStringLiteral("No pins were found"));
+  doExtract = end == FeedEnd::Found;
   port_.progress(-1, 0);
-  return addresses;
+  return doExtract ? addresses : QStringList();
+}
+
+FeedEnd FeedEndOf(SearchPages::End ended, qsizetype found, const SearchPages& pages, UserPort& port) {
+  if (ended == SearchPages::End::Stopped) return FeedEnd::Stopped;
+  if (found == 0) return pages.pagesFailed() > 0 ? FeedEnd::Failed : FeedEnd::Empty;
+  // The loop named a failure that ended it; pages that failed on the way are named here, so a
+  // partial list is never taken for the whole feed.
+  if (ended == SearchPages::End::Complete && pages.pagesFailed() > 0)
+    port.warning(QStringLiteral("%1 of %2 feed pages failed (%3); the list holds what the other pages gave")
+                     .arg(pages.pagesFailed())
+                     .arg(pages.pagesFailed() + pages.pagesFetched())
+                     .arg(pages.lastFailure()));
+  return FeedEnd::Found;
 }
 
 }  // namespace tessaly

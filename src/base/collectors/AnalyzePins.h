@@ -1,6 +1,8 @@
 #pragma once
 // The pins dialog's collection: every pin address of one board (by id) or one user (by name), up
 // to the count the user chose, read page by page from the site and handed to the "Analyze" list.
+#include "collectors/SearchPages.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,14 @@ struct AnalyzePinsPaging {
 };
 AnalyzePinsPaging AnalyzePinsPagingFor(int totalPins, const QString& choice);
 
+// How a feed collection ended: items found (perhaps with failed pages), a feed with none, a
+// failure that left nothing, or "Stop".
+enum class FeedEnd { Found, Empty, Failed, Stopped };
+
+// The end of a feed collection from how its page loop ended and what it found; names failed
+// pages that the loop got past (a warning), so a partial list is never taken for the whole feed.
+FeedEnd FeedEndOf(SearchPages::End ended, qsizetype found, const SearchPages& pages, UserPort& port);
+
 class AnalyzePins {
 public:
   // All must outlive the object; `siteRoot` is the Pinterest web site root.
@@ -32,12 +42,15 @@ public:
   int totalPins = 0;
 
   // The "Analyze" button with `choice` from TotalPinsCBX ("All", "10", ...). Fetches the pages
-  // (stopping early on "Stop" or a 404) and returns the pin addresses in order; none gives the
-  // information "No pins were found". doExtract is set when addresses were found: the caller then
-  // puts them into the pin list and starts the Analyze run.
+  // and returns the addresses of at most the chosen number of pins, each once, in feed order.
+  // Failed pages are named through the port (an error when the feed could not be read to its
+  // end); "No pins were found" is only for a feed that really had none. doExtract is set when
+  // addresses were found: the caller then puts them into the pin list and starts the Analyze run.
   QStringList GoBtnClick(const QString& choice);
   bool doExtract = false;
   int requestsMade = 0;
+  FeedEnd end = FeedEnd::Found;
+  int pagesFailed = 0;
 
 private:
   const HttpFetcher& fetcher_;

@@ -331,7 +331,7 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
   QString bookmark;
   QSet<QString> seenPins;
   QSet<QString> seenBookmarks;
-  int idlePages = 0;
+  int page = 0;
   auto onInterest = [&](const PinAnnotation& a, const QString& answer) {
     if (!HasInterestData(answer)) return true;  // a failed request adds nothing
     // The row is named as the pin lists the annotation; the duplicate test compares that name
@@ -348,6 +348,10 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
   };
   while (rowsAdded_ < total) {
     if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    // Each page may mean hundreds of pin and interest requests: say where the search is.
+    port_.status(2, QStringLiteral("Processing: ") + QString::number(rowsAdded_) + QStringLiteral(" of ") +
+                        QString::number(total) + QStringLiteral(" annotations, page ") + QString::number(++page) +
+                        QStringLiteral(", ") + QString::number(seenPins.size()) + QStringLiteral(" pins read"));
     const HttpResult fetched =
         fetcher_.fetchPage(PinSearchUrl(root_, query, where, bookmark, walk.timeStamp), &failures.retryPolicy());
     if (fetched.error == FetchError::Http && fetched.status == 404) {
@@ -375,10 +379,11 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
     const int before = rowsAdded_;
     walkPins(walk, ids, onInterest);
     if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
-    // Pages that stop bringing anything new end the search rather than asking forever.
-    idlePages = rowsAdded_ > before ? 0 : idlePages + 1;
+    // Three pages in a row that fail or bring no new annotation end the search rather than
+    // asking forever.
+    const bool idle = failures.brought(rowsAdded_ - before);
     const QString next = parsed.value(QStringLiteral("resource_response|bookmark"));
-    if (ids.isEmpty() || idlePages >= 3 || next == notGivenText || next.isEmpty() ||
+    if (ids.isEmpty() || idle || next == notGivenText || next.isEmpty() ||
         next.endsWith(QLatin1String("-end-")) || seenBookmarks.contains(next))
       break;
     seenBookmarks.insert(next);

@@ -26,21 +26,6 @@ namespace {
 constexpr int kBoardsPerPage = 50;
 }
 
-BoardLinkParts SplitBoardLink(const QString& link) {
-  BoardLinkParts parts;
-  const qsizetype at = link.toLower().indexOf(QStringLiteral("pinterest"));
-  if (at < 0) return parts;
-  const QString rest = link.mid(at);
-  const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-  if (slash < 0) return parts;
-  parts.path = rest.mid(slash);
-  const QStringList segments = parts.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (!segments.isEmpty()) parts.owner = segments.at(0);
-  if (segments.size() > 1) parts.slug = segments.at(1);
-  if (!parts.path.endsWith(QLatin1Char('/'))) parts.path += QLatin1Char('/');
-  return parts;
-}
-
 QStringList NewBoardLinks(const QStringList& fileLines, const QStringList& memoLines) {
   QSet<QString> have;
   for (const QString& m : memoLines) have.insert(m.trimmed().toLower());
@@ -76,21 +61,7 @@ int BoardSearch::addBoardRow(ResultsTable& grid, const QString& pinterestRoot, c
   return row;
 }
 
-BoardLinkParts BoardSearch::importParts(const QString& link) const {
-  if (CheckBoardLink(link)) return SplitBoardLink(link);
-  if (!link.startsWith(root_ + QLatin1Char('/'), Qt::CaseInsensitive)) return {};
-  BoardLinkParts parts;
-  parts.path = link.mid(root_.size());
-  const QStringList segments = parts.path.split(QLatin1Char('/'));
-  // "/owner/slug/" and nothing else.
-  static const QString forbidden = QStringLiteral("?&.:=#%");
-  if (segments.size() != 4 || segments.at(1).isEmpty() || segments.at(2).isEmpty()) return {};
-  for (const QChar c : parts.path)
-    if (forbidden.contains(c)) return {};
-  parts.owner = segments.at(1);
-  parts.slug = segments.at(2);
-  return parts;
-}
+BoardLinkParts BoardSearch::importParts(const QString& link) const { return BoardFromLine(link, root_); }
 
 BoardSearch::Outcome BoardSearch::endSearch(Outcome outcome) {
   engine_.endWithoutRun();
@@ -138,6 +109,7 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
                                                    int rowHeight, int numThreads) {
   rowsAdded_ = 0;
   linesSkipped_ = 0;
+  refusedLines_.clear();
   run_.myabort = 0;
   run_.isRunning = true;
   engine_.ControlsState(QStringLiteral("disable"));
@@ -153,16 +125,23 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
     }
     port_.status(2, QStringLiteral("Processing board ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(total));
-    QString link = memoLines.at(i).trimmed();
-    if (!link.endsWith(QLatin1Char('/'))) link += QLatin1Char('/');
-    // Only a board address makes a row whose details can be asked for: one on the site, or one
-    // under the configured site root (where the user's board list points).
-    const BoardLinkParts parts = importParts(link);
-    if (parts.owner.isEmpty() || parts.slug.isEmpty() || seen.contains(link.toLower())) {
+    const QString line = memoLines.at(i).trimmed();
+    if (line.isEmpty()) {
       ++linesSkipped_;
       continue;
     }
-    seen.insert(link.toLower());
+    // The same board on a regional site, with a query or as one of its sections is one board.
+    const BoardLinkParts parts = importParts(line);
+    if (parts.path.isEmpty()) {
+      ++linesSkipped_;
+      refusedLines_ << line;
+      continue;
+    }
+    if (seen.contains(parts.path.toLower())) {
+      ++linesSkipped_;
+      continue;
+    }
+    seen.insert(parts.path.toLower());
     const QString hidden = QStringLiteral("<Z>Slug:") + parts.slug + QStringLiteral("|OwnerUsername:") + parts.owner +
                            QStringLiteral("|BoardUrl:") + parts.path + QStringLiteral("|</Z>");
     const int row = addBoardRow(BoardGrid, root_, hidden, QString(), parts.path, rowHeight);
@@ -179,6 +158,7 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
                   root_ + QStringLiteral("/username/board-name/"));
     return endSearch(Outcome::NoLinks);
   }
+  if (!refusedLines_.isEmpty()) port_.warning(SkippedLinesNote(refusedLines_, QStringLiteral("board")));
   return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? Outcome::RunStarted
                                                                                      : Outcome::NoRun;
 }

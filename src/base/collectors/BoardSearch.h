@@ -2,6 +2,8 @@
 // The board collectors of the Boards tab: the board search by phrase (paged by bookmark on the
 // main thread) and the board-link list import, both adding one row per new board and then starting
 // the detail run (BoardSearchMoreData). Shared by the window and the CLI.
+#include "collectors/BoardLinks.h"
+
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -15,13 +17,6 @@ class RunEngine;
 class UserPort;
 struct RunState;
 
-// The owner, slug and site path ("/owner/slug/") of a board link; empty parts when the text
-// holds no "pinterest" host or no path.
-struct BoardLinkParts {
-  QString owner;
-  QString slug;
-  QString path;
-};
 BoardLinkParts SplitBoardLink(const QString& link);
 
 // The lines of a link file the import dialog's "Open" adds to `memoLines`: those that pass
@@ -53,8 +48,9 @@ public:
 
   // BoardsSearchBtnClickThreads: the search, then the detail run of its rows.
   Outcome BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options);
-  // The import run (BoardsImportBtnClick after "Go"): one row per new board link of `memoLines`,
-  // then the detail run. Blank lines and lines that are not board links add no row.
+  // The import run (BoardsImportBtnClick after "Go"): one row per new board of `memoLines`, then
+  // the detail run. Blank lines, repeats of a board and lines naming no board add no row; the
+  // last are named in a warning before the run starts.
   Outcome ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines, int rowHeight, int numThreads);
   // BoardSearchMoreData: queues the detail request of every row `dtype` chooses and starts the run.
   bool BoardSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
@@ -71,9 +67,11 @@ public:
   int pagesFetched() const { return pagesFetched_; }
   // Lines of the last import that were blank, not board links, or repeats.
   int linesSkipped() const { return linesSkipped_; }
+  // The non-blank lines of the last import that named no board, as typed.
+  const QStringList& refusedLines() const { return refusedLines_; }
 
-  // The owner, slug and path of an import line (with its closing "/"): a board link, or a board
-  // path under the site root; empty parts otherwise.
+  // The owner, slug and path of an import line: any line naming a board on a Pinterest site or
+  // under the configured site root (BoardFromLine); empty parts otherwise.
   BoardLinkParts importParts(const QString& link) const;
 
 private:
@@ -87,6 +85,7 @@ private:
   int rowsAdded_ = 0;
   int pagesFetched_ = 0;
   int linesSkipped_ = 0;
+  QStringList refusedLines_;
 };
 
 }  // namespace tessaly

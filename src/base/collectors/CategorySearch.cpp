@@ -73,6 +73,7 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
     const QString known = CategoryKeyFor(given);
     const QString key = known.isEmpty() ? given.trimmed() : known;
     int count = 0;
+    int quietPages = 0;  // pages in a row that brought no new pin
     QString bookmark;
     port_.progress(target, 0);
 
@@ -80,6 +81,11 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
       if (run_.myabort == 1) return endSearch(Outcome::Stopped);
       port_.processEvents();
       if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+      if (page > 0)
+        port_.status(2, QStringLiteral("Category: ") + QString::number(c + 1) + QStringLiteral(" of ") +
+                            QString::number(categoryCount) + QStringLiteral(", Pin: ") + QString::number(count) +
+                            QStringLiteral(" of ") + QString::number(target) + QStringLiteral(", page ") +
+                            QString::number(page + 1) + QStringLiteral(" of ") + QString::number(pages));
       // A page without a cursor sends "not-given" as the next one, as the service expects of us.
       const HttpResult fetched =
           fetcher_.fetchPage(CategoryFeedUrl(root_, key, bookmark, timeStamp, pageSize), &failures.retryPolicy());
@@ -98,6 +104,7 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
         continue;
       }
       failures.succeeded();
+      const int before = count;
       bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
       for (const ParsedAnswer& item : answer.items(QStringLiteral("resource_response|data"))) {
         if (run_.myabort == 1) return endSearch(Outcome::Stopped);
@@ -115,6 +122,9 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
         if (rowsAdded_ % 25 == 0) port_.processEvents();
         if (count >= target) break;
       }
+      // A feed that keeps answering without new pins would otherwise be asked to its page budget.
+      quietPages = count > before ? 0 : quietPages + 1;
+      if (quietPages >= PageFailures::maxInRow) break;
     }
   }
   // A 404 on the very last page is noticed here, as at any other check.

@@ -115,10 +115,14 @@ MediaDownload::~MediaDownload() {
 }
 
 bool MediaDownload::isSafePinId(const QString& pinId) {
-  if (pinId.isEmpty() || pinId.size() > 100) return false;
+  // The pin tools' own alphabet has no "." nor separator, so no name made from it leaves the
+  // folder; the length keeps the longest name ("-IdeaPin-page-N-video.mp4" after it) within
+  // what file systems allow.
+  if (pinId.isEmpty() || pinId.size() > kMaxPinIdLength) return false;
   return std::all_of(pinId.cbegin(), pinId.cend(), [](QChar c) {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_' ||
+           u == u'-';
   });
 }
 

@@ -69,7 +69,9 @@ public:
   // Stops and waits for its workers.
   ~MediaDownload() override;
 
-  // The forms of pin id the pin tools accept: digits, or a promoted pin's letters, digits and "_".
+  // The forms of pin id the pin tools accept (IsPin): digits, or a promoted pin's letters, digits,
+  // "_" and "-"; never a path separator or a ".". At most kMaxPinIdLength characters.
+  static constexpr int kMaxPinIdLength = 200;
   static bool isSafePinId(const QString& pinId);
   // Only http and https addresses with a host are fetched.
   static bool isFetchable(const QString& url);

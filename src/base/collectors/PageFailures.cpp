@@ -70,6 +70,14 @@ void PageFailures::succeeded() {
   inRow_ = 0;
 }
 
+bool PageFailures::brought(int newItems) {
+  if (newItems > 0) {
+    quietInRow_ = 0;
+    return false;
+  }
+  return ++quietInRow_ >= maxInRow;
+}
+
 bool PageFailures::endedOnFailure() {
   if (inRow_ == 0) return false;
   port_.error(lastText_ + QStringLiteral(" (%1 of the last pages failed)").arg(inRow_));
@@ -78,6 +86,8 @@ bool PageFailures::endedOnFailure() {
 
 bool PageFailures::giveUpOrNote(const QString& text, bool atOnce) {
   ++inRow_;
+  ++quietInRow_;
+  ++failedTotal_;
   lastText_ = text;
   if (atOnce) {
     port_.error(text);
@@ -85,6 +95,10 @@ bool PageFailures::giveUpOrNote(const QString& text, bool atOnce) {
   }
   if (inRow_ >= maxInRow) {
     port_.error(text + QStringLiteral(" (%1 pages in a row failed)").arg(inRow_));
+    return true;
+  }
+  if (quietInRow_ >= maxInRow) {
+    port_.error(text + QStringLiteral(" (%1 pages in a row failed or brought nothing)").arg(quietInRow_));
     return true;
   }
   noted_ = true;

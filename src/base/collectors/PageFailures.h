@@ -1,7 +1,8 @@
 #pragma once
-// How a page loop (search, category feed, short links) tells a failed page from an empty one:
-// it names what failed through the port and decides when to give up — at once when Pinterest
-// cannot be reached or keeps asking to slow down, after three failed pages in a row otherwise.
+// How a page loop (search, category feed, pin and board feeds, short links) tells a failed page
+// from an empty one: it names what failed through the port and decides when to give up — at once
+// when Pinterest cannot be reached or keeps asking to slow down, after three pages in a row that
+// failed or brought nothing new otherwise.
 #include "core/HttpFetcher.h"
 
 #include <QString>
@@ -24,7 +25,13 @@ public:
   // A page that came but did not hold the expected data.
   bool unreadable();
   void succeeded();
+  // After a page that came: how many items it brought that the loop had not seen. True when this
+  // was the third page in a row to bring nothing (empty or failed): the loop must end, quietly.
+  bool brought(int newItems);
   int inRow() const { return inRow_; }
+  // Pages that failed or were unreadable over the whole loop, and the last reason.
+  int failedTotal() const { return failedTotal_; }
+  const QString& lastFailure() const { return lastText_; }
   // For a loop that ran out of pages while its last ones failed: the search is incomplete, not
   // empty. Shows the last failure as an error and returns true; false when the last page came.
   bool endedOnFailure();
@@ -47,6 +54,8 @@ private:
   UserPort& port_;
   RetryPolicy retry_;
   int inRow_ = 0;
+  int quietInRow_ = 0;  // pages in a row that failed or brought nothing new
+  int failedTotal_ = 0;
   bool noted_ = false;  // status label 3 holds a note of ours
   QString lastText_;
 };

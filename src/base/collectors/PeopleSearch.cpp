@@ -1,5 +1,6 @@
 #include "collectors/PeopleSearch.h"
 
+#include "collectors/BoardLinks.h"
 #include "collectors/PendingRow.h"
 #include "collectors/SearchPages.h"
 #include "collectors/UserDetails.h"
@@ -90,6 +91,7 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
 PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QStringList& lines,
                                                 const Options& options) {
   rowsAdded_ = 0;
+  refusedLines_.clear();
   run_.myabort = 0;
   run_.isRunning = true;
   engine_.ControlsState(QStringLiteral("disable"));
@@ -102,7 +104,10 @@ PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QS
     port_.status(2, QStringLiteral("Processing user ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(total));
     const QString name = UserNameFromLine(lines.at(i));
-    if (!fitsRowData(name)) continue;
+    if (!fitsRowData(name)) {
+      if (!lines.at(i).trimmed().isEmpty()) refusedLines_ << lines.at(i).trimmed();
+      continue;
+    }
     const QString key = name.toLower();
     if (seen.contains(key)) continue;
     seen.insert(key);
@@ -119,6 +124,7 @@ PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QS
     port_.status(2, QStringLiteral("Done"));
     return Outcome::Stopped;
   }
+  if (!refusedLines_.isEmpty()) port_.warning(SkippedLinesNote(refusedLines_, QStringLiteral("user")));
   return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
                                                                                           : Outcome::NoRun;
 }

@@ -53,6 +53,8 @@ public:
   static int addUserRow(ResultsTable& grid, int rowHeight, bool keepUserName);
 
   int rowsAdded() const { return rowsAdded_; }
+  // The non-blank lines of the last import that named no user (a pin page, a bare host), as typed.
+  const QStringList& refusedLines() const { return refusedLines_; }
   int pagesFetched() const { return pagesFetched_; }
 
 private:
@@ -65,6 +67,7 @@ private:
   QString root_;
   int rowsAdded_ = 0;
   int pagesFetched_ = 0;
+  QStringList refusedLines_;
 };
 
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include "collectors/BoardLinks.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace tessaly {
@@ -39,18 +40,25 @@ QString UserNameFromLine(const QString& line) {
   QString s = line.trimmed();
   if (s.isEmpty()) return {};
   if (!s.contains(QLatin1Char('/'))) return s;
+  // A query or fragment is no part of the name ("/anna?invite=1").
+  const qsizetype query = s.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+  if (query >= 0) s.truncate(query);
   if (!s.endsWith(QLatin1Char('/'))) s += QLatin1Char('/');
+  QString name;
   const qsizetype host = s.toLower().indexOf(QLatin1String("pinterest."));
   if (host < 0) {
     // A leading "/" passes CheckUserLink, so it must not leave the name empty here.
     if (s.startsWith(QLatin1Char('/'))) s = s.mid(1).trimmed();
-    return s.left(s.indexOf(QLatin1Char('/'))).trimmed();
+    name = s.left(s.indexOf(QLatin1Char('/'))).trimmed();
+  } else {
+    const qsizetype open = s.indexOf(QLatin1Char('/'), host);
+    if (open < 0) return {};
+    const qsizetype close = s.indexOf(QLatin1Char('/'), open + 1);
+    if (close < 0) return {};
+    name = s.mid(open + 1, close - open - 1).trimmed();
   }
-  const qsizetype open = s.indexOf(QLatin1Char('/'), host);
-  if (open < 0) return {};
-  const qsizetype close = s.indexOf(QLatin1Char('/'), open + 1);
-  if (close < 0) return {};
-  return s.mid(open + 1, close - open - 1).trimmed();
+  // "/pin/123/" is a pin page, not the user "pin".
+  return IsSitePageSegment(name) ? QString() : name;
 }
 
 UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memoLines) {
@@ -62,7 +70,12 @@ UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memo
     const QString line = raw.trimmed();
     if (line.isEmpty()) continue;
     const QString key = line.toLower();
-    if (!CheckUserLink(line) || have.contains(key)) {
+    if (!CheckUserLink(line) || UserNameFromLine(line).isEmpty()) {
+      ++load.skipped;
+      load.refused << line;
+      continue;
+    }
+    if (have.contains(key)) {
       ++load.skipped;
       continue;
     }

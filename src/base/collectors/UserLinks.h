@@ -20,6 +20,7 @@ QString UserNameFromLine(const QString& line);
 struct UserLinkLoad {
   QStringList added;
   int skipped = 0;  // non-blank lines refused or already there
+  QStringList refused;  // the non-blank lines that name no user, as given
   bool empty = false;  // the file held no line at all
 };
 UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memoLines = {});

@@ -32,7 +32,86 @@ bool saveThrough(const QString& fileName, UserPort& port, const std::function<bo
   return ok;
 }
 
+QString sizeText(qint64 bytes) {
+  return InsertNumberCommas(QString::number(bytes)) + (bytes == 1 ? u" byte"_s : u" bytes"_s);
+}
+
+QString unitText(qint64 bytes) {
+  if (bytes % (1024 * 1024) == 0) return QString::number(bytes / (1024 * 1024)) + u" MiB"_s;
+  if (bytes % 1024 == 0) return QString::number(bytes / 1024) + u" KiB"_s;
+  return sizeText(bytes);
+}
+
+bool isBlank(const char* data, qint64 size) {
+  for (qint64 i = 0; i < size; ++i) {
+    const char c = data[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+ListFileRead ListFiles::readList(const QString& fileName, qint64 maxLine, qint64 maxList) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ListFileRead read;
+    read.error = u"Could not read the file "_s + fileName + u": "_s + file.errorString();
+    return read;
+  }
+  return readList(&file, fileName, maxLine, maxList);
+}
+
+ListFileRead ListFiles::readList(QIODevice* device, const QString& fileName, qint64 maxLine, qint64 maxList) {
+  ListFileRead read;
+  if (!device || !device->isReadable()) {
+    read.error = u"Could not read the file "_s + fileName;
+    return read;
+  }
+  read.fileSize = device->size();
+  // Room for the longest line allowed, its CR LF and one byte more to notice a longer one.
+  QByteArray buffer(maxLine + 4, Qt::Uninitialized);
+  qint64 kept = 0;
+  qint64 lineNumber = 0;
+  bool first = true;
+  while (!device->atEnd()) {
+    const qint64 got = device->readLine(buffer.data(), buffer.size());
+    if (got < 0) {
+      read.lines.clear();
+      read.error = u"Could not read the file "_s + fileName + u": "_s + device->errorString();
+      return read;
+    }
+    if (got == 0) break;
+    ++lineNumber;
+    const char* data = buffer.constData();
+    qint64 size = got;
+    const bool ended = data[size - 1] == '\n';
+    if (first && size >= 3 && data[0] == '\xEF' && data[1] == '\xBB' && data[2] == '\xBF') {
+      data += 3;
+      size -= 3;
+    }
+    first = false;
+    qint64 content = size;
+    while (content > 0 && (data[content - 1] == '\n' || data[content - 1] == '\r')) --content;
+    if (content > maxLine || (!ended && !device->atEnd())) {
+      read.lines.clear();
+      read.error = u"The file "_s + fileName + u" ("_s + sizeText(read.fileSize) + u") was not read: line "_s +
+                   QString::number(lineNumber) + u" is longer than "_s + unitText(maxLine);
+      return read;
+    }
+    if (isBlank(data, content)) continue;
+    kept += content;
+    if (kept > maxList) {
+      read.lines.clear();
+      read.error = u"The file "_s + fileName + u" ("_s + sizeText(read.fileSize) +
+                   u") was not read: a list may hold "_s + unitText(maxList) + u" of text"_s;
+      return read;
+    }
+    const QString line = QString::fromUtf8(data, content).trimmed();
+    if (!line.isEmpty()) read.lines << line;
+  }
+  return read;
+}
 
 std::optional<KeywordList> ListFiles::keywordListFor(const QString& gridName) {
   const std::optional<TableId> id = tableIdByName(gridName);

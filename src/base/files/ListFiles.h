@@ -13,6 +13,15 @@ namespace tessaly {
 class ResultsTable;
 class UserPort;
 
+// What reading a list file (links, keywords) gave: its non-blank lines, trimmed, in file order,
+// or the reason it was not read (the file named, with its size when too large).
+struct ListFileRead {
+  QStringList lines;
+  QString error;  // empty when the file was read
+  qint64 fileSize = 0;
+  bool ok() const { return error.isEmpty(); }
+};
+
 // The column a table's keyword list is made of and the file name the dialog offers.
 struct KeywordList {
   QString column;       // "Keyword" or "Annotation"
@@ -38,6 +47,17 @@ public:
   // "The data is empty." and writes nothing when no line is left.
   static bool saveNonBlankLines(const QStringList& lines, const QString& fileName, UserPort& port,
                                 bool finalBreak = false);
+
+  // A list is read line by line, blank lines dropped as they come, so a file of blank lines costs
+  // no memory; a file whose lines together exceed `maxListBytes`, or with one line longer than
+  // `maxLineBytes`, is refused whole rather than cut inside a line. A byte-order mark is dropped;
+  // text is UTF-8.
+  static constexpr qint64 maxLineBytes = 64 * 1024;
+  static constexpr qint64 maxListBytes = 64 * 1024 * 1024;
+  static ListFileRead readList(const QString& fileName, qint64 maxLine = maxLineBytes,
+                               qint64 maxList = maxListBytes);
+  static ListFileRead readList(QIODevice* device, const QString& fileName, qint64 maxLine = maxLineBytes,
+                               qint64 maxList = maxListBytes);
 
   // Appends to `lines` what `files` bring that `lines` does not hold yet (exact, after trimming):
   // the pin links found in each file's text when `extractPins`, else its trimmed non-empty lines.

@@ -188,12 +188,13 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   }
   for (int q = last; q >= 1; --q) {
     const int row = target[size_t(q)];
+    // The hidden data (with the picture fields already taken out) loads whether or not the row
+    // had a picture: a row whose thumbnail was lost keeps its full-size image, links and the rest.
+    if (!scratch.cell(0, q).isEmpty()) grid.setCell(0, row, scratch.cell(0, q));
     for (int c = 1; c < scratch.colCount(); ++c) {
       if (c == picCol) {
         auto it = lifted.constFind(q);
         if (it != lifted.cend() && it->complete && store.contains(it->name)) grid.setCellPicture(c, row, it->name);
-        if (it != lifted.cend() || scratch.cell(0, q).contains(QStringLiteral("ImageName:")))
-          grid.setCell(0, row, scratch.cell(0, q));
         if (copyChartText && !scratch.cell(c, q).isEmpty()) grid.setCell(c, row, scratch.cell(c, q));
       } else if (!scratch.cell(c, q).isEmpty()) {
         grid.setCell(c, row, scratch.cell(c, q));

@@ -222,6 +222,8 @@ void MainForm::buildTools() {
   // Items sent from any table join the Keywords Everywhere import list and start its import.
   targets_->add(QStringLiteral("KEImportMemo"),
                 [this](const QStringList& items) { keywordsEverywhereForm()->deliver(items); });
+  // Opening the window from a menu only shows it; the user types a key or sends keywords first.
+  targets_->add(QStringLiteral("KEWindow"), [this](const QStringList&) { keywordsEverywhereForm()->showWindow(); });
   buildHomePage();
 }
 
@@ -338,12 +340,7 @@ void MainForm::buildToolBar() {
   connect(toolsBtn, &QToolButton::clicked, this,
           [toolsBtn, toolsPopup] { toolsPopup->popup(toolsBtn->mapToGlobal(QPoint(0, toolsBtn->height()))); });
   auto* keBtn = button("KeywordsEverywhereBtn", QStringLiteral("Keywords Everywhere"), "edit-find");
-  connect(keBtn, &QToolButton::clicked, this, [this] {
-    KeywordsEverywhereForm* form = keywordsEverywhereForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
-  });
+  connect(keBtn, &QToolButton::clicked, this, [this] { keywordsEverywhereForm()->showWindow(); });
   auto* helpBtn = button("HelpBtn", QStringLiteral("Help"), "help-contents");
   auto* infoBtn = button("InfoBtn", QStringLiteral("Info"), "help-about");
   helpBtn->setShortcut(QKeySequence::HelpContents);

@@ -116,19 +116,17 @@ void BoardsImportForm::DoneBtnClick() {
 }
 
 bool BoardsImportForm::loadLinksFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    port_.warning(QStringLiteral("Could not read ") + path);
+  const ListFileRead read = ListFiles::readList(path);
+  if (!read.ok()) {
+    port_.error(read.error);
     return false;
   }
-  QString text = QString::fromUtf8(f.readAll());
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  if (text.trimmed().isEmpty()) {
+  if (read.lines.isEmpty()) {
     port_.warning(QStringLiteral("the file was empty"));
     return false;
   }
   QStringList memo = lines();
-  const QStringList added = NewBoardLinks(text.split(QLatin1Char('\n')), memo);
+  const QStringList added = NewBoardLinks(read.lines, memo);
   if (added.isEmpty()) {
     port_.information(
         QStringLiteral("No valid Pinterest Board links were found in the file. All links must be the correct format. "

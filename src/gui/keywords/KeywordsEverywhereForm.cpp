@@ -216,7 +216,7 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   });
   StatusLabel1->clear();
 
-  importForm_ = new KeywordsEverywhereImportForm(*port_, this);
+  importForm_ = new KeywordsEverywhereImportForm(*port_, bench_.settings(), this);
 }
 
 KeywordsEverywhereForm::~KeywordsEverywhereForm() {
@@ -301,11 +301,15 @@ void KeywordsEverywhereForm::GetDataBtnClick() {
   if (!summary.refused) port_->status(3, summary.text());
 }
 
-void KeywordsEverywhereForm::deliver(const QStringList& items) {
-  importForm_->appendItems(items);
+void KeywordsEverywhereForm::showWindow() {
   show();
   raise();
   activateWindow();
+}
+
+void KeywordsEverywhereForm::deliver(const QStringList& items) {
+  importForm_->appendItems(items);
+  showWindow();
   ImportBtnClick();
 }
 

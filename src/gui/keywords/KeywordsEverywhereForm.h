@@ -55,6 +55,8 @@ public:
   // The send commands of the main window's tables: the items join the import list, the window
   // shows and the import step starts.
   void deliver(const QStringList& items);
+  // Shows the window in front, nothing else.
+  void showWindow();
   // Reads the key from the keychain (moving a key left in the settings file there first).
   void LoadAPI();
   // Stores the key field's text in the keychain and removes any copy from the settings file.

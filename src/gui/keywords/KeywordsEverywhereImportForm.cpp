@@ -1,17 +1,22 @@
 #include "keywords/KeywordsEverywhereImportForm.h"
 
+#include "app/NamedWidgets.h"
+#include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
+#include "files/ListFiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace tessaly::gui {
@@ -20,8 +25,13 @@ using namespace Qt::StringLiterals;
 
 const QString KeywordsEverywhereImportForm::emptyWarning = u"You must enter at least one keyword phrase."_s;
 
-KeywordsEverywhereImportForm::KeywordsEverywhereImportForm(UserPort& port, QWidget* parent)
-    : QDialog(parent), port_(port) {
+namespace {
+const QString kFilter = u"Plain Text File (*.TXT *.txt);;All Files (*)"_s;
+QString normalised(const QString& line) { return TrimBlanks(line).toLower(); }
+}  // namespace
+
+KeywordsEverywhereImportForm::KeywordsEverywhereImportForm(UserPort& port, AppSettings& settings, QWidget* parent)
+    : QDialog(parent), port_(port), settings_(settings) {
   setObjectName(u"KeywordsEverywhereImportForm"_s);
   setWindowTitle(u"Import Keywords"_s);
   resize(500, 420);
@@ -48,21 +58,32 @@ KeywordsEverywhereImportForm::KeywordsEverywhereImportForm(UserPort& port, QWidg
 
   FilePopup = new QMenu(this);
   FilePopup->setObjectName(u"FilePopup"_s);
-  FilePopup->addAction(u"Open"_s, this, &KeywordsEverywhereImportForm::openFile);
-  FilePopup->addAction(u"Save"_s, this, &KeywordsEverywhereImportForm::saveFile);
-  FilePopup->addAction(u"Copy"_s, this, [this] { QApplication::clipboard()->setText(KeywordsMemo->toPlainText()); });
-  FilePopup->addAction(u"Paste"_s, this, [this] { KeywordsMemo->insertPlainText(QApplication::clipboard()->text()); });
-  FilePopup->addAction(u"Remove duplicates"_s, this, [this] {
+  connect(menuItem(FilePopup, "OpenMI", u"Open"_s), &QAction::triggered, this, &KeywordsEverywhereImportForm::OpenMIClick);
+  connect(menuItem(FilePopup, "SaveMI", u"Save"_s), &QAction::triggered, this, &KeywordsEverywhereImportForm::SaveMIClick);
+  FilePopup->addSeparator();
+  connect(menuItem(FilePopup, "CopyMI", u"Copy"_s), &QAction::triggered, this,
+          [this] { QApplication::clipboard()->setText(TrimBlanks(KeywordsMemo->toPlainText())); });
+  connect(menuItem(FilePopup, "PasteMI", u"Paste"_s), &QAction::triggered, this,
+          &KeywordsEverywhereImportForm::PasteMIClick);
+  connect(menuItem(FilePopup, "RemoveDuplicatesMI", u"Remove duplicates"_s), &QAction::triggered, this, [this] {
     QStringList l = lines();
     RemoveDuplicatesTS(l);
     KeywordsMemo->setPlainText(l.join(u'\n'));
   });
-  FilePopup->addAction(u"Clean keywords"_s, this, [this] {
+  connect(menuItem(FilePopup, "CleanKeywordsMI", u"Clean keywords"_s), &QAction::triggered, this, [this] {
     QStringList l = lines();
     CleanMemo(l);
     KeywordsMemo->setPlainText(l.join(u'\n'));
   });
-  FilePopup->addAction(u"Clear"_s, KeywordsMemo, &QPlainTextEdit::clear);
+  FilePopup->addSeparator();
+  connect(menuItem(FilePopup, "ClearMI", u"Clear"_s), &QAction::triggered, KeywordsMemo, &QPlainTextEdit::clear);
+  KeywordsMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(KeywordsMemo, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { FilePopup->popup(KeywordsMemo->viewport()->mapToGlobal(pos)); });
+  chooseOpenFile = [this] { return QFileDialog::getOpenFileName(this, u"Open"_s, settings_.WorkingDir, kFilter); };
+  chooseSaveFile = [this] {
+    return QFileDialog::getSaveFileName(this, u"Save"_s, settings_.WorkingDir + u"keywords.txt"_s, kFilter);
+  };
   connect(file, &QPushButton::clicked, this,
           [this, file] { FilePopup->popup(file->mapToGlobal(QPoint(0, file->height()))); });
 
@@ -113,26 +134,58 @@ void KeywordsEverywhereImportForm::showEvent(QShowEvent* event) {
   KeywordsMemo->setFocus();
 }
 
-void KeywordsEverywhereImportForm::openFile() {
-  const QString name =
-      QFileDialog::getOpenFileName(this, u"Open"_s, {}, u"Plain Text File (*.txt *.TXT);;All Files (*)"_s);
-  if (name.isEmpty()) return;
-  QFile f(name);
-  if (!f.open(QIODevice::ReadOnly)) return;
-  // A keyword list is small; anything much bigger is not one.
-  QString text = QString::fromUtf8(f.read(16 * 1024 * 1024));
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  text.remove(u'\r');
-  KeywordsMemo->setPlainText(text);
+bool KeywordsEverywhereImportForm::loadKeywordsFile(const QString& path) {
+  const ListFileRead read = ListFiles::readList(path);
+  if (!read.ok()) {
+    port_.error(read.error);
+    return false;
+  }
+  if (read.lines.isEmpty()) {
+    port_.warning(u"the file was empty"_s);
+    return false;
+  }
+  // Keywords already in the list (sent from a table, say) stay; the file's new ones follow.
+  QStringList memo = lines();
+  QSet<QString> known;
+  for (const QString& l : memo) known.insert(normalised(l));
+  while (!memo.isEmpty() && TrimBlanks(memo.last()).isEmpty()) memo.removeLast();
+  for (const QString& line : read.lines) {
+    if (known.contains(normalised(line))) continue;
+    known.insert(normalised(line));
+    memo << line;
+  }
+  KeywordsMemo->setPlainText(memo.join(u'\n'));
+  return true;
 }
 
-void KeywordsEverywhereImportForm::saveFile() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, u"Save"_s, u"keywords.txt"_s, u"Plain Text File (*.txt *.TXT)"_s);
-  if (name.isEmpty()) return;
-  QFile f(name);
-  if (!f.open(QIODevice::WriteOnly)) return;
-  f.write("\xEF\xBB\xBF" + lines().join(u"\r\n"_s).toUtf8());
+bool KeywordsEverywhereImportForm::saveKeywordsFile(const QString& path) {
+  return ListFiles::saveNonBlankLines(lines(), ForceExtension(path, u"txt"_s), port_);
+}
+
+void KeywordsEverywhereImportForm::OpenMIClick() {
+  const QString path = chooseOpenFile ? chooseOpenFile() : QString();
+  if (path.isEmpty()) return;
+  settings_.WorkingDir = QFileInfo(path).absolutePath() + u'/';
+  settings_.SaveWorkingDir();
+  loadKeywordsFile(path);
+}
+
+void KeywordsEverywhereImportForm::SaveMIClick() {
+  if (TrimBlanks(KeywordsMemo->toPlainText()).isEmpty()) {
+    port_.warning(u"The data is empty."_s);
+    return;
+  }
+  const QString path = chooseSaveFile ? chooseSaveFile() : QString();
+  if (path.isEmpty()) return;
+  settings_.WorkingDir = QFileInfo(path).absolutePath() + u'/';
+  settings_.SaveWorkingDir();
+  saveKeywordsFile(path);
+}
+
+void KeywordsEverywhereImportForm::PasteMIClick() {
+  const QString current = KeywordsMemo->toPlainText();
+  const QString clip = QApplication::clipboard()->text();
+  KeywordsMemo->setPlainText(TrimBlanks(current).isEmpty() ? clip : current + u'\n' + clip);
 }
 
 }  // namespace tessaly::gui

@@ -21,7 +21,7 @@ bool ToolsPopup::keywordsEverywhereAvailable(const SendTargets* targets) {
 }
 
 void ToolsPopup::openKeywordsEverywhere(const SendTargets* targets) {
-  if (keywordsEverywhereAvailable(targets)) targets->send(QStringLiteral("KEImportMemo"), {});
+  if (keywordsEverywhereAvailable(targets)) targets->send(QStringLiteral("KEWindow"), {});
 }
 
 }  // namespace tessaly::gui

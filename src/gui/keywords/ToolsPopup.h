@@ -17,7 +17,8 @@ public:
 
   // Whether the Keywords Everywhere window can be reached (its import list is a send target).
   static bool keywordsEverywhereAvailable(const SendTargets* targets);
-  // Shows the Keywords Everywhere window through its send target, with nothing to import.
+  // Shows the Keywords Everywhere window (its "KEWindow" target) and nothing more: opening it
+  // neither imports nor asks for data; only a send does.
   static void openKeywordsEverywhere(const SendTargets* targets);
 
 private:

@@ -132,19 +132,16 @@ void UsersImportForm::SeedsOpenMIClick() {
 }
 
 void UsersImportForm::openFile(const QString& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    port_.error(QStringLiteral("Could not open ") + fileName + QStringLiteral(": ") + f.errorString());
+  const ListFileRead read = ListFiles::readList(fileName);
+  if (!read.ok()) {
+    port_.error(read.error);
     return;
   }
-  // A link list is small; a cap keeps a wrong file from filling the memory.
-  const QString text = QString::fromUtf8(f.read(16 * 1024 * 1024));
-  QStringList fileLines = text.split(QLatin1Char('\n'));
-  if (text.trimmed().isEmpty()) {
+  if (read.lines.isEmpty()) {
     port_.warning(QStringLiteral("the file was empty"));
     return;
   }
-  const UserLinkLoad load = LoadUserLinks(fileLines, lines());
+  const UserLinkLoad load = LoadUserLinks(read.lines, lines());
   if (load.added.isEmpty()) {
     port_.information(QStringLiteral("No valid Pinterest user links were found in the file. All links must be the "
                                      "correct format. Example: ") +

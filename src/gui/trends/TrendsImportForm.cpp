@@ -133,14 +133,12 @@ void TrendsImportForm::chooseExtraction(const QString& type) {
 }
 
 bool TrendsImportForm::loadKeywordsFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    port_.warning(QStringLiteral("Could not read ") + path);
+  const ListFileRead read = ListFiles::readList(path);
+  if (!read.ok()) {
+    port_.error(read.error);
     return false;
   }
-  QString text = QString::fromUtf8(f.readAll());
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  if (text.isEmpty()) {
+  if (read.lines.isEmpty()) {
     port_.warning(QStringLiteral("the file was empty"));
     return false;
   }
@@ -148,9 +146,8 @@ bool TrendsImportForm::loadKeywordsFile(const QString& path) {
   QStringList known;
   for (const QString& l : memo) known << normalised(l);
   while (!memo.isEmpty() && TrimBlanks(memo.last()).isEmpty()) memo.removeLast();
-  for (QString line : text.split(QLatin1Char('\n'))) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.isEmpty() || known.contains(normalised(line))) continue;
+  for (const QString& line : read.lines) {
+    if (known.contains(normalised(line))) continue;
     known << normalised(line);
     memo << line;
   }

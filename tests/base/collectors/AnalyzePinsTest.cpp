@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -135,7 +138,7 @@ TEST_F(AnalyzePinsTest, BoardOfFourHundredFiftyWithAllMakesThreeRequestsOfTwoHun
   }
   EXPECT_TRUE(requests[0].first().contains("\"bookmarks\":[\"\"]"));
   EXPECT_TRUE(requests[1].first().contains("\"bookmarks\":[\"Y2Qx\"]"));
-  EXPECT_EQ(addresses.size(), 600);  // every page answered alike; the list keeps what came
+  EXPECT_EQ(addresses.size(), 200);  // every page answered alike: each pin is kept once
   EXPECT_EQ(addresses.first(), hosts.pinterest + u("/pin/810000000000/"));
   EXPECT_TRUE(d.doExtract);
   ASSERT_FALSE(port.progressCalls.isEmpty());
@@ -168,7 +171,7 @@ TEST_F(AnalyzePinsTest, UserPinsArePagedWithTheCursorOfThePreviousPage) {
 }
 
 TEST_F(AnalyzePinsTest, NothingToAskOrNothingFoundSaysNoPinsWereFound) {
-  // A count of 0 asks nothing; a board whose pages are empty finds nothing; a 404 stops at once.
+  // A count of 0 asks nothing; a feed whose first page is empty and ends finds nothing.
   AnalyzePins zero = boardDialog("5550001", 0);
   EXPECT_TRUE(zero.GoBtnClick(u("All")).isEmpty());
   EXPECT_EQ(server.requestCount(), 0);
@@ -177,14 +180,106 @@ TEST_F(AnalyzePinsTest, NothingToAskOrNothingFoundSaysNoPinsWereFound) {
   AnalyzePins empty = userDialog("anna", 300);
   EXPECT_TRUE(empty.GoBtnClick(u("All")).isEmpty());
   EXPECT_FALSE(empty.doExtract);
-  EXPECT_EQ(server.requestCount(), 2);  // the page budget, with the "not-given" cursor second
-  EXPECT_EQ(feed.bookmarks.back(), "not-given");
+  EXPECT_EQ(empty.end, FeedEnd::Empty);
+  EXPECT_EQ(server.requestCount(), 1);  // the page came without a cursor: the feed's end
+  EXPECT_EQ(port.informations, QStringList(2, u("No pins were found")));
+  EXPECT_TRUE(port.errors.isEmpty());
+}
 
-  server.route("/resource/UserPinsResource/get/", FakeResponse::withStatus(404));
-  AnalyzePins gone = userDialog("anna", 450);
-  EXPECT_TRUE(gone.GoBtnClick(u("All")).isEmpty());
-  EXPECT_EQ(gone.requestsMade, 1);
-  EXPECT_EQ(port.informations, QStringList(3, u("No pins were found")));
+namespace {
+
+// A feed page as the service sends it: pin items (with the other kinds of item a feed mixes
+// in) and the cursor of the next page, or none on the last.
+FakeResponse feedPage(int from, int count, const char* next, int repeatsOfFirst = 0) {
+  std::string items;
+  auto add = [&items](long long id) {
+    if (!items.empty()) items += ",";
+    items += "{\"type\":\"pin\",\"id\":\"" + std::to_string(id) +
+             "\",\"title\":\"Pin\",\"images\":{\"236x\":{\"url\":\"https://i.example/a.jpg\"}}}";
+  };
+  for (int i = 0; i < count; ++i) add(720000000000LL + from + i);
+  for (int i = 0; i < repeatsOfFirst; ++i) add(720000000000LL + from);
+  items += std::string(items.empty() ? "" : ",") + "{\"type\":\"story\",\"id\":\"x\"}";
+  const std::string cursor = next ? "\"" + std::string(next) + "\"" : "null";
+  return FakeResponse::text("{\"resource_response\":{\"status\":\"success\",\"data\":[" + items +
+                                "],\"bookmark\":" + cursor + "}}",
+                            "application/json");
+}
+
+}  // namespace
+
+// How a board's or a user's pin feed ends: stopping at the total, each pin once, failed pages
+// named and counted, and "No pins were found" only for a feed that really had none.
+TEST(PinFeeds, FeedsStopAtTheTotalDropRepeatsAndNameFailedPages) {
+  const FakeResponse fail = FakeResponse::withStatus(500, "oops");
+  struct Case {
+    const char* name;
+    int total;
+    std::vector<FakeResponse> answers;  // in turn; the last repeats
+    int requests;
+    int found;
+    FeedEnd end;
+    int pagesFailed;
+    const char* error;    // a part of the one error shown; "" for none
+    const char* warning;  // a part of the one warning shown; "" for none
+    bool noPins;          // "No pins were found"
+  };
+  const std::vector<Case> cases = {
+      {"page 1 answers, the next ones 500", 1000, {feedPage(0, 200, "c1"), fail}, 4, 200, FeedEnd::Found, 3,
+       "Pinterest answered 500 Internal Server Error (3 pages in a row failed)", "", false},
+      {"every page fails", 1000, {fail}, 3, 0, FeedEnd::Failed, 3, "(3 pages in a row failed)", "", false},
+      {"a failed page between good ones", 600, {feedPage(0, 200, "c1"), fail, feedPage(200, 200, "c2")}, 3, 400,
+       FeedEnd::Found, 1, "", "1 of 3 feed pages failed (Pinterest answered 500 Internal Server Error)", false},
+      {"the user is not there", 450, {FakeResponse::withStatus(404)}, 1, 0, FeedEnd::Failed, 1,
+       "Pinterest answered 404", "", false},
+      {"an empty feed", 450, {feedPage(0, 0, nullptr)}, 1, 0, FeedEnd::Empty, 0, "", "", true},
+      {"a 1,000-item page for a total of 50", 50, {feedPage(0, 1000, "c1")}, 1, 50, FeedEnd::Found, 0, "", "", false},
+      {"repeats inside and across pages", 400, {feedPage(0, 5, "c1", 3), feedPage(0, 8, "c2")}, 2, 8,
+       FeedEnd::Found, 0, "", "", false},
+      {"pages that keep bringing nothing new", 2000, {feedPage(0, 10, "c1"), feedPage(0, 10, "c2")}, 4, 10,
+       FeedEnd::Found, 0, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeServer server;
+    std::atomic<int> calls{0};
+    server.route("/resource/UserPinsResource/get/", [&calls, answers = c.answers](const FakeRequest&) {
+      const int n = calls++;
+      return answers.at(std::min<size_t>(size_t(n), answers.size() - 1));
+    });
+    Hosts hosts;
+    hosts.pinterest = server.baseUrl();
+    hosts.network.timeoutSeconds = 2;
+    RunState run;
+    HttpFetcher fetcher{hosts, run};
+    RecordingPort port;
+    AnalyzePins d(fetcher, run, port, server.baseUrl());
+    d.gridName = u("UserGrid");
+    d.userName = u("anna");
+    d.totalPins = c.total;
+    const QStringList addresses = d.GoBtnClick(u("All"));
+    EXPECT_EQ(calls.load(), c.requests);
+    EXPECT_EQ(d.requestsMade, c.requests);
+    EXPECT_EQ(addresses.size(), c.found);
+    EXPECT_EQ(QSet<QString>(addresses.cbegin(), addresses.cend()).size(), addresses.size()) << "each pin once";
+    EXPECT_EQ(d.end, c.end);
+    EXPECT_EQ(d.doExtract, c.found > 0);
+    EXPECT_EQ(d.pagesFailed, c.pagesFailed);
+    if (*c.error) {
+      ASSERT_EQ(port.errors.size(), 1) << port.errors.join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(port.errors.first().contains(QString::fromUtf8(c.error))) << port.errors.first().toStdString();
+    } else {
+      EXPECT_TRUE(port.errors.isEmpty()) << port.errors.join(QLatin1Char('|')).toStdString();
+    }
+    if (*c.warning) {
+      ASSERT_EQ(port.warnings.size(), 1);
+      EXPECT_TRUE(port.warnings.first().contains(QString::fromUtf8(c.warning))) << port.warnings.first().toStdString();
+    } else {
+      EXPECT_TRUE(port.warnings.isEmpty()) << port.warnings.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(port.informations.contains(u("No pins were found")), c.noPins);
+    HttpFetcher::waitForWorkers();
+  }
 }
 
 TEST_F(AnalyzePinsTest, WithoutABoardIdOrUserNameNothingHappens) {

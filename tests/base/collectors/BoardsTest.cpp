@@ -95,6 +95,71 @@ TEST(CheckBoardLink, TellsBoardAddressesFromEverythingElse) {
   for (const Case& c : cases) EXPECT_EQ(CheckBoardLink(QString::fromUtf8(c.link)), c.board) << c.link;
 }
 
+// The import run reads a board from any line the way the board address is built: the first two
+// path segments after "pinterest", whatever the regional site, query or section after them.
+TEST(BoardFromLine, TakesOwnerAndSlugAfterPinterestFromAnyLine) {
+  struct Case {
+    const char* line;
+    const char* owner;  // "" when the line names no board
+    const char* slug;
+  };
+  const Case cases[] = {
+      {"https://www.pinterest.com/marthagardens/garden-ideas/", "marthagardens", "garden-ideas"},
+      {"https://www.pinterest.com/marthagardens/garden-ideas", "marthagardens", "garden-ideas"},
+      {"  https://www.pinterest.co.uk/ann/roses/  ", "ann", "roses"},
+      {"https://pinterest.com.au/Ann/Roses/", "Ann", "Roses"},
+      {"https://www.pinterest.com/ann/roses/?invite_code=abc123&sender=9", "ann", "roses"},
+      {"https://www.pinterest.com/ann/roses?invite_code=abc", "ann", "roses"},
+      {"https://www.pinterest.com/ann/roses/#comments", "ann", "roses"},
+      {"https://www.pinterest.com/ann/roses/climbing-roses/", "ann", "roses"},  // a section: its board
+      {"www.pinterest.de/ann/rezepte/", "ann", "rezepte"},
+      {"https://www.pinterest.com/ann/", "", ""},  // a profile
+      {"https://www.pinterest.com/pin/123456789/", "", ""},
+      {"https://www.pinterest.com/ideas/garden/935249274030/", "", ""},
+      {"https://www.pinterest.com/search/boards/?q=roses", "", ""},
+      {"https://www.pinterest.com/news/hub/", "", ""},
+      {"https://www.pinterest.com/?x=/ann/roses/", "", ""},
+      {"https://www.example.com/ann/roses/", "", ""},
+      {"roses", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const BoardLinkParts parts = BoardFromLine(QString::fromUtf8(c.line));
+    EXPECT_EQ(parts.owner, QString::fromUtf8(c.owner)) << c.line;
+    EXPECT_EQ(parts.slug, QString::fromUtf8(c.slug)) << c.line;
+    EXPECT_EQ(parts.path, *c.owner ? u"/"_s + QString::fromUtf8(c.owner) + u"/"_s + QString::fromUtf8(c.slug) + u"/"_s
+                                   : QString())
+        << c.line;
+  }
+  // Board addresses under the configured site root (a test double, a mirror) are boards too.
+  EXPECT_EQ(BoardFromLine(u"http://127.0.0.1:8080/ann/roses/?x=1"_s, u"http://127.0.0.1:8080/"_s).path,
+            u"/ann/roses/"_s);
+  EXPECT_TRUE(BoardFromLine(u"http://127.0.0.1:8080/pin/1234567/"_s, u"http://127.0.0.1:8080"_s).path.isEmpty());
+}
+
+TEST(BoardImport, RegionalQueryAndSectionLinksMakeRowsAndRefusedLinesAreNamed) {
+  BoardRig rig;
+  const QStringList memo = {u"https://www.pinterest.co.uk/ann/patio/"_s,
+                            u"https://www.pinterest.com/ann/patio/?invite_code=x"_s,  // the same board
+                            u"https://www.pinterest.com.au/bob/roses/climbing/"_s,
+                            u"https://www.pinterest.com/carl/herbs?invite_code=y"_s,
+                            u"https://www.pinterest.com/pin/123456789/"_s,
+                            u"just words"_s};
+  BoardSearch& search = rig.bench.boards().search;
+  ASSERT_EQ(search.ImportBoardLinks(rig.grid, memo, 25, 5), BoardSearch::Outcome::RunStarted);
+  EXPECT_EQ(search.rowsAdded(), 3);
+  EXPECT_EQ(search.linesSkipped(), 3);
+  EXPECT_EQ(search.refusedLines(), (QStringList{u"https://www.pinterest.com/pin/123456789/"_s, u"just words"_s}));
+  EXPECT_EQ(rig.port.warnings,
+            QStringList{u"2 lines name no board and were skipped: https://www.pinterest.com/pin/123456789/, just words"_s});
+  EXPECT_EQ(rig.grid.cell(0, 2), u"<Z>Slug:roses|OwnerUsername:bob|BoardUrl:/bob/roses/|</Z>"_s);
+  ASSERT_TRUE(rig.waitForRun());
+  EXPECT_EQ(rig.boards.detailRequests(), 3);
+  EXPECT_EQ(rig.dataRows(), 3);
+  EXPECT_EQ(rig.cell("Board Link", 3), u"<a href=\""_s + rig.fake.root() + u"/carl/herbs/\">"_s + rig.fake.root() +
+                                           u"/carl/herbs/</a>"_s);
+}
+
 TEST(BoardLinkFile, AddsEachValidLineOnceAgainstTheMemoAndItself) {
   const QStringList file = {u"https://www.pinterest.com/a/one/"_s, u"  https://www.pinterest.com/A/ONE/  "_s,
                             u"https://www.pinterest.com/pin/1/"_s, u""_s, u"https://www.pinterest.com/b/two/"_s,
@@ -376,10 +441,24 @@ TEST(AnalyzeBoardsFeed, ARepeatingFeedStopsAtThePageBudgetAndAnUnknownUserFindsN
   a.userName = u"loop"_s;
   a.totalBoards = 1000;
   EXPECT_EQ(a.GoBtnClick(u"All"_s).size(), 10);
-  EXPECT_EQ(rig.boards.feedRequests(), 5);
+  // Three pages in a row that bring nothing new end the list, well before the page budget (5).
+  EXPECT_EQ(rig.boards.feedRequests(), 4);
+  EXPECT_EQ(a.end, FeedEnd::Found);
 
+  // A user the site does not know is a failure, named, not an empty board list.
   a.userName = u"nobody"_s;
   EXPECT_TRUE(a.GoBtnClick(u"All"_s).isEmpty());
   EXPECT_FALSE(a.doExtract);
-  EXPECT_EQ(rig.port.informations.last(), u"No pins were found"_s);
+  EXPECT_EQ(a.end, FeedEnd::Failed);
+  EXPECT_TRUE(rig.port.informations.isEmpty());
+  ASSERT_EQ(rig.port.errors.size(), 1);
+  EXPECT_TRUE(rig.port.errors.first().startsWith(u"Pinterest answered 404"_s)) << rig.port.errors.first().toStdString();
+  EXPECT_EQ(rig.boards.feedRequests(), 5);
+
+  // A user with no board of their own: the feed came, it was empty.
+  rig.boards.setUserBoards(u"empty"_s, {});
+  a.userName = u"empty"_s;
+  EXPECT_TRUE(a.GoBtnClick(u"All"_s).isEmpty());
+  EXPECT_EQ(a.end, FeedEnd::Empty);
+  EXPECT_EQ(rig.port.informations, QStringList{u"No pins were found"_s});
 }

@@ -1,4 +1,5 @@
 #include "collectors/MediaDownload.h"
+#include "core/JsonPath.h"
 #include "files/ProjectFiles.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
@@ -116,6 +117,8 @@ TEST(MediaDownload, NamesAndContentsFollowThePinKind) {
         QStringLiteral("333-IdeaPin-page-3-image.jpg")}},
       {"promoted pin id", {QStringLiteral("AbC_12x"), rig.url(FakeMedia::jpeg), QStringLiteral("not-given"), {}},
        {QStringLiteral("AbC_12x-pin-image.jpg")}},
+      {"pin id with dashes", {QStringLiteral("AVYpZ-Ab12_x-9"), rig.url(FakeMedia::jpeg), QStringLiteral("not-given"), {}},
+       {QStringLiteral("AVYpZ-Ab12_x-9-pin-image.jpg")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -214,9 +217,18 @@ TEST(MediaDownload, PinIdForms) {
     bool ok;
   } cases[] = {{"123456789012345678", true}, {"AVYpZ_Ab12", true}, {"", false},     {"../x", false},
                {"a/b", false},               {"..", false},        {".x", false},   {"a\\b", false},
-               {"a-b", false},               {"a b", false},       {"é1", false},   {"/abs", false}};
+               {"a-b", true},                {"a b", false},       {"é1", false},   {"/abs", false},
+               {"AVYpZ-Ab12_xYz-9", true},   {"-----------", true}, {"a-..-b", false}, {"a.b", false},
+               {"a:b", false}};
   for (const auto& c : cases)
     EXPECT_EQ(MediaDownload::isSafePinId(QString::fromUtf8(c.id)), c.ok) << c.id;
+  // Every id the pin tools take names its files.
+  for (const char* id : {"AVYpZ-Ab12_xYz-9", "1234567890123", "abc-def-ghi-jkl"}) {
+    ASSERT_TRUE(IsPin(QString::fromUtf8(id))) << id;
+    EXPECT_TRUE(MediaDownload::isSafePinId(QString::fromUtf8(id))) << id;
+  }
+  EXPECT_TRUE(MediaDownload::isSafePinId(QString(MediaDownload::kMaxPinIdLength, u'7')));
+  EXPECT_FALSE(MediaDownload::isSafePinId(QString(MediaDownload::kMaxPinIdLength + 1, u'7')));
   const struct {
     const char* url;
     bool ok;

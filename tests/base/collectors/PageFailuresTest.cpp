@@ -201,6 +201,58 @@ TEST_F(SearchFailures, CategoryFeedsGiveUpTheSameWay) {
   EXPECT_EQ(rig.port.errors, QStringList{u"Pinterest answered 500 Internal Server Error (3 pages in a row failed)"_s});
 }
 
+// Pages that come but bring nothing new (no results, or only pins already listed) count with
+// failed pages: three in a row end a loop however large its page budget, and the status line
+// says which page the loop is on while pages bring nothing.
+TEST_F(SearchFailures, ThreeEmptyOrFailedPagesInARowEndEveryPageLoop) {
+  const FakeResponse empty = FakeResponse::text(
+      "{\"resource_response\":{\"bookmark\":\"Y2JVSG5v\",\"data\":{\"results\":[]}}}", "application/json");
+  const FakeResponse emptyFeed =
+      FakeResponse::text("{\"resource_response\":{\"bookmark\":\"Y2JVSG5v\",\"data\":[]}}", "application/json");
+  FakeResponse sameAgain = searchPage(0, 5);
+  sameAgain.body = QByteArray::fromStdString(sameAgain.body).replace("x-end-", "Y2JVSG5v").toStdString();
+  struct Case {
+    const char* name;
+    bool category;
+    std::vector<FakeResponse> answers;  // in turn; the last repeats
+    int requests;
+    bool failed;  // the loop ended on a failure (named)
+  };
+  const std::vector<Case> cases = {
+      {"pin search: endless empty pages", false, {empty}, 3, false},
+      {"pin search: the same pins again and again", false, {sameAgain}, 4, false},
+      {"pin search: failed, empty, failed", false, {FakeResponse::withStatus(500, "oops"), empty,
+                                                    FakeResponse::withStatus(500, "oops")}, 3, true},
+      {"category feed: endless empty pages", true, {emptyFeed}, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PinRunRig fresh{false};
+    std::atomic<int> calls{0};
+    fresh.fake.server().routePrefix(c.category ? "/resource/CategoryFeedResource/get/" : kSearchPath,
+                                    [&calls, answers = c.answers](const FakeRequest&) {
+                                      const int n = calls++;
+                                      return answers.at(std::min<size_t>(size_t(n), answers.size() - 1));
+                                    });
+    if (c.category) {
+      CategorySearch categories(fresh.run, fresh.fetcher, fresh.engine, fresh.port, fresh.search, fresh.fake.root());
+      CategorySearch::Options o;
+      o.categories = {u"art"_s};
+      o.total = 2000;
+      categories.CategorySearchBtnClickThreads(fresh.grid(), o);
+    } else {
+      fresh.search.SearchBtnClickThreads(fresh.grid(), options(u"lamps"_s, 2000));
+    }
+    EXPECT_EQ(calls.load(), c.requests);
+    EXPECT_EQ(fresh.port.errors.isEmpty(), !c.failed) << fresh.port.errors.join(u'|').toStdString();
+    if (c.failed)
+      EXPECT_TRUE(fresh.port.errors.first().endsWith(u"(3 pages in a row failed or brought nothing)"_s))
+          << fresh.port.errors.first().toStdString();
+    EXPECT_TRUE(test::waitForRun(fresh.engine));
+    EXPECT_FALSE(fresh.run.isRunning);
+  }
+}
+
 TEST(PageFailureTexts, NameWhatFailed) {
   auto result = [](FetchError e, long status, const char* statusLine, const char* message) {
     HttpResult r;

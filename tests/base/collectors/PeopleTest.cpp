@@ -55,11 +55,12 @@ const LinkCase kLinks[] = {
     {"https://pinterest.de/anna/", true, "anna"},
     {"https://www.pinterest.co.uk/anna/", false, "anna"},            // two-label ending
     {"https://www.pinterest.com/anna/?invite=1", false, "anna"},     // query
-    {"https://www.pinterest.com/pin/123456/", false, "pin"},         // a pin
-    {"https://www.pinterest.com/ideas/kitchen/91/", false, "ideas"},
-    {"https://www.pinterest.com/search/users/?q=x", false, "search"},
-    {"https://www.pinterest.com/news/", false, "news"},
-    {"https://www.pinterest.com/article/", false, "article"},
+    {"https://www.pinterest.com/pin/123456/", false, ""},            // a pin, not the user "pin"
+    {"https://www.pinterest.com/ideas/kitchen/91/", false, ""},
+    {"https://www.pinterest.com/search/users/?q=x", false, ""},
+    {"https://www.pinterest.com/news/", false, ""},
+    {"https://www.pinterest.com/article/", false, ""},
+    {"https://www.pinterest.com/anna?invite=1", false, "anna"},    // a query is no part of the name
     {"https://www.pinterest.com/", false, ""},                       // no segment
     {"https://www.pinterest.com/a/b/c/", false, "a"},                // three segments
     {"https://www.pinterest.com/anna&x/", false, "anna&x"},
@@ -293,6 +294,20 @@ TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
   EXPECT_FALSE(grid->cellPicture(GetColIndex(*grid, u"Image"_s), 1).isEmpty());
 }
 
+// A pin address names no user (not the user "pin"): it makes no row and is named.
+TEST_F(PeopleRun, ImportRefusesPinPagesAndNamesThem) {
+  const QStringList lines{u"https://www.pinterest.com/pin/123/"_s, u"anna"_s,
+                          u"https://www.pinterest.co.uk/ideas/garden/91/"_s};
+  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_TRUE(test::waitForRun(bench->engine()));
+  EXPECT_EQ(column("Username"), QStringList{u"anna"_s});
+  EXPECT_EQ(people.profileNames(), QStringList{u"anna"_s});
+  EXPECT_EQ(search().refusedLines(),
+            (QStringList{u"https://www.pinterest.com/pin/123/"_s, u"https://www.pinterest.co.uk/ideas/garden/91/"_s}));
+  EXPECT_EQ(port.warnings, QStringList{u"2 lines name no user and were skipped: https://www.pinterest.com/pin/123/, "
+                                       u"https://www.pinterest.co.uk/ideas/garden/91/"_s});
+}
+
 TEST_F(PeopleRun, FaultyProfilesAreRemovedAndCounted) {
   const struct {
     const char* name;
@@ -336,7 +351,7 @@ TEST_F(PeopleRun, APictureNameInTheStoreIsNotFetchedAgain) {
 
 TEST_F(PeopleRun, NothingToImportGivesTheEmptyGridWarning) {
   EXPECT_EQ(search().ImportUsers(*grid, {u""_s, u"/"_s}, options({}, 0)), PeopleSearch::Outcome::NoRun);
-  EXPECT_EQ(port.warnings, QStringList{u"The data grid is empty"_s});
+  EXPECT_EQ(port.warnings, (QStringList{u"1 line names no user and was skipped: /"_s, u"The data grid is empty"_s}));
   EXPECT_FALSE(bench->run().isRunning);
 }
 

@@ -1,4 +1,5 @@
 #include "FilesTestSupport.h"
+#include "core/TextHelpers.h"
 #include "files/ListFiles.h"
 #include "files/ProjectFiles.h"
 
@@ -127,4 +128,55 @@ TEST(ListFiles, KeywordLinesAreTakenWithoutLinkExtraction) {
   ASSERT_TRUE(added);
   EXPECT_EQ(*added, (QStringList{u"red shoes"_s, u"https://www.pinterest.com/pin/1/"_s}));
   EXPECT_TRUE(port.warnings.isEmpty());
+}
+
+// A list file gives its non-blank lines, trimmed and in order, whatever its line ends; one that
+// is too large is refused whole, named with its size, and never handed over cut inside a line.
+TEST(ListFiles, ListFilesAreReadLineByLineAndRefusedWholeWhenTooLarge) {
+  const qint64 lineCap = 16;
+  const qint64 listCap = 40;
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QStringList lines;  // when read
+    const char* error;  // what the refusal says (a part of it); "" when read
+  };
+  const Case cases[] = {
+      {"blank lines skipped", "a\n\n  \r\n\t\nb\n", {u"a"_s, u"b"_s}, ""},
+      {"crlf, bom and padding", "\xEF\xBB\xBF  red shoes \r\nblue\r\n", {u"red shoes"_s, u"blue"_s}, ""},
+      {"no final line break", "one\ntwo", {u"one"_s, u"two"_s}, ""},
+      {"utf-8 text", "caf\xC3\xA9 au lait\n", {u"café au lait"_s}, ""},
+      {"only blank lines", QByteArray(5000, '\n'), {}, ""},
+      {"empty file", "", {}, ""},
+      {"a line at the cap", QByteArray(16, 'x') + "\r\n", {QString(16, u'x')}, ""},
+      {"a line one past the cap", "ok\n" + QByteArray(17, 'x') + "\n", {}, "line 2 is longer than 16 bytes"},
+      {"a long last line without break", "ok\n" + QByteArray(100, 'x'), {}, "line 2 is longer than 16 bytes"},
+      // Blank lines cost nothing against the cap; the text does.
+      {"text over the list cap", QByteArray(30, '\n') + "aaaaaaaaaa\nbbbbbbbbbb\ncccccccccc\ndddddddddd\ne\n", {},
+       "a list may hold 40 bytes of text"},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(u"list.txt"_s);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    const ListFileRead read = ListFiles::readList(path, lineCap, listCap);
+    if (*c.error == 0) {
+      EXPECT_TRUE(read.ok()) << read.error.toStdString();
+      EXPECT_EQ(read.lines, c.lines);
+    } else {
+      EXPECT_FALSE(read.ok());
+      EXPECT_TRUE(read.lines.isEmpty()) << "nothing of a refused file is handed over";
+      EXPECT_TRUE(read.error.contains(QLatin1String(c.error))) << read.error.toStdString();
+      EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+      EXPECT_TRUE(read.error.contains(InsertNumberCommas(QString::number(c.bytes.size())) + u" bytes"_s))
+          << read.error.toStdString();
+    }
+  }
+  const ListFileRead missing = ListFiles::readList(dir.filePath(u"nope.txt"_s));
+  EXPECT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.error.contains(u"nope.txt"_s));
 }

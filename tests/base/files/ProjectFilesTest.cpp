@@ -2,6 +2,7 @@
 #include "core/Texts.h"
 #include "files/GridFile.h"
 #include "files/ProjectFiles.h"
+#include "core/HiddenData.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -88,17 +89,30 @@ TEST_F(ProjectFilesTest, PinsRoundTripGivesTheSameBytesAndLeavesTheTableAlone) {
   EXPECT_EQ(fresh.pictures().decodes(), 1);
 }
 
-TEST_F(ProjectFilesTest, RowsWithoutPictureComeBackWithEmptyHiddenData) {
+// A row whose thumbnail was lost (no picture fields written) keeps every hidden item it had, and
+// keeps it through a second save and load.
+TEST_F(ProjectFilesTest, RowsWithoutPictureKeepTheirHiddenDataThroughTwoRoundTrips) {
   ResultsTable& g = t.grid(kPins);
   addPins(g, 2);
+  const QString hidden = QStringLiteral("<Z>Image:https://i.example/2.jpg|OriginalImage:https://i.example/o/2.jpg|"
+                                        "pinLink:https://shop.example/p|IdeaLinks:https://v.example/1.mp4^|</Z>");
+  g.setCell(0, 2, hidden);
   g.setCellPicture(1, 2, QString());  // row 2 lost its picture
   saveBytes(g, QStringLiteral("a.qzdf"));
   ResultsTable& fresh = t.fresh(kPins);
   RecordingPort port;
   ProjectFiles::load(fresh, {path(QStringLiteral("a.qzdf"))}, t.catalogue, port);
   EXPECT_EQ(fresh.cell(0, 1), g.cell(0, 1));
-  EXPECT_EQ(fresh.cell(0, 2), QString());
+  EXPECT_EQ(fresh.cell(0, 2), hidden);
   EXPECT_EQ(fresh.cellPicture(1, 2), QString());
+
+  saveBytes(fresh, QStringLiteral("b.qzdf"));
+  ResultsTable& again = t.fresh(kPins);
+  ProjectFiles::load(again, {path(QStringLiteral("b.qzdf"))}, t.catalogue, port);
+  EXPECT_EQ(again.cell(0, 2), hidden);
+  for (const char* key : {"OriginalImage", "pinLink", "IdeaLinks"})
+    EXPECT_FALSE(HiddenItem(again.cell(0, 2), QString::fromLatin1(key)).isEmpty()) << key;
+  EXPECT_EQ(again.cell(0, 1), g.cell(0, 1));
 }
 
 TEST_F(ProjectFilesTest, TrendRowKeepsItsOwnImageNameField) {
