@@ -11,8 +11,11 @@
 namespace tessaly::test {
 
 inline QByteArray zipPart(const QString& xlsx, const QString& name, int* exitCode = nullptr) {
+  // unzip reads names as patterns: "[" opens a class, so "[Content_Types].xml" needs "[[]".
+  QString pattern = name;
+  pattern.replace(QLatin1Char('['), QStringLiteral("[[]"));
   QProcess unzip;
-  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, name});
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, pattern});
   unzip.waitForFinished(120000);
   if (exitCode) *exitCode = unzip.exitCode();
   return unzip.exitCode() == 0 ? unzip.readAllStandardOutput() : QByteArray();
