@@ -269,9 +269,12 @@ public:
       if (!cols_.isEmpty() && rows_.size() < kMaxRows - 1) rows_.push_back(r);
     }
     report_.rowsWritten = qint64(rows_.size());
-    if (options_.pictures && !writeMedia()) return false;
+    drawing_ = options_.pictures && anyPicture();
+    // [Content_Types].xml first: tools that tell a workbook from any ZIP look there.
+    if (!writePackageParts()) return false;
+    if (drawing_ && !writeMedia()) return false;
     if (!writeSheet()) return false;
-    return writeParts();
+    return writeSheetParts();
   }
 
 private:
@@ -288,7 +291,15 @@ private:
     return ok;
   }
 
-  // Every picture the rows show goes into the archive first, once each, as the bytes it came in;
+  bool anyPicture() const {
+    for (const int r : rows_)
+      for (const int c : cols_)
+        if (const QString name = grid_.cellPicture(c, r); !name.isEmpty() && grid_.pictures().contains(name))
+          return true;
+    return false;
+  }
+
+  // Every picture the rows show goes into the archive before the sheet, once each, as the bytes it came in;
   // only its header is read, for its size. A picture kept decoded (a drawn chart) or in a format
   // a workbook cannot hold is encoded as PNG here and let go at once.
   bool writeMedia() {
@@ -313,7 +324,6 @@ private:
           format = PictureFormat::Png;
         }
         const int index = ++mediaCount_;
-        formats_[int(format)] = true;
         media_.insert(name, Media{index, size, format});
         if (!zip_.add(u"xl/media/image%1.%2"_s.arg(index).arg(QLatin1String(extensionOf(format))), bytes, false))
           return false;
@@ -387,7 +397,7 @@ private:
       buf_.append("</hyperlinks>");
     }
     buf_.append(R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>)");
-    if (!anchors_.empty())
+    if (drawing_)
       buf_.append(R"(<drawing r:id="rId)").append(QByteArray::number(links_.size() + 1)).append(R"("/>)");
     buf_.append("</worksheet>");
     return flush(true) && zip_.end();
@@ -457,7 +467,7 @@ private:
 
   // True when a picture went into the cell.
   bool writeCell(int c, ColumnKind kind, int r, int sheetRow, int col) {
-    const bool placed = options_.pictures && placePicture(c, r, sheetRow, col);
+    const bool placed = drawing_ && placePicture(c, r, sheetRow, col);
     const QString& raw = grid_.cell(c, r);
     if (raw.isEmpty()) return placed;
     switch (kind) {
@@ -514,7 +524,11 @@ private:
   // Past Excel's hyperlink count per sheet, or for a target it cannot take, the cell keeps the
   // visible text alone (false: the caller writes it).
   bool writeLink(const QString& target, const QString& visible, int sheetRow, int col) {
-    if (links_.size() >= kMaxUrls || !linkableTarget(target)) return false;
+    if (!linkableTarget(target)) return false;
+    if (links_.size() >= kMaxUrls) {
+      ++report_.textLinks;
+      return false;
+    }
     Link link;
     appendRef(link.ref, col, sheetRow);
     link.target = xmlText(target);
@@ -574,15 +588,16 @@ private:
            "</styleSheet>";
   }
 
-  bool writeParts() {
-    const bool drawing = !anchors_.empty();
+  bool writePackageParts() {
+    const bool drawing = drawing_;
     QByteArray types = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
         R"(<Default Extension="xml" ContentType="application/xml"/>)"
         R"(<Default Extension="png" ContentType="image/png"/>)";
-    if (formats_[int(PictureFormat::Jpeg)]) types += R"(<Default Extension="jpeg" ContentType="image/jpeg"/>)";
-    if (formats_[int(PictureFormat::Gif)]) types += R"(<Default Extension="gif" ContentType="image/gif"/>)";
+    // Written before the pictures are read, so every format they may come in is named.
+    if (drawing)
+      types += R"(<Default Extension="jpeg" ContentType="image/jpeg"/><Default Extension="gif" ContentType="image/gif"/>)";
     types +=
         R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
         R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
@@ -628,12 +643,16 @@ private:
         R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
         "</Relationships>";
 
-    bool ok = zip_.add(u"[Content_Types].xml"_s, types) && zip_.add(u"_rels/.rels"_s, rootRels) &&
-              zip_.add(u"docProps/app.xml"_s, app) && zip_.add(u"docProps/core.xml"_s, core) &&
-              zip_.add(u"xl/workbook.xml"_s, workbook) && zip_.add(u"xl/_rels/workbook.xml.rels"_s, workbookRels) &&
-              zip_.add(u"xl/styles.xml"_s, stylesXml());
-    if (!ok) return false;
+    return zip_.add(u"[Content_Types].xml"_s, types) && zip_.add(u"_rels/.rels"_s, rootRels) &&
+           zip_.add(u"docProps/app.xml"_s, app) && zip_.add(u"docProps/core.xml"_s, core) &&
+           zip_.add(u"xl/workbook.xml"_s, workbook) && zip_.add(u"xl/_rels/workbook.xml.rels"_s, workbookRels);
+  }
 
+  // The parts that depend on what the sheet held: its styles (the currencies met), its links and
+  // its drawing.
+  bool writeSheetParts() {
+    const bool drawing = drawing_;
+    if (!zip_.add(u"xl/styles.xml"_s, stylesXml())) return false;
     if (!links_.isEmpty() || drawing) {
       if (!zip_.begin(u"xl/worksheets/_rels/sheet1.xml.rels"_s)) return false;
       buf_ = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\n"
@@ -711,7 +730,7 @@ private:
   std::vector<Anchor> anchors_;
   QHash<QString, Media> media_;
   int mediaCount_ = 0;
-  bool formats_[4] = {};
+  bool drawing_ = false;  // some row shows a picture: the sheet has a drawing part
   QHash<QString, int> currencies_;
   QStringList currencyOrder_;
 };
@@ -801,6 +820,11 @@ QStringList XlsxExport::notes(const XlsxReport& report, const QString& fileName)
     out << u"%1 cells held more than the %2 characters an Excel cell takes and were cut to that length in "_s
                    .arg(report.cutCells)
                    .arg(kMaxString) +
+               fileName;
+  if (report.textLinks > 0)
+    out << u"An Excel sheet holds %1 links: %2 more cells were written as their text without a link in "_s
+                   .arg(kMaxUrls)
+                   .arg(report.textLinks) +
                fileName;
   return out;
 }

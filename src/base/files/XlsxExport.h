@@ -39,6 +39,7 @@ struct XlsxReport {
   qint64 rowsShown = 0;    // data rows the table shows (not hidden by a filter)
   qint64 rowsWritten = 0;  // of them, the rows a sheet could hold
   qint64 cutCells = 0;     // cells cut to Excel's 32,767 characters
+  qint64 textLinks = 0;    // links past Excel's 65,530 a sheet, written as their text alone
 };
 
 class XlsxExport {
@@ -55,7 +56,7 @@ public:
   static bool write(const ResultsTable& grid, QIODevice* device, const XlsxOptions& options = {},
                     XlsxReport* report = nullptr);
   // The sentences a finished save owes its user about `fileName`: rows past a sheet's end, cells
-  // cut. Empty when nothing was left out.
+  // cut, links left as text. Empty when nothing was left out.
   static QStringList notes(const XlsxReport& report, const QString& fileName);
   // The commands' common path: refuses an empty table ("The data table is empty"), then writes
   // to `fileName` through a temporary file renamed on success; the port is told of failures and,

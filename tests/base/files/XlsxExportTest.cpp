@@ -323,3 +323,42 @@ TEST(XlsxExport, SixtySixThousandPicturesWriteAndOpen) {
   EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("66000\nTrue\n66000\n"))
       << python.readAllStandardError().toStdString();
 }
+
+TEST(XlsxExport, PackageOpensWithItsContentTypesAndSaysWhatASheetCouldNotHold) {
+  CatalogueTables t;
+  ResultsTable& g = t.fresh(QStringLiteral("PinGrid"));
+  const int rows = 65600;  // past the 65,530 hyperlinks a sheet holds
+  g.setRowCount(rows + 1);
+  const int pinId = GetColIndex(g, QStringLiteral("Pin ID"));
+  for (int r = 1; r <= rows; ++r)
+    g.setCell(pinId, r, QStringLiteral("<a href=\"https://www.pinterest.com/pin/%1/\">%1</a>").arg(r));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("links.xlsx"));
+  RecordingPort port;
+  ASSERT_TRUE(XlsxExport::save(g, file, port));
+  EXPECT_EQ(port.warnings, QStringList{QStringLiteral("An Excel sheet holds 65530 links: 70 more cells were written as "
+                                                      "their text without a link in ") +
+                                       file});
+  // Tools that tell a workbook from any ZIP read its first entry.
+  EXPECT_EQ(partNames(file).value(0), QStringLiteral("[Content_Types].xml"));
+  QProcess fileCommand;
+  fileCommand.start(QStringLiteral("file"), {QStringLiteral("-b"), file});
+  if (fileCommand.waitForFinished(30000) && fileCommand.exitCode() == 0)
+    EXPECT_TRUE(fileCommand.readAllStandardOutput().contains("Excel")) << "libmagic knows it for a workbook";
+  const Workbook book = readWorkbook(file);
+  ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+  const QString id = sheetColumn(g, QStringLiteral("Pin ID"));
+  EXPECT_EQ(book.cell(id + QStringLiteral("65531")).link, QStringLiteral("https://www.pinterest.com/pin/65530/"));
+  EXPECT_EQ(book.cell(id + QStringLiteral("65532")).link, QString());
+  EXPECT_EQ(book.cell(id + QStringLiteral("65532")).value, QStringLiteral("65531"));
+
+  XlsxReport report;
+  report.rowsShown = 1048577;
+  report.rowsWritten = 1048575;
+  report.cutCells = 1;
+  EXPECT_EQ(XlsxExport::notes(report, QStringLiteral("big.xlsx")),
+            (QStringList{QStringLiteral("An Excel sheet holds 1048576 rows: the first 1048575 of the table's 1048577 rows "
+                                        "were written to big.xlsx"),
+                         QStringLiteral("1 cell held more than the 32767 characters an Excel cell takes and was cut to "
+                                        "that length in big.xlsx")}));
+}
