@@ -74,7 +74,6 @@ bool isPlainNumber(const QString& s) {
 }
 
 // The scrambler's fixed mask: only the low five bits of a character are touched.
-constexpr char16_t kScrambleMask = 0x1F;
 
 }  // namespace
 
@@ -379,15 +378,6 @@ QString InsertNumberCommas(const QString& text) {
   if (!decimals.isEmpty()) {
     out.append(u'.');
     out.append(decimals);
-  }
-  return out;
-}
-
-QString MyEnDeCrypt(const QString& text) {
-  QString out(text.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t low8 = text.at(i).unicode() & 0xFF;
-    out[i] = QChar(char16_t((low8 & 0xE0) | ((low8 & 0x1F) ^ kScrambleMask)));
   }
   return out;
 }

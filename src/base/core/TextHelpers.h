@@ -58,7 +58,6 @@ QString ParseITags(const QString& text, const QString& tag);
 // Text inside the first balanced pair of markers; the whole text when `startMarker` is absent.
 QString ParseCustom(const QString& text, const QString& startMarker, const QString& endMarker);
 QString InsertNumberCommas(const QString& text);
-QString MyEnDeCrypt(const QString& text);
 
 // Lists and files.
 void RemoveDuplicatesTS(QStringList& lines);

@@ -5,10 +5,16 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <vector>
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace tessaly {
 namespace {
@@ -56,6 +62,7 @@ public:
     pos_ = nl ? nl + 1 : end_;
     return true;
   }
+  const char* position() const { return pos_; }
 
 private:
   const char* pos_;
@@ -70,6 +77,9 @@ bool parseIndex(QByteArrayView text, int& out) {
   auto [ptr, ec] = std::from_chars(begin, end, out);
   return ec == std::errc() && ptr == end && out >= 0;
 }
+
+constexpr qsizetype kSharedTextMax = 16;
+constexpr size_t kSharedTextSlots = 251;
 
 struct CellRecord {
   int col;
@@ -234,6 +244,21 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
   } unmap{file, mapped};
 
   LineReader in(data, size);
+  // The pages of a mapped file already read are handed back as the reader moves on: nothing
+  // points into them once a line is taken, and a project with pictures runs to hundreds of
+  // megabytes that would otherwise stay counted against the program until the whole file is read.
+  const char* released = data;
+  const auto releaseRead = [&] {
+#ifdef __linux__
+    constexpr qsizetype kStep = 16 * 1024 * 1024;
+    if (!mapped || in.position() - released < kStep) return;
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype upTo = (in.position() - data) / page * page;
+    const qsizetype from = released - data;
+    if (upTo > from) madvise(const_cast<char*>(released), size_t(upTo - from), MADV_DONTNEED);
+    released = data + upTo;
+#endif
+  };
   QByteArrayView line;
   if (!in.next(line)) return ReadStatus::NoData;
   if (line.startsWith(QByteArrayView(kBom, 3))) line = line.sliced(3);
@@ -247,7 +272,13 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
 
   // Collect first, size afterwards: only what the file really holds is allocated.
   std::vector<std::pair<int, int>> widths;
-  std::vector<CellRecord> cells;
+  // A deque gives its blocks back as the records are used, so they and the table never both hold
+  // a whole file's cells.
+  std::deque<CellRecord> cells;
+  // The few short texts that fill most cells ("not-given", "NO", "YES", "0") are kept once and
+  // shared by every cell that holds them. A small direct-mapped cache finds them at the cost of
+  // one comparison; a text that is seldom repeated only replaces its slot.
+  std::array<QString, kSharedTextSlots> shortTexts;
   int usedCols = 1, usedRows = 1;
   while (in.next(line)) {
     if (line.startsWith("cw ")) {
@@ -275,7 +306,16 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
       decoded = QString::fromUtf8(reader(r, QByteArray::fromRawData(text.data(), text.size())));
     else
       decoded = QString::fromUtf8(text);
-    cells.push_back({c, r, decodeCellText(decoded)});
+    QString cellText = decodeCellText(decoded);
+    if (c > 0 && !cellText.isEmpty() && cellText.size() <= kSharedTextMax) {
+      const QChar* u = cellText.constData();
+      const size_t slot = (size_t(cellText.size()) * 31u + u[0].unicode() * 7u + u[cellText.size() - 1].unicode()) %
+                          kSharedTextSlots;
+      if (shortTexts[slot] == cellText) cellText = shortTexts[slot];
+      else shortTexts[slot] = cellText;
+    }
+    cells.push_back({c, r, std::move(cellText)});
+    releaseRead();
     usedCols = std::max(usedCols, c + 1);
     usedRows = std::max(usedRows, r + 1);
   }
@@ -286,7 +326,11 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
   scratch.beginUpdate();
   scratch.reset(usedCols, usedRows);
   for (const auto& [c, w] : widths) scratch.setColWidth(c, w);
-  for (const CellRecord& rec : cells) scratch.setCell(rec.col, rec.row, rec.text);
+  while (!cells.empty()) {
+    const CellRecord& rec = cells.front();
+    scratch.setCell(rec.col, rec.row, rec.text);
+    cells.pop_front();
+  }
   scratch.endUpdate();
   return ReadStatus::Ok;
 }

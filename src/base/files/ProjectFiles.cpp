@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tessaly {
 namespace {
@@ -48,7 +52,8 @@ constexpr std::array<signed char, 256> kHexValue = [] {
 // Strict hex: an odd length or any other character means a damaged picture.
 bool decodeHex(QByteArrayView hex, QByteArray& out) {
   if (hex.isEmpty() || hex.size() % 2 != 0) return false;
-  out.resize(hex.size() / 2);
+  // Made at its exact size: resize() would round the buffer up for growth that never comes.
+  out = QByteArray(hex.size() / 2, Qt::Uninitialized);
   const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
   char* dst = out.data();
   int bad = 0;
@@ -129,6 +134,7 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   };
 
   ResultsTable scratch(grid.name());
+  scratch.setParsesMarkup(false);
   GridFile::ReadStatus status = GridFile::ReadStatus::NoData;
   // The reader bounds what a file may ask for; should memory still run out, the file is refused
   // like any damaged one and the tables already open stay as they are.
@@ -166,15 +172,20 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   const int last = scratch.rowCount() - 1;
   port.progress(last, 0);
   port.processEvents();
+  // The rows are placed first and filled from the last, so each scratch row is freed as soon as
+  // it is copied: the file's cells never sit in both tables at once.
+  std::vector<int> target(size_t(std::max(last, 0)) + 1, 0);
   for (int q = 1; q <= last; ++q) {
-    int row;
     if (!rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
-      row = 1;
+      target[size_t(q)] = 1;
       rowOneUsed = true;
     } else {
-      row = grid.addRow();
+      target[size_t(q)] = grid.addRow();
     }
-    grid.addCheckBox(row, false);
+    grid.addCheckBox(target[size_t(q)], false);
+  }
+  for (int q = last; q >= 1; --q) {
+    const int row = target[size_t(q)];
     for (int c = 1; c < scratch.colCount(); ++c) {
       if (c == picCol) {
         auto it = lifted.constFind(q);
@@ -187,12 +198,23 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
       }
     }
     if (trendRows) grid.setRowHeight(row, trendsRowHeight);
+    lifted.remove(q);
+    scratch.setRowCount(q);
     ++rowsLoaded;
-    port.progress(last, q);
-    if (q % 50 == 0) port.processEvents();
+    const int done = last - q + 1;
+    port.progress(last, done);
+    if (done % 50 == 0) port.processEvents();
   }
   grid.endUpdate();
   return true;
+}
+
+// A load frees its scratch table and the file's records in many small pieces, which the C
+// library keeps for reuse; a 100,000-row project leaves hundreds of megabytes that way.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace
@@ -336,6 +358,7 @@ ProjectFiles::LoadResult ProjectFiles::load(ResultsTable& grid, const QStringLis
     settings->SaveWorkingDir();
   }
   port.progress(-1, 0);
+  releaseFreedMemory();
   return result;
 }
 

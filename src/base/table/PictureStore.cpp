@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
+#include <algorithm>
+#include <atomic>
+#include <limits>
 #include <cstring>
 
 namespace tessaly {
@@ -60,7 +63,52 @@ bool pngLayoutIsSound(const QByteArray& bytes) {
   return false;
 }
 
+// Shared by every store, so a stamp never matches a picture of another table.
+quint64 nextStamp() {
+  static std::atomic<quint64> counter{0};
+  return ++counter;
+}
+
+qsizetype costKb(const QImage& image) { return std::max<qsizetype>(1, qsizetype(image.sizeInBytes() / 1024)); }
+
 }  // namespace
+
+PictureStore::PictureStore() { setDecodedBudget(kDefaultDecodedBudget); }
+
+// The decoded cache is a cache: a copy starts without it and decodes again on demand.
+PictureStore::PictureStore(const PictureStore& other) : pictures_(other.pictures_), decodes_(other.decodes_) {
+  decodedCache_.setMaxCost(other.decodedCache_.maxCost());
+}
+
+PictureStore& PictureStore::operator=(const PictureStore& other) {
+  if (this == &other) return *this;
+  pictures_ = other.pictures_;
+  decodes_ = other.decodes_;
+  decodedCache_.clear();
+  decodedCache_.setMaxCost(other.decodedCache_.maxCost());
+  return *this;
+}
+
+void PictureStore::setDecodedBudget(qint64 bytes) {
+  decodedCache_.setMaxCost(qsizetype(std::clamp<qint64>(bytes / 1024, 1, std::numeric_limits<int>::max())));
+}
+
+quint64 PictureStore::stamp(const QString& name) const {
+  auto it = pictures_.constFind(name);
+  return it == pictures_.cend() ? 0 : it->stamp;
+}
+
+void PictureStore::forget(const QString& name) { decodedCache_.remove(name); }
+
+void PictureStore::remove(const QString& name) {
+  pictures_.remove(name);
+  forget(name);
+}
+
+void PictureStore::clear() {
+  pictures_.clear();
+  decodedCache_.clear();
+}
 
 bool PictureStore::looksLikePicture(const QByteArray& bytes) {
   if (bytes.isEmpty()) return false;
@@ -82,8 +130,9 @@ bool PictureStore::looksLikePicture(const QByteArray& bytes) {
 
 void PictureStore::add(const QString& name, const QImage& image) {
   Entry e;
-  e.decoded = true;
   e.image = image;
+  e.stamp = nextStamp();
+  forget(name);
   pictures_.insert(name, std::move(e));
 }
 
@@ -92,25 +141,29 @@ bool PictureStore::addEncoded(const QString& name, const QByteArray& bytes) {
   Entry e;
   e.encoded = bytes;
   e.encodedIsPng = isPng(bytes);
+  e.stamp = nextStamp();
+  forget(name);
   pictures_.insert(name, std::move(e));
   return true;
 }
 
-const PictureStore::Entry* PictureStore::decodedEntry(const QString& name) const {
-  auto it = pictures_.constFind(name);
-  if (it == pictures_.cend()) return nullptr;
-  const Entry& e = *it;
-  if (!e.decoded) {
-    e.decoded = true;  // a body that fails to decode is not tried again
-    ++decodes_;
-    if (!e.image.loadFromData(e.encoded, e.encodedIsPng ? "PNG" : nullptr)) e.image = QImage();
+QImage PictureStore::decode(const QString& name, const Entry& e) const {
+  if (e.encoded.isEmpty()) return e.image;
+  if (e.broken) return {};
+  if (const QImage* cached = decodedCache_.object(name)) return *cached;
+  ++decodes_;
+  QImage image;
+  if (!image.loadFromData(e.encoded, e.encodedIsPng ? "PNG" : nullptr) || image.isNull()) {
+    e.broken = true;
+    return {};
   }
-  return &e;
+  decodedCache_.insert(name, new QImage(image), costKb(image));  // a copy shares the pixels
+  return image;
 }
 
 QImage PictureStore::image(const QString& name) const {
-  const Entry* e = decodedEntry(name);
-  return e ? e->image : QImage();
+  auto it = pictures_.constFind(name);
+  return it == pictures_.cend() ? QImage() : decode(name, *it);
 }
 
 QByteArray PictureStore::png(const QString& name) const {
@@ -118,11 +171,11 @@ QByteArray PictureStore::png(const QString& name) const {
   if (it == pictures_.cend()) return {};
   if (it->encodedIsPng) return it->encoded;
   if (it->png.isEmpty()) {
-    const Entry* e = decodedEntry(name);
-    if (e->image.isNull()) return {};
-    QBuffer buf(&e->png);
+    const QImage decoded = decode(name, *it);
+    if (decoded.isNull()) return {};
+    QBuffer buf(&it->png);
     buf.open(QIODevice::WriteOnly);
-    e->image.save(&buf, "PNG");
+    decoded.save(&buf, "PNG");
   }
   return it->png;
 }

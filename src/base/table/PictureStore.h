@@ -1,7 +1,10 @@
 #pragma once
-// A table's pictures by name. Pictures are kept as the bytes they came in and decoded on first
-// use, once, however many rows show them; PNG bytes are written back to project files as they are.
+// A table's pictures by name. Pictures are kept as the bytes they came in; decoded copies live in
+// a cache bounded by bytes (least recently used go first), so paging through a table of 100,000
+// pins keeps only the pictures recently shown decoded. PNG bytes are written back to project files
+// as they are.
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -12,17 +15,25 @@ namespace tessaly {
 // Single-threaded: used on the main thread only (the view decodes through image() while painting).
 class PictureStore {
 public:
+  // Decoded pictures kept at most, in bytes.
+  static constexpr qint64 kDefaultDecodedBudget = 64ll * 1024 * 1024;
+
+  PictureStore();
+  PictureStore(const PictureStore& other);
+  PictureStore& operator=(const PictureStore& other);
+
   bool contains(const QString& name) const { return pictures_.contains(name); }
   int count() const { return int(pictures_.size()); }
-  // Adds a decoded picture; its PNG bytes are made when first asked for.
+  // Adds a decoded picture, kept decoded (drawn thumbnails, which have no bytes of their own);
+  // its PNG bytes are made when first asked for.
   void add(const QString& name, const QImage& image);
   // Adds encoded bytes (PNG, JPEG, ...) without decoding them; false, and nothing stored, when
   // their header shows they are no picture (unknown format, no size, a damaged PNG header or chunk
   // layout, a size no decoder would allocate). The body is only checked when first decoded: a
   // picture whose body turns out corrupt then shows nothing (image() gives a null QImage).
   bool addEncoded(const QString& name, const QByteArray& bytes);
-  // The decoded picture (decoded now if it was not yet); null when the name is unknown or its
-  // bytes do not decode.
+  // The decoded picture (decoded now when the cache does not hold it); null when the name is
+  // unknown or its bytes do not decode. The returned image stays valid after the cache drops it.
   QImage image(const QString& name) const;
   // PNG bytes of the picture: the stored bytes when they are PNG, otherwise encoded from the
   // decoded picture once; empty when the name is unknown or its bytes do not decode.
@@ -33,12 +44,19 @@ public:
     auto it = pictures_.constFind(name);
     return it == pictures_.cend() ? QByteArray() : it->encoded;
   }
-  void remove(const QString& name) { pictures_.remove(name); }
-  void clear() { pictures_.clear(); }
+  void remove(const QString& name);
+  void clear();
   QStringList names() const { return pictures_.keys(); }
 
   // How many times this store decoded encoded bytes (for tests and benchmarks).
   int decodes() const { return decodes_; }
+  // Identifies what is stored under `name` now: it changes whenever the name is given another
+  // picture, and differs between stores; 0 for an unknown name. Lets a view keep scaled copies
+  // without decoding the picture again only to see whether it is the same.
+  quint64 stamp(const QString& name) const;
+  // The bytes the decoded cache may hold, and what it holds now.
+  void setDecodedBudget(qint64 bytes);
+  qint64 decodedBytes() const { return qint64(decodedCache_.totalCost()) * 1024; }
 
   // True when `bytes` pass the header check addEncoded makes.
   static bool looksLikePicture(const QByteArray& bytes);
@@ -53,13 +71,17 @@ private:
   struct Entry {
     QByteArray encoded;  // as they came; empty for pictures added decoded
     bool encodedIsPng = false;
-    mutable bool decoded = false;  // decoding was tried (or the picture came decoded)
-    mutable QImage image;
-    mutable QByteArray png;  // made on demand when `encoded` is not PNG
+    mutable bool broken = false;  // the body failed to decode once: not tried again
+    QImage image;                 // pictures added decoded only
+    mutable QByteArray png;       // made on demand when `encoded` is not PNG
+    quint64 stamp = 0;
   };
-  const Entry* decodedEntry(const QString& name) const;
+  QImage decode(const QString& name, const Entry& e) const;
+  void forget(const QString& name);
 
   QHash<QString, Entry> pictures_;
+  // Cost in kilobytes: QCache counts in an int-sized budget.
+  mutable QCache<QString, QImage> decodedCache_;
   mutable int decodes_ = 0;
 };
 

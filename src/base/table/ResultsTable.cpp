@@ -52,7 +52,7 @@ void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
   Cell& c = rows_[size_t(row)].cells[size_t(col)];
   c.text = text;
-  c.markup = cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr;
+  c.markup = parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr;
   announceContent(row, row);
 }
 
@@ -116,7 +116,7 @@ void ResultsTable::setColMarkup(int col, bool on) {
   cols_[size_t(col)].markup = on;
   for (Row& r : rows_) {
     Cell& c = r.cells[size_t(col)];
-    c.markup = on && !c.text.isEmpty() ? parseCellMarkup(c.text) : nullptr;
+    c.markup = on && parsesMarkup_ && !c.text.isEmpty() ? parseCellMarkup(c.text) : nullptr;
   }
   announceContent(0, rowCount() - 1);
 }

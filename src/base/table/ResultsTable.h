@@ -67,6 +67,9 @@ public:
   // text elsewhere shows as typed. Changing it re-reads the column's cells.
   bool colMarkup(int col) const;
   void setColMarkup(int col, bool on);
+  // Whether this table parses markup at all. A loader's scratch table only carries texts to the
+  // real table, which parses them once, where they are shown.
+  void setParsesMarkup(bool on) { parsesMarkup_ = on; }
   // Inserts an empty column at `at` (shifting later ones right).
   void insertColumn(int at);
 
@@ -149,6 +152,7 @@ private:
   PictureStore pictures_;
   QList<SortColumn> sortColumns_;
   bool hasPictureStore_ = true;
+  bool parsesMarkup_ = true;
   bool activeFilter_ = false;
   int updateDepth_ = 0;
   bool pendingStructure_ = false;

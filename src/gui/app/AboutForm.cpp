@@ -21,7 +21,7 @@ QList<LibraryInfo> AboutForm::libraries() {
   list.append({QStringLiteral("Qt WebEngine"), QStringLiteral(QTWEBENGINECORE_VERSION_STR),
                QStringLiteral("LGPLv3; Chromium: BSD-3-Clause and others")});
 #ifdef TESSALY_HAVE_KEYCHAIN
-  list.append({QStringLiteral("QtKeychain"), QString(), QStringLiteral("BSD-3-Clause")});
+  list.append({QStringLiteral("QtKeychain"), QString(), QStringLiteral("BSD-2-Clause")});
 #endif
   return list;
 }
@@ -43,7 +43,8 @@ AboutForm::AboutForm(QWidget* parent) : QDialog(parent) {
   auto* version = new QLabel(versionText, this);
   version->setObjectName(QStringLiteral("VersionLabel"));
   version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* maker = new QLabel(QStringLiteral("A desktop research tool made by Corvane."),
+  auto* maker = new QLabel(QStringLiteral("A desktop research tool made by Corvane.\n"
+                                          "Free software under the GNU General Public License, version 3 or later."),
                            this);
   maker->setWordWrap(true);
 

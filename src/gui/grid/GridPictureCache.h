@@ -35,7 +35,7 @@ private:
   friend size_t qHash(const Key& k, size_t seed) noexcept { return qHashMulti(seed, k.name, k.w, k.h); }
   struct Entry {
     QPixmap pixmap;
-    qint64 sourceKey = 0;
+    quint64 stamp = 0;
   };
   QCache<Key, Entry> cache_;
   int conversions_ = 0;

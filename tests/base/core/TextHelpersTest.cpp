@@ -361,23 +361,6 @@ TEST(TextHelpers, InsertNumberCommasGroupsThousands) {
   for (const auto& c : cases) EXPECT_EQ(InsertNumberCommas(S(c.in)), S(c.expected)) << S(c.in).toStdString();
 }
 
-TEST(TextHelpers, MyEnDeCryptIsItsOwnInverseForLatin1) {
-  QString all;
-  for (char16_t u = 1; u <= 255; ++u) all.append(QChar(u));
-  const QString password = QStringLiteral("p@ss W0rd!~");
-  for (const QString& s : {password, all, QString()}) {
-    const QString scrambled = MyEnDeCrypt(s);
-    ASSERT_EQ(scrambled.size(), s.size());
-    EXPECT_EQ(MyEnDeCrypt(scrambled), s);
-  }
-  const QString scrambled = MyEnDeCrypt(password);
-  EXPECT_NE(scrambled, password);
-  for (qsizetype i = 0; i < password.size(); ++i)  // the upper three bits stay
-    EXPECT_EQ(scrambled.at(i).unicode() & 0xE0, password.at(i).unicode() & 0xE0);
-  // Beyond 255 only the low byte survives.
-  EXPECT_EQ(MyEnDeCrypt(MyEnDeCrypt(QStringLiteral("\u0141"))), QStringLiteral("\u0041"));
-}
-
 TEST(TextHelpers, RemoveDuplicatesTSSortsAndKeepsEachLineOnceIgnoringCase) {
   const struct {
     QStringList in, expected;

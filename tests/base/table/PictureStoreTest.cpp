@@ -152,3 +152,45 @@ TEST(PictureStoreLazy, ACorruptBodyShowsNothingAndKeepsItsBytes) {
   EXPECT_EQ(s.decodes(), 1) << "a failed decode is not tried on every paint";
   EXPECT_EQ(s.png(QStringLiteral("bad")), png) << "saved back as it came";
 }
+
+TEST(PictureStoreLazy, DecodedPicturesAreBoundedByBytesAndDecodedAgainWhenDropped) {
+  // 40 x 40 RGB32 pictures take 6.25 KB decoded; a 64 KB budget keeps about ten of them.
+  constexpr int kCount = 40;
+  PictureStore s;
+  s.setDecodedBudget(64 * 1024);
+  for (int i = 0; i < kCount; ++i)
+    ASSERT_TRUE(s.addEncoded(QString::number(i), encode(picture(qRgb(i * 6, 0, 0), 40, 40), "PNG")));
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(s.image(QString::number(i)).pixel(5, 5), qRgb(i * 6, 0, 0));
+  EXPECT_EQ(s.decodes(), kCount);
+  EXPECT_LE(s.decodedBytes(), 64 * 1024) << "paging through every picture keeps only the budget decoded";
+  EXPECT_GT(s.decodedBytes(), 0);
+
+  // The most recent stay; the first ones were dropped and decode again, correctly.
+  EXPECT_EQ(s.image(QString::number(kCount - 1)).pixel(5, 5), qRgb((kCount - 1) * 6, 0, 0));
+  EXPECT_EQ(s.decodes(), kCount);
+  EXPECT_EQ(s.image(QStringLiteral("0")).pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(s.decodes(), kCount + 1);
+
+  // A picture added decoded has no bytes to decode again: it is kept whatever the budget.
+  s.setDecodedBudget(1);
+  s.add(QStringLiteral("drawn"), picture(qRgb(7, 7, 7), 400, 400));
+  EXPECT_EQ(s.image(QStringLiteral("drawn")).pixel(5, 5), qRgb(7, 7, 7));
+}
+
+TEST(PictureStoreLazy, StampsChangeWhenANameGetsAnotherPictureAndDifferBetweenStores) {
+  PictureStore a, b;
+  const QByteArray red = encode(picture(qRgb(200, 0, 0)), "PNG"), blue = encode(picture(qRgb(0, 0, 200)), "PNG");
+  EXPECT_EQ(a.stamp(QStringLiteral("p")), 0u);
+  ASSERT_TRUE(a.addEncoded(QStringLiteral("p"), red));
+  ASSERT_TRUE(b.addEncoded(QStringLiteral("p"), red));
+  const quint64 first = a.stamp(QStringLiteral("p"));
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(b.stamp(QStringLiteral("p")), first);
+  EXPECT_EQ(a.image(QStringLiteral("p")).pixel(5, 5), qRgb(200, 0, 0));
+
+  ASSERT_TRUE(a.addEncoded(QStringLiteral("p"), blue));
+  EXPECT_NE(a.stamp(QStringLiteral("p")), first);
+  EXPECT_EQ(a.image(QStringLiteral("p")).pixel(5, 5), qRgb(0, 0, 200)) << "the old decoded copy is not served";
+  a.remove(QStringLiteral("p"));
+  EXPECT_EQ(a.stamp(QStringLiteral("p")), 0u);
+}
