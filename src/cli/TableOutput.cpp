@@ -40,8 +40,14 @@ QList<Writer> writersFor(const QString& gridName) {
     writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
                         return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d);
                       }};
-  writers << Writer{u"xlsx"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions&) {
-                      return XlsxExport::write(t, d);
+  writers << Writer{u"xlsx"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
+                      XlsxReport report;
+                      const bool ok = XlsxExport::write(t, d, {}, &report);
+                      if (ok && o.notes) {
+                        const auto* file = qobject_cast<const QFileDevice*>(d);
+                        *o.notes << XlsxExport::notes(report, file ? file->fileName() : QString());
+                      }
+                      return ok;
                     }};
   return writers;
 }
@@ -82,11 +88,16 @@ bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, co
     return false;
   }
   QSaveFile file(target);
+  QStringList notes;
+  OutputOptions withNotes = options;
+  if (!withNotes.notes) withNotes.notes = &notes;
   bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = writer->write(table, &file, settings, options);
+  if (ok) ok = writer->write(table, &file, settings, withNotes);
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) err << "tessaly-cli: could not write " << target << Qt::endl;
+  if (ok)
+    for (const QString& note : notes) err << "tessaly-cli: " << note << Qt::endl;
   return ok;
 }
 

@@ -16,6 +16,9 @@ namespace tessaly::cli {
 
 struct OutputOptions {
   bool feed = false;  // .html: the card feed instead of the table page
+  // Where a writer leaves what its user should know of a finished file (cells an Excel sheet
+  // cut, rows past its end); writeTable prints them to `err` once the file is in place.
+  QStringList* notes = nullptr;
 };
 
 class TableOutput {
