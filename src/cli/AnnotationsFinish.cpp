@@ -1,5 +1,6 @@
 #include "AnnotationsFinish.h"
 
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "table/GridLookup.h"
@@ -34,8 +35,8 @@ int finishAnnotations(Workbench& bench, ResultsTable& table, const QString& targ
     return 1;
   }
   const bool written = writeTable(table, target, err, &bench.settings());
-  if (written) out << rows << " rows written to " << target << Qt::endl;
-  err << summary << Qt::endl;
+  if (written) reportWritten(err, rows, target);
+  reportSummary(err, summary, !written);
   return written ? 0 : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/HtmlReport.h"
 
+#include "core/PinterestRequests.h"
 #include "core/UserPort.h"
 #include "table/CellMarkup.h"
 #include "table/GridLookup.h"
@@ -120,9 +121,10 @@ QString cellTarget(const ResultsTable& grid, int col, int row) {
 
 struct Cards {
   const ResultsTable& grid;
+  QString site;
   QHash<QString, int> cols;
 
-  explicit Cards(const ResultsTable& g) : grid(g) {
+  Cards(const ResultsTable& g, const ReportOptions& options) : grid(g), site(HtmlReport::siteAddress(options)) {
     for (int c = 1; c < g.colCount(); ++c) {
       const QString title = g.cell(c, 0).trimmed().toLower();
       if (!cols.contains(title)) cols.insert(title, c);
@@ -174,7 +176,7 @@ struct Cards {
   }
   QString profile(const QString& username) const {
     if (username.isEmpty()) return {};
-    return escapeMarkup(HtmlReport::siteAddress() + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(username)) + u'/');
+    return escapeMarkup(site + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(username)) + u'/');
   }
 
   void pin(QString& out, int row) const {
@@ -182,7 +184,12 @@ struct Cards {
     top(out, webAddress(visible(row, "Pinner Image")), profile(visible(row, "Pinner Username")),
         text(row, "Pinner Name"), u"Created: "_s + text(row, "Created"));
     message(out, text(row, "Title"), target(row, "Pin ID"), webAddress(HtmlReport::pictureAddress(hidden)));
-    bottom(out, row, {{"saves", "Shares", "Shares"}, {"repins", "Repins", "Repins"}, {"comments", "Comments", "Comments"}});
+    // Each sort button sorts the figure it names, so the card carries both "Saves" and "Shares".
+    bottom(out, row,
+           {{"saves", "Saves", "Saves"},
+            {"shares", "Shares", "Shares"},
+            {"repins", "Repins", "Repins"},
+            {"comments", "Comments", "Comments"}});
     bottom(out, row,
            {{"reactions", "Total Reactions", "Reactions"},
             {"followers", "Pinner Followers", "Followers"},
@@ -221,7 +228,10 @@ struct Cards {
 
 }  // namespace
 
-QString HtmlReport::siteAddress() { return u"https://www.pinterest.com"_s; }
+QString HtmlReport::siteAddress(const ReportOptions& options) {
+  const QString root = SiteRoot(options.siteRoot.trimmed());
+  return isWebLink(root) ? root : u"https://www.pinterest.com"_s;
+}
 
 QString HtmlReport::hiddenValue(const QString& hidden, const QString& key) {
   // A key is matched at a field's start, so "Image:" is not found inside "OriginalImage:".
@@ -251,17 +261,17 @@ constexpr qsizetype kPiece = 1 << 19;
 
 }  // namespace
 
-QString HtmlReport::dataTable(const ResultsTable& grid) {
+QString HtmlReport::dataTable(const ResultsTable& grid, const ReportOptions& options) {
   QString all;
   dataTableTo(grid, [&all](QString& piece) {
     all += piece;
     piece.clear();
     return true;
-  });
+  }, options);
   return all;
 }
 
-bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
+bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options) {
   QList<int> shown;
   for (int c = 1; c < grid.colCount(); ++c)
     if (grid.colWidth(c) > 0) shown << c;
@@ -284,6 +294,7 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
   }
   out += u"</tr> "_s + kCrLf + u"</thead>"_s + kCrLf + u"<tbody>"_s + kCrLf;
   for (int r = 1; r < grid.rowCount(); ++r) {
+    if (options.onlyShown && grid.isRowHidden(r)) continue;
     out += u"<tr>"_s + kCrLf;
     out += u"<td><a class=\"remove_row\" href=\"javascript:void(0)\">Remove</a></td>"_s + kCrLf;
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -318,8 +329,8 @@ QString HtmlReport::tablePageFrame() {
   return page;
 }
 
-QString HtmlReport::tablePage(const ResultsTable& grid) {
-  return splice(tablePageFrame(), tablePlaceholder, dataTable(grid));
+QString HtmlReport::tablePage(const ResultsTable& grid, const ReportOptions& options) {
+  return splice(tablePageFrame(), tablePlaceholder, dataTable(grid, options));
 }
 
 bool HtmlReport::hasFeed(const QString& gridName) {
@@ -327,23 +338,24 @@ bool HtmlReport::hasFeed(const QString& gridName) {
   return id == TableId::Pins || id == TableId::Boards || id == TableId::Users;
 }
 
-QString HtmlReport::feedCards(const ResultsTable& grid) {
+QString HtmlReport::feedCards(const ResultsTable& grid, const ReportOptions& options) {
   QString all;
   feedCardsTo(grid, [&all](QString& piece) {
     all += piece;
     piece.clear();
     return true;
-  });
+  }, options);
   return all;
 }
 
-bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink) {
+bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options) {
   const auto id = tableIdByName(grid.name());
   if (!hasFeed(grid.name())) return true;
-  const Cards cards(grid);
+  const Cards cards(grid, options);
   QString out;
   out.reserve(kPiece + 65536);
   for (int r = 1; r < grid.rowCount(); ++r) {
+    if (options.onlyShown && grid.isRowHidden(r)) continue;
     if (id == TableId::Pins) cards.pin(out, r);
     else if (id == TableId::Boards) cards.board(out, r);
     else cards.user(out, r);
@@ -352,14 +364,14 @@ bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink) {
   return sink(out);
 }
 
-QString HtmlReport::feedPage(const ResultsTable& grid) {
+QString HtmlReport::feedPage(const ResultsTable& grid, const ReportOptions& options) {
   const auto id = tableIdByName(grid.name());
   if (!id || !hasFeed(grid.name())) return {};
-  return splice(feedTemplate(*id), feedPlaceholder, feedCards(grid));
+  return splice(feedTemplate(*id), feedPlaceholder, feedCards(grid, options));
 }
 
-QString HtmlReport::page(const ResultsTable& grid, ReportKind kind) {
-  return kind == ReportKind::Table ? tablePage(grid) : feedPage(grid);
+QString HtmlReport::page(const ResultsTable& grid, ReportKind kind, const ReportOptions& options) {
+  return kind == ReportKind::Table ? tablePage(grid, options) : feedPage(grid, options);
 }
 
 bool HtmlReport::write(const QString& page, QIODevice* device) {
@@ -369,7 +381,7 @@ bool HtmlReport::write(const QString& page, QIODevice* device) {
   return device->write(bytes) == bytes.size();
 }
 
-bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* device) {
+bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* device, const ReportOptions& options) {
   if (!device || !device->isWritable()) return false;
   const auto id = tableIdByName(grid.name());
   if (kind == ReportKind::Feed && (!id || !hasFeed(grid.name()))) return false;
@@ -377,7 +389,7 @@ bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* dev
   const QString placeholder = kind == ReportKind::Table ? tablePlaceholder : feedPlaceholder;
   // The rows are streamed into the one place the frame holds for them.
   const qsizetype at = frame.indexOf(placeholder, 0, Qt::CaseInsensitive);
-  if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind), device);
+  if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind, options), device);
   const auto put = [device](QStringView text) {
     const QByteArray bytes = text.toUtf8();
     return device->write(bytes) == bytes.size();
@@ -388,18 +400,19 @@ bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* dev
     return ok;
   };
   if (device->write("\xEF\xBB\xBF", 3) != 3 || !put(QStringView(frame).left(at))) return false;
-  const bool rows = kind == ReportKind::Table ? dataTableTo(grid, sink) : feedCardsTo(grid, sink);
+  const bool rows = kind == ReportKind::Table ? dataTableTo(grid, sink, options) : feedCardsTo(grid, sink, options);
   return rows && put(QStringView(frame).mid(at + placeholder.size()));
 }
 
-bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port) {
+bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port,
+                      const ReportOptions& options) {
   if (isGridEmpty(grid)) {
     port.warning(u"The data table is empty"_s);
     return false;
   }
   if (kind == ReportKind::Feed && !hasFeed(grid.name())) return false;
   QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file);
+  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file, options);
   ok = ok && file.commit();
   if (!ok) {
     file.cancelWriting();

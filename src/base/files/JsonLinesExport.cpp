@@ -1,0 +1,275 @@
+#include "files/JsonLinesExport.h"
+
+#include "core/Texts.h"
+#include "core/UserPort.h"
+#include "reports/HtmlReport.h"
+#include "table/CellMarkup.h"
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace tessaly {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qsizetype kFlushSize = 1 << 20;
+
+// How a column's cells become JSON values.
+enum class ValueKind { Text, Id, Number, Date, Link, Picture, Colour, Series };
+
+bool isPlaceholder(const QString& text) {
+  return text == notGivenText || text == notFoundText || text == notExtractedText || text == pageNotFoundText ||
+         text == nothingText || text == extractingText || text.isEmpty();
+}
+
+class JsonOut {
+public:
+  explicit JsonOut(QIODevice* device) : device_(device) {
+    ok_ = device_ && device_->isWritable();
+    buffer_.reserve(kFlushSize + 65536);
+  }
+  void raw(const char* text, qsizetype n) { buffer_.append(text, n); }
+  void raw(char c) { buffer_.append(c); }
+  void raw(QLatin1String text) { buffer_.append(text.data(), text.size()); }
+  void endLine() {
+    buffer_.append('\n');
+    if (buffer_.size() >= kFlushSize) flush();
+  }
+  bool flush() {
+    if (ok_ && !buffer_.isEmpty()) ok_ = device_->write(buffer_) == buffer_.size();
+    buffer_.clear();
+    return ok_;
+  }
+
+  // A JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8; a lone
+  // surrogate (never valid in JSON text) becomes U+FFFD.
+  void string(QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    buffer_.append('"');
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+      const char16_t c = *p++;
+      if (c < 0x80) {
+        switch (c) {
+          case u'"': buffer_.append("\\\"", 2); break;
+          case u'\\': buffer_.append("\\\\", 2); break;
+          case u'\n': buffer_.append("\\n", 2); break;
+          case u'\r': buffer_.append("\\r", 2); break;
+          case u'\t': buffer_.append("\\t", 2); break;
+          default:
+            if (c < 0x20) {
+              const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+              buffer_.append(esc, 6);
+            } else {
+              buffer_.append(char(c));
+            }
+        }
+      } else if (c < 0x800) {
+        buffer_.append(char(0xC0 | (c >> 6)));
+        buffer_.append(char(0x80 | (c & 0x3F)));
+      } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+        const char32_t u = QChar::surrogateToUcs4(c, *p++);
+        buffer_.append(char(0xF0 | (u >> 18)));
+        buffer_.append(char(0x80 | ((u >> 12) & 0x3F)));
+        buffer_.append(char(0x80 | ((u >> 6) & 0x3F)));
+        buffer_.append(char(0x80 | (u & 0x3F)));
+      } else {
+        const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+        buffer_.append(char(0xE0 | (v >> 12)));
+        buffer_.append(char(0x80 | ((v >> 6) & 0x3F)));
+        buffer_.append(char(0x80 | (v & 0x3F)));
+      }
+    }
+    buffer_.append('"');
+  }
+
+private:
+  QIODevice* device_;
+  QByteArray buffer_;
+  bool ok_ = false;
+};
+
+// A count or measure as the tools write it ("185,659", "-3", "0.75", "12%" is not one): the
+// JSON number with the thousands commas dropped, digits kept as written (no rounding through a
+// double); empty when the text is no plain number.
+QByteArray jsonNumber(QStringView t) {
+  QByteArray out;
+  qsizetype i = 0;
+  if (i < t.size() && t[i] == u'-') out.append('-'), ++i;
+  else if (i < t.size() && t[i] == u'+') ++i;
+  const auto digit = [&t](qsizetype k) { return k < t.size() && t[k].unicode() >= u'0' && t[k].unicode() <= u'9'; };
+  const qsizetype intStart = i;
+  qsizetype digits = 0;
+  while (i < t.size() && (digit(i) || (t[i] == u',' && digits > 0 && digit(i + 1)))) {
+    if (t[i] != u',') out.append(char(t[i].unicode())), ++digits;
+    ++i;
+  }
+  if (digits == 0) return {};
+  // JSON allows no leading zeros: "007" stays a text.
+  if (digits > 1 && t[intStart] == u'0') return {};
+  if (i < t.size() && t[i] == u'.') {
+    out.append('.');
+    ++i;
+    qsizetype frac = 0;
+    while (digit(i)) out.append(char(t[i].unicode())), ++i, ++frac;
+    if (frac == 0) return {};
+  }
+  return i == t.size() ? out : QByteArray();
+}
+
+struct Column {
+  int col;
+  QString title;
+  ValueKind kind;
+};
+
+ValueKind kindOf(const ResultsTable& grid, int col) {
+  const QString title = grid.cell(col, 0).trimmed();
+  const int tag = grid.colTag(col);
+  if (tag == TagImage || title == u"Image"_s) return ValueKind::Picture;
+  if (title == u"Chart"_s) return ValueKind::Series;
+  if (title.endsWith(u" ID"_s) || title.endsWith(u" Id"_s)) return ValueKind::Id;
+  if (title == u"Dominant Color"_s) return ValueKind::Colour;
+  if (tag == TagNumber) return ValueKind::Number;
+  if (tag == TagDate) return ValueKind::Date;
+  if (title.endsWith(u" Link"_s) || title.endsWith(u" Url"_s) || title == u"Website"_s || title == u"Link"_s)
+    return ValueKind::Link;
+  return ValueKind::Text;
+}
+
+// The address a link cell leads to: the program's own link markup, else the first quoted target
+// of a link element, else the cell itself when it is an address.
+QString linkTarget(const ResultsTable& grid, int col, int row) {
+  if (const CellMarkup* m = grid.markup(col, row)) {
+    const QString link = m->firstLink();
+    if (!link.isEmpty()) return link;
+  }
+  const QString& cell = grid.cell(col, row);
+  const qsizetype href = cell.indexOf(u"href=\""_s);
+  if (href >= 0) {
+    const qsizetype end = cell.indexOf(u'"', href + 6);
+    if (end > href) return unescapeMarkup(QStringView(cell).mid(href + 6, end - href - 6)).trimmed();
+  }
+  return cell.trimmed();
+}
+
+void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row) {
+  const QString visible = grid.visibleText(c.col, row).trimmed();
+  switch (c.kind) {
+    case ValueKind::Picture: {
+      const QString address = HtmlReport::pictureAddress(grid.cell(0, row));
+      if (address.isEmpty()) out.raw(QLatin1String("null"));
+      else out.string(address);
+      return;
+    }
+    case ValueKind::Series: {
+      // "<Z>date=count|…</Z>": an array of [date, count] pairs.
+      const QString& cell = grid.cell(c.col, row);
+      const qsizetype gt = cell.indexOf(u'>');
+      const qsizetype end = gt < 0 ? -1 : cell.indexOf(u"</Z>"_s, gt + 1);
+      if (gt < 0 || end < 0) {
+        out.raw(QLatin1String("null"));
+        return;
+      }
+      out.raw('[');
+      bool first = true;
+      for (const QStringView entry : QStringView(cell).mid(gt + 1, end - gt - 1).split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.lastIndexOf(u'=');
+        if (eq < 0) continue;
+        if (!first) out.raw(',');
+        first = false;
+        out.raw('[');
+        out.string(entry.left(eq).trimmed());
+        out.raw(',');
+        const QByteArray n = jsonNumber(entry.mid(eq + 1).trimmed());
+        if (n.isEmpty()) out.string(entry.mid(eq + 1).trimmed());
+        else out.raw(n.constData(), n.size());
+        out.raw(']');
+      }
+      out.raw(']');
+      return;
+    }
+    case ValueKind::Number: {
+      if (isPlaceholder(visible)) {
+        out.raw(QLatin1String("null"));
+        return;
+      }
+      const QByteArray n = jsonNumber(visible);
+      if (n.isEmpty()) out.string(visible);  // "12K", "$3.08": kept as the grid shows them
+      else out.raw(n.constData(), n.size());
+      return;
+    }
+    case ValueKind::Link: {
+      if (isPlaceholder(visible)) {
+        out.raw(QLatin1String("null"));
+        return;
+      }
+      out.string(linkTarget(grid, c.col, row));
+      return;
+    }
+    case ValueKind::Colour: {
+      const qsizetype hash = visible.lastIndexOf(u'#');
+      if (isPlaceholder(visible)) out.raw(QLatin1String("null"));
+      else out.string(hash >= 0 ? QStringView(visible).mid(hash) : QStringView(visible));
+      return;
+    }
+    case ValueKind::Date:
+      if (isPlaceholder(visible)) {
+        out.raw(QLatin1String("null"));
+        return;
+      }
+      out.string(visible);
+      return;
+    case ValueKind::Id:
+    case ValueKind::Text:
+      out.string(visible);
+      return;
+  }
+}
+
+}  // namespace
+
+bool JsonLinesExport::write(const ResultsTable& grid, QIODevice* device, const JsonLinesOptions& options) {
+  JsonOut out(device);
+  QList<Column> columns;
+  for (int c = 1; c < grid.colCount(); ++c)
+    if (grid.colWidth(c) > 0) columns << Column{c, grid.cell(c, 0).trimmed(), kindOf(grid, c)};
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    if (options.onlyShown && grid.isRowHidden(r)) continue;
+    // A blank row 1 is the empty table's placeholder row, not data.
+    if (r == 1 && isGridEmpty(grid)) break;
+    out.raw('{');
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+      if (i > 0) out.raw(',');
+      out.string(columns[i].title);
+      out.raw(':');
+      writeValue(out, grid, columns[i], r);
+    }
+    out.raw('}');
+    out.endLine();
+  }
+  return out.flush();
+}
+
+bool JsonLinesExport::save(const ResultsTable& grid, const QString& fileName, UserPort& port,
+                           const JsonLinesOptions& options) {
+  if (isGridEmpty(grid)) {
+    port.warning(u"The table is empty"_s);
+    return false;
+  }
+  QSaveFile file(fileName);
+  bool ok = file.open(QIODevice::WriteOnly) && write(grid, &file, options);
+  ok = ok && file.commit();
+  if (!ok) {
+    file.cancelWriting();
+    port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
+  }
+  return ok;
+}
+
+}  // namespace tessaly
