@@ -137,7 +137,8 @@ ValueKind kindOf(const ResultsTable& grid, int col) {
   if (title == u"Dominant Color"_s) return ValueKind::Colour;
   if (tag == TagNumber) return ValueKind::Number;
   if (tag == TagDate) return ValueKind::Date;
-  if (title.endsWith(u" Link"_s) || title.endsWith(u" Url"_s) || title == u"Website"_s || title == u"Link"_s)
+  if (title.endsWith(u" Link"_s, Qt::CaseInsensitive) || title.endsWith(u" Url"_s, Qt::CaseInsensitive) ||
+      title == u"Website"_s || title == u"Link"_s)
     return ValueKind::Link;
   return ValueKind::Text;
 }
