@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qtkeychain-qt6-dev libgl-dev
   libcurl4-openssl-dev rapidjson-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth unzip
+  xvfb xauth unzip python3-openpyxl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,9 @@
 // they are made (sizes and checksums follow each entry in a data descriptor), so a 100,000-row
 // sheet never sits in memory whole and the device need not seek.
 //
+// Past 65,535 entries, 4 GiB of archive or 4 GiB in one entry the archive takes the ZIP64 records,
+// and only then: a small workbook stays in the plain form every spreadsheet program reads.
+//
 // Deflate runs at a low level on a second thread while the caller goes on making the next bytes:
 // workbook XML is so repetitive that the fastest level loses little size, and the two cores share
 // the work.
@@ -26,13 +29,16 @@ public:
   // One entry written whole; `compress` false stores it (pictures are compressed already).
   bool add(const QString& name, const QByteArray& data, bool compress = true);
 
-  // A streamed entry: begin, any number of write calls, end.
-  bool begin(const QString& name);
+  // A streamed entry: begin, any number of write calls, end. Its sizes are known only at its end,
+  // so an entry that may pass 4 GiB must say so here (`large`): its header then announces the
+  // ZIP64 sizes that its data descriptor will carry. A plain entry that grows past 4 GiB fails.
+  bool begin(const QString& name, bool large = false);
   bool write(const QByteArray& bytes);
   bool end();
 
-  // Writes the central directory. False when anything before failed or an entry outgrew the
-  // 4 GiB a plain ZIP entry can describe.
+  // Writes the central directory (with the ZIP64 end records when the entry count or the offsets
+  // need them). False when anything before failed or an entry not begun as `large` outgrew the
+  // 4 GiB a plain entry can describe.
   bool finish();
   bool failed() const { return failed_; }
 
@@ -44,10 +50,12 @@ private:
     quint64 size = 0;
     quint64 offset = 0;
     quint16 method = 8;
+    bool zip64Header = false;  // the local header carries a ZIP64 field; sizes follow in 8 bytes
   };
   class Deflater;
 
   bool put(const QByteArray& bytes);
+  bool flushTo(QByteArray& buffer, bool force);
   bool localHeader(Entry& e);
   bool descriptor(const Entry& e);
 

@@ -27,6 +27,12 @@ public:
   // PNG bytes of the picture: the stored bytes when they are PNG, otherwise encoded from the
   // decoded picture once; empty when the name is unknown or its bytes do not decode.
   QByteArray png(const QString& name) const;
+  // The bytes the picture came in (PNG, JPEG, ...), never decoding it; empty for a picture added
+  // decoded and for an unknown name. Writers that copy pictures into a file take these.
+  QByteArray encoded(const QString& name) const {
+    auto it = pictures_.constFind(name);
+    return it == pictures_.cend() ? QByteArray() : it->encoded;
+  }
   void remove(const QString& name) { pictures_.remove(name); }
   void clear() { pictures_.clear(); }
   QStringList names() const { return pictures_.keys(); }

@@ -1,5 +1,6 @@
 // The workbook is read back from its own parts (unzip), so these checks see what Excel would.
 #include "FilesTestSupport.h"
+#include "XlsxReader.h"
 #include "files/XlsxExport.h"
 
 #include <QBuffer>
@@ -206,4 +207,119 @@ TEST(XlsxExport, RefusedTargetsAndEmptyTablesWriteNothing) {
   FailDevice full(100);
   EXPECT_FALSE(XlsxExport::write(g, &full));
   EXPECT_FALSE(XlsxExport::write(g, nullptr));
+}
+
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(XlsxExport, PicturesGoInAsTheirBytesSizedToTheRowsPictureSize) {
+  CatalogueTables t;
+  ResultsTable& g = t.fresh(QStringLiteral("PinGrid"));
+  const QByteArray wide = encoded(solidPicture(qRgb(10, 200, 10), 8).scaled(40, 20), "PNG");
+  const QByteArray tall = encoded(solidPicture(qRgb(10, 10, 200), 8).scaled(30, 60), "JPEG");
+  ASSERT_TRUE(g.pictures().addEncoded(QStringLiteral("wide"), wide));
+  ASSERT_TRUE(g.pictures().addEncoded(QStringLiteral("tall"), tall));
+  g.pictures().add(QStringLiteral("drawn"), solidPicture(qRgb(200, 10, 10), 10));
+  const int image = GetColIndex(g, QStringLiteral("Image"));
+  ASSERT_EQ(g.colWidth(image), 50);
+  const char* names[] = {"wide", "tall", "drawn", "wide"};
+  g.setRowCount(5);
+  for (int r = 1; r <= 4; ++r) {
+    g.setCellPicture(image, r, QLatin1String(names[r - 1]));
+    put(g, QStringLiteral("Title"), r, QStringLiteral("row %1").arg(r));
+  }
+  g.setRowHeight(2, 100);  // the user's picture size; the other rows have none of their own
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("pictures.xlsx"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(XlsxExport::write(g, &out));
+  out.close();
+  EXPECT_EQ(g.pictures().decodes(), 0) << "sizes come from the headers; nothing is decoded";
+
+  const Workbook book = readWorkbook(file);
+  ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
+  EXPECT_EQ(book.media, (QStringList{QStringLiteral("xl/media/image1.png"), QStringLiteral("xl/media/image2.jpeg"),
+                                     QStringLiteral("xl/media/image3.png")}))
+      << "one part per picture, in the format it came in";
+  EXPECT_EQ(zipPart(file, QStringLiteral("xl/media/image1.png")), wide);
+  EXPECT_EQ(zipPart(file, QStringLiteral("xl/media/image2.jpeg")), tall);
+  EXPECT_TRUE(zipPart(file, QStringLiteral("[Content_Types].xml")).contains("Extension=\"jpeg\" ContentType=\"image/jpeg\""));
+
+  // 9525 EMU a pixel. The pictures fill the row's height (25 px, the starting picture size, where
+  // the row has none of its own) within the column's 50 px, proportions kept.
+  const QStringList want = {
+      QStringLiteral("476250 x 238125"),  // 40x20 in 25 px rows: 50x25 (the width binds)
+      QStringLiteral("476250 x 952500"),  // 30x60 in its 100 px row: 50x100
+      QStringLiteral("238125 x 238125"),  // 10x10: 25x25
+      QStringLiteral("476250 x 238125"),
+  };
+  EXPECT_EQ(book.drawingExtents, want);
+  EXPECT_EQ(book.rowHeights.value(QStringLiteral("2")), QStringLiteral("18.75")) << "25 px in points";
+  EXPECT_EQ(book.rowHeights.value(QStringLiteral("3")), QStringLiteral("75"));
+  const QByteArray rels = zipPart(file, QStringLiteral("xl/drawings/_rels/drawing1.xml.rels"));
+  EXPECT_TRUE(rels.contains("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                            "Target=\"../media/image2.jpeg\""));
+
+  // A larger picture size for rows that have none of their own.
+  QFile bigger(dir.filePath(QStringLiteral("bigger.xlsx")));
+  ASSERT_TRUE(bigger.open(QIODevice::WriteOnly));
+  XlsxOptions options;
+  options.pictureSize = 40;
+  ASSERT_TRUE(XlsxExport::write(g, &bigger, options));
+  bigger.close();
+  const Workbook big = readWorkbook(bigger.fileName());
+  EXPECT_EQ(big.rowHeights.value(QStringLiteral("2")), QStringLiteral("30"));
+  EXPECT_EQ(big.drawingExtents.value(2), QStringLiteral("381000 x 381000"));
+}
+
+TEST(XlsxExport, SixtySixThousandPicturesWriteAndOpen) {
+  CatalogueTables t;
+  ResultsTable& g = t.fresh(QStringLiteral("PinGrid"));
+  const int rows = 66000;
+  const QByteArray png = encoded(solidPicture(qRgb(10, 200, 10), 4), "PNG");
+  const int image = GetColIndex(g, QStringLiteral("Image"));
+  const int title = GetColIndex(g, QStringLiteral("Title"));
+  g.setRowCount(rows + 1);
+  for (int r = 1; r <= rows; ++r) {
+    const QString name = QStringLiteral("p%1").arg(r);
+    ASSERT_TRUE(g.pictures().addEncoded(name, png));
+    g.setCellPicture(image, r, name);
+    g.setCell(title, r, QString::number(r));
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("many.xlsx"));
+  RecordingPort port;
+  ASSERT_TRUE(XlsxExport::save(g, file, port)) << port.errors.join(u'\n').toStdString();
+  EXPECT_TRUE(port.warnings.isEmpty());
+
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), file});
+  ASSERT_TRUE(unzip.waitForFinished(300000));
+  EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+
+  // Python's zipfile sees every part, and the sheet's last row and the drawing's last picture.
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, zipfile\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "names = z.namelist()\n"
+                               "print(sum(n.startswith('xl/media/') for n in names))\n"
+                               "print(b'<row r=\"66001\"' in z.read('xl/worksheets/sheet1.xml'))\n"
+                               "print(z.read('xl/drawings/drawing1.xml').count(b'<xdr:pic>'))\n"),
+                file});
+  ASSERT_TRUE(python.waitForFinished(300000));
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), QStringLiteral("66000\nTrue\n66000\n"))
+      << python.readAllStandardError().toStdString();
 }
