@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/Texts.h"
 #include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
@@ -137,17 +138,26 @@ QStringView hiddenValue(const QString& hidden, QLatin1String key) {
 
 bool isCountColumn(const ResultsTable& grid, int col) { return col > 0 && grid.colTag(col) == TagNumber; }
 
-// What a pins/boards/people cell exports: what the grid shows of it. A cell the grid renders as
-// the program's own markup gives its visible text (entities decoded once, here, where the program
-// escaped them); a colour swatch gives its colour code (the text from the last "#" on). Any other
-// cell is web text shown as it stands, and is written so: never decoded, never cut at a ">".
-QString plainCellText(const ResultsTable& grid, int col, int row) {
-  const CellMarkup* m = grid.markup(col, row);
-  if (!m) return grid.cell(col, row);
-  const bool coloured =
-      std::any_of(m->spans.cbegin(), m->spans.cend(), [](const CellSpan& s) { return s.foreground || s.background; });
-  const qsizetype hash = coloured ? m->visible.lastIndexOf(u'#') : -1;
-  return hash >= 0 ? m->visible.mid(hash) : m->visible;
+// What a pins/boards/people cell exports: what the grid shows of it. A cell the program wrote as
+// its own markup (a link, an id leading to its page, a colour swatch) gives its visible text,
+// entities decoded once, here, where the program escaped them; a colour swatch gives its code
+// (the text from the last "#" on). Any other cell is web text shown as it stands, and is written
+// so: never decoded, never cut at a ">".
+QString plainCellText(const ResultsTable& grid, int col, int row, ColumnKind kind) {
+  const QString& cell = grid.cell(col, row);
+  switch (kind) {
+    case ColumnKind::Colour: {
+      const QString shown = grid.markup(col, row) ? grid.visibleText(col, row) : cellShownText(cell);
+      const qsizetype hash = shown.lastIndexOf(u'#');
+      return hash >= 0 ? shown.mid(hash) : shown;
+    }
+    case ColumnKind::Link:
+    case ColumnKind::Id:
+      // Drawn as a link whether or not the column renders markup.
+      return grid.markup(col, row) ? grid.visibleText(col, row) : readCellLink(cell).text;
+    default:
+      return grid.markup(col, row) ? grid.visibleText(col, row) : cell;
+  }
 }
 
 // Fields of the titled layouts: each cell as it stands, by title.
@@ -280,7 +290,11 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
 
   const int imageCol = GetColIndex(grid, QStringLiteral("Image"));
   QList<bool> counts(cols);
-  for (int c = 1; c < cols; ++c) counts[c] = isCountColumn(grid, c);
+  QList<ColumnKind> kinds(cols);
+  for (int c = 1; c < cols; ++c) {
+    counts[c] = isCountColumn(grid, c);
+    kinds[c] = columnKind(grid, c);
+  }
   for (int r = 1; r < grid.rowCount(); ++r) {
     for (int c = 1; c < cols; ++c) {
       if (c > 1) out.comma();
@@ -289,10 +303,10 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
         const QLatin1String key = hidden.contains(QLatin1String("OriginalImage:")) ? QLatin1String("OriginalImage:")
                                                                                    : QLatin1String("Image:");
         out.field(hiddenValue(hidden, key));
-      } else if (grid.markup(c, r)) {
-        out.field(plainCellText(grid, c, r), FieldForm::TrimUnquote, counts[c]);
-      } else {
+      } else if (kinds[c] == ColumnKind::Text && !grid.markup(c, r)) {
         out.field(grid.cell(c, r), FieldForm::TrimUnquote, counts[c]);
+      } else {
+        out.field(plainCellText(grid, c, r, kinds[c]), FieldForm::TrimUnquote, counts[c]);
       }
     }
     if (mainLink) {

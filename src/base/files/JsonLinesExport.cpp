@@ -4,6 +4,7 @@
 #include "core/UserPort.h"
 #include "reports/HtmlReport.h"
 #include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 
@@ -17,9 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype kFlushSize = 1 << 20;
-
-// How a column's cells become JSON values.
-enum class ValueKind { Text, Id, Number, Date, Link, Picture, Colour, Series };
 
 bool isPlaceholder(const QString& text) {
   return text == notGivenText || text == notFoundText || text == notExtractedText || text == pageNotFoundText ||
@@ -125,109 +123,79 @@ QByteArray jsonNumber(QStringView t) {
 struct Column {
   int col;
   QString title;
-  ValueKind kind;
+  ColumnKind kind;
 };
 
-ValueKind kindOf(const ResultsTable& grid, int col) {
-  const QString title = grid.cell(col, 0).trimmed();
-  const int tag = grid.colTag(col);
-  if (tag == TagImage || title == u"Image"_s) return ValueKind::Picture;
-  if (title == u"Chart"_s) return ValueKind::Series;
-  if (title.endsWith(u" ID"_s) || title.endsWith(u" Id"_s)) return ValueKind::Id;
-  if (title == u"Dominant Color"_s) return ValueKind::Colour;
-  if (tag == TagNumber) return ValueKind::Number;
-  if (tag == TagDate) return ValueKind::Date;
-  if (title.endsWith(u" Link"_s, Qt::CaseInsensitive) || title.endsWith(u" Url"_s, Qt::CaseInsensitive) ||
-      title == u"Website"_s || title == u"Link"_s)
-    return ValueKind::Link;
-  return ValueKind::Text;
-}
-
-// The address a link cell leads to: the program's own link markup, else the first quoted target
-// of a link element, else the cell itself when it is an address.
-QString linkTarget(const ResultsTable& grid, int col, int row) {
-  if (const CellMarkup* m = grid.markup(col, row)) {
-    const QString link = m->firstLink();
-    if (!link.isEmpty()) return link;
-  }
-  const QString& cell = grid.cell(col, row);
-  const qsizetype href = cell.indexOf(u"href=\""_s);
-  if (href >= 0) {
-    const qsizetype end = cell.indexOf(u'"', href + 6);
-    if (end > href) return unescapeMarkup(QStringView(cell).mid(href + 6, end - href - 6)).trimmed();
-  }
-  return cell.trimmed();
-}
+void writeNull(JsonOut& out) { out.raw(QLatin1String("null")); }
 
 void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row) {
+  const QString& cell = grid.cell(c.col, row);
   const QString visible = grid.visibleText(c.col, row).trimmed();
   switch (c.kind) {
-    case ValueKind::Picture: {
+    case ColumnKind::Picture: {
       const QString address = HtmlReport::pictureAddress(grid.cell(0, row));
-      if (address.isEmpty()) out.raw(QLatin1String("null"));
+      if (address.isEmpty()) writeNull(out);
       else out.string(address);
       return;
     }
-    case ValueKind::Series: {
-      // "<Z>date=count|…</Z>": an array of [date, count] pairs.
-      const QString& cell = grid.cell(c.col, row);
-      const qsizetype gt = cell.indexOf(u'>');
-      const qsizetype end = gt < 0 ? -1 : cell.indexOf(u"</Z>"_s, gt + 1);
-      if (gt < 0 || end < 0) {
-        out.raw(QLatin1String("null"));
+    case ColumnKind::History: {
+      // An array of [date, count] pairs, oldest first.
+      const QList<HistoryPoint> points = readCellHistory(cell);
+      if (points.isEmpty()) {
+        writeNull(out);
         return;
       }
       out.raw('[');
-      bool first = true;
-      for (const QStringView entry : QStringView(cell).mid(gt + 1, end - gt - 1).split(u'|', Qt::SkipEmptyParts)) {
-        const qsizetype eq = entry.lastIndexOf(u'=');
-        if (eq < 0) continue;
-        if (!first) out.raw(',');
-        first = false;
+      for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0) out.raw(',');
         out.raw('[');
-        out.string(entry.left(eq).trimmed());
+        out.string(points[i].date);
         out.raw(',');
-        const QByteArray n = jsonNumber(entry.mid(eq + 1).trimmed());
-        if (n.isEmpty()) out.string(entry.mid(eq + 1).trimmed());
-        else out.raw(n.constData(), n.size());
+        const QByteArray n = QByteArray::number(points[i].count);
+        out.raw(n.constData(), n.size());
         out.raw(']');
       }
       out.raw(']');
       return;
     }
-    case ValueKind::Number: {
-      if (isPlaceholder(visible)) {
-        out.raw(QLatin1String("null"));
-        return;
-      }
+    case ColumnKind::Number: {
+      if (isPlaceholder(visible)) return writeNull(out);
       const QByteArray n = jsonNumber(visible);
-      if (n.isEmpty()) out.string(visible);  // "12K", "$3.08": kept as the grid shows them
+      if (n.isEmpty()) out.string(visible);  // "12K", "12%": kept as the grid shows them
       else out.raw(n.constData(), n.size());
       return;
     }
-    case ValueKind::Link: {
-      if (isPlaceholder(visible)) {
-        out.raw(QLatin1String("null"));
-        return;
-      }
-      out.string(linkTarget(grid, c.col, row));
+    case ColumnKind::Currency: {
+      if (isPlaceholder(visible)) return writeNull(out);
+      const std::optional<CellSum> sum = readCellSum(visible);
+      if (!sum) return out.string(visible);
+      const QByteArray n = QByteArray::number(sum->value, 'g', 15);
+      out.raw(n.constData(), n.size());
       return;
     }
-    case ValueKind::Colour: {
-      const qsizetype hash = visible.lastIndexOf(u'#');
-      if (isPlaceholder(visible)) out.raw(QLatin1String("null"));
-      else out.string(hash >= 0 ? QStringView(visible).mid(hash) : QStringView(visible));
+    case ColumnKind::Date: {
+      if (isPlaceholder(visible)) return writeNull(out);
+      const std::optional<CellDate> date = readCellDate(visible);
+      out.string(date ? isoDateText(*date) : visible);
       return;
     }
-    case ValueKind::Date:
-      if (isPlaceholder(visible)) {
-        out.raw(QLatin1String("null"));
-        return;
-      }
-      out.string(visible);
+    case ColumnKind::Link: {
+      if (isPlaceholder(visible)) return writeNull(out);
+      const CellLink link = readCellLink(cell);
+      out.string(link.target.isEmpty() ? visible : link.target);
       return;
-    case ValueKind::Id:
-    case ValueKind::Text:
+    }
+    case ColumnKind::Colour: {
+      if (isPlaceholder(visible)) return writeNull(out);
+      const QString code = readCellColour(cell);
+      out.string(code.isEmpty() ? visible : code);
+      return;
+    }
+    case ColumnKind::Id:
+      // The id itself, as text: 18 digits do not survive a double.
+      out.string(grid.markup(c.col, row) ? visible : readCellLink(cell).text.trimmed());
+      return;
+    case ColumnKind::Text:
       out.string(visible);
       return;
   }
@@ -239,7 +207,7 @@ bool JsonLinesExport::write(const ResultsTable& grid, QIODevice* device, const J
   JsonOut out(device);
   QList<Column> columns;
   for (int c = 1; c < grid.colCount(); ++c)
-    if (grid.colWidth(c) > 0) columns << Column{c, grid.cell(c, 0).trimmed(), kindOf(grid, c)};
+    if (grid.colWidth(c) > 0) columns << Column{c, grid.cell(c, 0).trimmed(), columnKind(grid, c)};
   for (int r = 1; r < grid.rowCount(); ++r) {
     if (options.onlyShown && grid.isRowHidden(r)) continue;
     // A blank row 1 is the empty table's placeholder row, not data.

@@ -3,6 +3,7 @@
 #include "core/PinterestRequests.h"
 #include "core/UserPort.h"
 #include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
@@ -83,9 +84,21 @@ QString webAddress(const QString& address) {
 // A cell as page markup: the program's own links (web targets only, opening in a new window) and
 // colours are rebuilt from the parsed cell; every text, and every cell that is not the program's
 // markup, is escaped.
-void appendCell(QString& out, const ResultsTable& grid, int col, int row) {
+void appendCell(QString& out, const ResultsTable& grid, int col, int row, ColumnKind kind) {
   const CellMarkup* m = grid.markup(col, row);
   if (!m) {
+    // A link column the grid draws as a link is a link here too, even where its cells carry the
+    // program's link markup in a column that does not render markup.
+    if (kind == ColumnKind::Link || kind == ColumnKind::Id) {
+      const CellLink link = readCellLink(grid.cell(col, row));
+      const QString target = webAddress(link.target);
+      if (!target.isEmpty()) {
+        out += u"<a target=\"_blank\" href=\""_s + target + u"\">"_s + escapeMarkup(link.text) + u"</a>"_s;
+        return;
+      }
+      out += escapeMarkup(link.text);
+      return;
+    }
     out += escapeMarkup(grid.cell(col, row));
     return;
   }
@@ -281,6 +294,7 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink, const R
   out += u"<thead>"_s + kCrLf + u"<tr> "_s + kCrLf;
   out += u"<td>Actions</td>"_s + kCrLf;
   QList<int> kinds;  // 1 picture, 2 text box, 0 plain
+  QList<ColumnKind> columnKinds;
   for (int c : shown) {
     const QString title = grid.cell(c, 0).trimmed();
     const QString escaped = escapeMarkup(title);
@@ -291,6 +305,7 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink, const R
     else
       out += u"<td>"_s + escaped + u"</td>"_s + kCrLf;
     kinds << (title == u"Image"_s ? 1 : (title == u"Annotations"_s || title == u"Related Interests"_s) ? 2 : 0);
+    columnKinds << columnKind(grid, c);
   }
   out += u"</tr> "_s + kCrLf + u"</thead>"_s + kCrLf + u"<tbody>"_s + kCrLf;
   for (int r = 1; r < grid.rowCount(); ++r) {
@@ -310,7 +325,17 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink, const R
           break;
         default:
           out += u"<td>"_s;
-          appendCell(out, grid, c, r);
+          // A date carries its value for the page's sort, which otherwise compares the text
+          // ("Fri, 02 Feb 2024" before "Fri, 05 Dec 2014").
+          if (columnKinds[i] == ColumnKind::Date) {
+            if (const auto date = readCellDate(grid.cell(c, r))) {
+              out += u"<time datetime=\""_s + isoDateText(*date) + u"\">"_s;
+              appendCell(out, grid, c, r, columnKinds[i]);
+              out += u"</time></td>"_s;
+              break;
+            }
+          }
+          appendCell(out, grid, c, r, columnKinds[i]);
           out += u"</td>"_s;
       }
       out += kCrLf;

@@ -238,7 +238,9 @@ TEST(ExportCellCases, JsonLinesGiveTypedValuesByColumnTitle) {
       EXPECT_EQ(v.toString(), QString(QChar(0xFFFD)) + QStringLiteral("x"));
     } else if (col == QLatin1String("Video link")) {
       EXPECT_TRUE(v.isNull()) << "a placeholder in a link column is no address";
-    } else if (col != QLatin1String("Created")) {
+    } else if (col == QLatin1String("Created")) {
+      EXPECT_EQ(v.toString(), QStringLiteral("2017-05-03T05:27:53")) << "ISO 8601";
+    } else {
       // Text: exactly what the grid shows, formulas and all (JSON is never run).
       EXPECT_EQ(v.toString().toStdString(), g.visibleText(GetColIndex(g, col), r).trimmed().toStdString());
     }

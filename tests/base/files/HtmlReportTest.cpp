@@ -1,6 +1,8 @@
 #include "FilesTestSupport.h"
 #include "HtmlPageParser.h"
 #include "reports/HtmlReport.h"
+#include "core/Texts.h"
+#include "table/CellMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +346,39 @@ TEST(HtmlReport, OnlyShownLeavesOutFilteredRows) {
     EXPECT_EQ(bodyCells(HtmlReport::dataTable(pins, options)).size(), only ? 2 : 3);
     EXPECT_EQ(HtmlReport::feedCards(pins, options).contains(QStringLiteral("title2")), !only);
   }
+}
+
+// The table page's own sort reads a date cell's <time datetime>, so the dates sort by their value;
+// "Owner Url" and "Website" are links there as in the grid.
+TEST(HtmlReport, DatesCarryTheirValueAndLinkColumnsAreLinks) {
+  CatalogueTables t;
+  ResultsTable& boards = t.grid(QStringLiteral("BoardGrid"));
+  const QStringList modified = {QStringLiteral("Fri, 02 Feb 2024 10:00:00"), QStringLiteral("Fri, 05 Dec 2014 09:30:00"),
+                                notGivenText};
+  boards.setRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    put(boards, QStringLiteral("Board ID"), r, markupLink(QStringLiteral("https://p.example/b/%1/").arg(r), QString::number(r)));
+    put(boards, QStringLiteral("Last Modified"), r, modified[r - 1]);
+    put(boards, QStringLiteral("Owner Url"), r,
+        markupLink(QStringLiteral("http://shop.example/o'brien?a=1&b=2"), QStringLiteral("http://shop.example/o'brien?a=1&b=2")));
+  }
+  const QString table = HtmlReport::dataTable(boards);
+  const QList<HtmlElement> elements = parseHtml(table);
+  const QList<HtmlElement> times = elementsNamed(elements, QStringLiteral("time"));
+  ASSERT_EQ(times.size(), 2) << "a placeholder has no date to carry";
+  EXPECT_EQ(times[0].attributes.value(QStringLiteral("datetime")), QStringLiteral("2024-02-02T10:00:00"));
+  EXPECT_EQ(times[1].attributes.value(QStringLiteral("datetime")), QStringLiteral("2014-12-05T09:30:00"));
+  EXPECT_LT(times[1].attributes.value(QStringLiteral("datetime")), times[0].attributes.value(QStringLiteral("datetime")));
+  EXPECT_TRUE(table.contains(QStringLiteral(">Fri, 02 Feb 2024 10:00:00</time></td>")));
+
+  int ownerLinks = 0;
+  for (const HtmlElement& a : elementsNamed(elements, QStringLiteral("a")))
+    if (a.attributes.value(QStringLiteral("href")) == QStringLiteral("http://shop.example/o&#39;brien?a=1&amp;b=2")) ++ownerLinks;
+  EXPECT_EQ(ownerLinks, 3);
+  EXPECT_FALSE(table.contains(QStringLiteral("&lt;a href"))) << "no escaped markup";
+
+  // The page's script sorts by the attribute.
+  EXPECT_TRUE(HtmlReport::tablePageFrame().contains(QStringLiteral("time[datetime]")));
 }
 
 TEST(HtmlReport, PagesAreSelfContained) {
