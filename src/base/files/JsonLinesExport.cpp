@@ -181,13 +181,17 @@ void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row
     }
     case ColumnKind::Link: {
       if (isPlaceholder(visible)) return writeNull(out);
-      const CellLink link = readCellLink(cell);
-      out.string(link.target.isEmpty() ? visible : link.target);
+      // The markup the table parsed when the cell was written serves; only a column that does not
+      // render markup has its cell read here.
+      const CellMarkup* m = grid.markup(c.col, row);
+      const QString target = m ? m->firstLink() : readCellLink(cell).target;
+      out.string(target.isEmpty() ? visible : target);
       return;
     }
     case ColumnKind::Colour: {
       if (isPlaceholder(visible)) return writeNull(out);
-      const QString code = readCellColour(cell);
+      const qsizetype hash = grid.markup(c.col, row) ? visible.lastIndexOf(u'#') : -1;
+      const QString code = hash >= 0 ? visible.mid(hash).toLower() : readCellColour(cell);
       out.string(code.isEmpty() ? visible : code);
       return;
     }
