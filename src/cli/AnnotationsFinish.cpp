@@ -1,7 +1,7 @@
 #include "AnnotationsFinish.h"
 
 #include "ListInput.h"
-
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "core/Texts.h"
@@ -47,8 +47,8 @@ int finishAnnotations(Workbench& bench, ResultsTable& table, const QString& targ
                (rows == 1 ? QStringLiteral(" row got") : QStringLiteral(" rows got")) +
                QStringLiteral(" no interest page.");
   const bool written = writeTable(table, target, err, &bench.settings());
-  if (written) out << rows << " rows written to " << target << Qt::endl;
-  err << summary << Qt::endl;
+  if (written) reportWritten(err, rows, target);
+  reportSummary(err, summary, !written || failed == rows);
   return written && failed < rows ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "CommandTable.h"
 #include "HelpText.h"
+#include "OutputSession.h"
 
 #include "core/Texts.h"
 
@@ -29,7 +30,7 @@ bool inputFilesExist(const Command& command, const ParsedArgs& args, QTextStream
 
 }  // namespace
 
-int run(const QStringList& args, QTextStream& out, QTextStream& err) {
+int run(const QStringList& args, QTextStream& out, QTextStream& err, QIODevice* stdoutDevice, bool errIsTerminal) {
   const CommandList& table = commandTable();
   const CommandLine line = CommandLine::parse(args, table);
   switch (line.action) {
@@ -45,6 +46,14 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err) {
     case CommandLine::Action::Run:
       break;
   }
+  OutputSession session;
+  session.stdoutDevice = stdoutDevice;
+  session.out = &out;
+  session.errIsTerminal = errIsTerminal;
+  session.quiet = line.globals.quiet;
+  session.plainNumbers = line.globals.plainNumbers;
+  session.format = line.globals.format;
+  const OutputSession::Scope scope(session);
   if (!inputFilesExist(*line.command, line.args, err)) return 1;
   return line.command->run(Context{*line.command, line.globals, line.args, out, err});
 }

@@ -4,8 +4,13 @@
 #include <QStringList>
 #include <QTextStream>
 
+class QIODevice;
+
 namespace tessaly::cli {
 
-int run(const QStringList& args, QTextStream& out, QTextStream& err);
+// `stdoutDevice`: where `-o -` writes the table (the process's standard output); without one the
+// bytes go to `out`. `errIsTerminal`: progress lines are drawn only on a terminal.
+int run(const QStringList& args, QTextStream& out, QTextStream& err, QIODevice* stdoutDevice = nullptr,
+        bool errIsTerminal = false);
 
 }  // namespace tessaly::cli

@@ -1,6 +1,7 @@
 #include "ConvertCommand.h"
 
 #include "StderrPort.h"
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "files/ProjectFiles.h"
@@ -33,7 +34,7 @@ ConvertCommand::ConvertCommand()
     : Command({u"convert"_s},
               u"Writes a project file again as the same kind of project file, CSV, TXT, an Excel workbook or (pins, boards, people) an HTML report."_s,
               {Argument::file(u"IN"_s, u"a project file: "_s + projectExtensions(), projectFile)},
-              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv, .txt, .html or .xlsx"_s, {}, true, {}},
+              {Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: IN's kind, .csv, .txt, .html, .xlsx or .jsonl; - for standard output"_s, {}, true, {}},
                Option::flag(u"--feed"_s, u"with .html: the card feed instead of the interactive table"_s)}) {}
 
 QString ConvertCommand::crossCheck(const ParsedArgs& args) const {
@@ -63,7 +64,7 @@ int ConvertCommand::run(const Context& c) const {
     return 1;
   }
   if (!writeTable(grid, target, c.err, &bench.settings(), OutputOptions{c.args.isSet(u"--feed"_s)})) return 1;
-  c.out << loaded.rowsLoaded << " rows written to " << target << Qt::endl;
+  reportWritten(c.err, loaded.rowsLoaded, target);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "FinishRun.h"
 
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "table/GridLookup.h"
@@ -26,9 +27,9 @@ int finishRun(Workbench& bench, ResultsTable& table, const QString& target, QTex
     return 1;
   }
   const bool written = writeTable(table, target, err, &bench.settings());
-  if (written) out << rows << " rows written to " << target << Qt::endl;
+  if (written) reportWritten(err, rows, target);
   // Scripts read the summary as the last line, whatever happened to the file.
-  err << summary.text() << Qt::endl;
+  reportSummary(err, summary.text(), !written);
   return written ? 0 : 1;
 }
 

@@ -30,6 +30,12 @@ const QList<GlobalOption>& table() {
        [](GlobalOptions& g, const QString& v) { g.overrides.timeoutSeconds = v.toInt(); }},
       {Option::text(u"--proxy"_s, u"URL"_s, u"send every request through this proxy"_s),
        [](GlobalOptions& g, const QString& v) { g.overrides.proxy = v; }},
+      {Option::flag(u"--quiet"_s, u"say nothing on standard error but errors"_s),
+       [](GlobalOptions& g, const QString&) { g.quiet = true; }},
+      {Option::flag(u"--plain-numbers"_s, u"CSV and TXT: counts without thousands separators (185659, not 185,659)"_s),
+       [](GlobalOptions& g, const QString&) { g.plainNumbers = true; }},
+      {Option::choice(u"--format"_s, {u"csv"_s, u"jsonl"_s}, u"what -o - writes on standard output"_s, u"csv"_s),
+       [](GlobalOptions& g, const QString& v) { g.format = v; }},
       {Option::flag(u"--version"_s, u"print the version and exit"_s), nullptr},
       {Option::flag(u"--help"_s, u"print this help and exit"_s), nullptr},
   };

@@ -12,6 +12,9 @@ namespace tessaly::cli {
 struct GlobalOptions {
   HostOverrides overrides;
   int threads = 0;  // 0: the "NumThreads" setting
+  bool quiet = false;
+  bool plainNumbers = false;
+  QString format = QStringLiteral("csv");  // what `-o -` writes
 
   WorkbenchOptions workbench() const { return WorkbenchOptions{overrides, threads}; }
 

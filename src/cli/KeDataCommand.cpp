@@ -3,6 +3,7 @@
 #include "ListInput.h"
 
 #include "StderrPort.h"
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "core/SecretStore.h"
@@ -80,9 +81,9 @@ int KeDataCommand::run(const Context& c) const {
     return 1;
   }
   const bool written = writeTable(grid, c.args.value(u"-o"_s), c.err, &bench.settings());
-  if (written) c.out << summary.filled << " rows written to " << c.args.value(u"-o"_s) << Qt::endl;
+  if (written) reportWritten(c.err, summary.filled, c.args.value(u"-o"_s));
   // Scripts read the summary as the last line, whatever happened to the file.
-  c.err << summary.text() << Qt::endl;
+  reportSummary(c.err, summary.text(), !written || summary.failedRequests != 0);
   return written && summary.failedRequests == 0 ? 0 : 1;
 }
 

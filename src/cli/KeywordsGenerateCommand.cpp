@@ -1,6 +1,7 @@
 #include "KeywordsGenerateCommand.h"
 
 #include "StderrPort.h"
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "tools/Workbench.h"
@@ -33,12 +34,12 @@ int KeywordsGenerateCommand::run(const Context& c) const {
   if (summary.added > 0) {
     const QString target = c.args.value(u"-o"_s);
     if (writeTable(grid, target, c.err, &bench.settings())) {
-      c.out << summary.added << " rows written to " << target << Qt::endl;
+      reportWritten(c.err, summary.added, target);
       status = 0;
     }
   }
   // Scripts read the summary as the last line, whatever happened to the file.
-  c.err << summary.text() << Qt::endl;
+  reportSummary(c.err, summary.text(), status != 0);
   return status;
 }
 

@@ -69,8 +69,8 @@ Option Option::output(const QString& gridName) {
   auto check = [gridName, accepted](const QString& value) {
     return TableOutput::accepts(gridName, value) ? QString() : u"OUT must end in "_s + accepted;
   };
-  return Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: "_s + accepted, {}, true,
-                check};
+  return Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: "_s + accepted + u"; - for standard output"_s,
+                {}, true, check};
 }
 
 }  // namespace tessaly::cli

@@ -1,6 +1,10 @@
 #pragma once
 // The command-line program's user port: messages and progress lines on standard error, no one to
-// answer questions. Progress lines are thinned to about one a second so long runs stay readable.
+// answer questions. Progress lines are thinned to about one a second so long runs stay readable,
+// and drawn only when standard error is a terminal (a script's log gets the messages alone).
+// With --quiet only errors and warnings (which say why a run found nothing) are left.
+#include "OutputSession.h"
+
 #include "core/UserPort.h"
 
 #include <QElapsedTimer>
@@ -13,7 +17,9 @@ class StderrPort : public UserPort {
 public:
   explicit StderrPort(QTextStream& err) : err_(err) {}
   void warning(const QString& text) override { say(text); }
-  void information(const QString& text) override { say(text); }
+  void information(const QString& text) override {
+    if (!OutputSession::current().quiet) say(text);
+  }
   void error(const QString& text) override { say(text); }
   bool confirm(const QString& text) override {
     say(text);
@@ -23,6 +29,8 @@ public:
   // first line of each kind, "Done" and then one line a second are shown.
   void status(int label, const QString& text) override {
     if (label != 2 || text.isEmpty() || text == last_) return;
+    const OutputSession& session = OutputSession::current();
+    if (session.quiet || !session.errIsTerminal) return;
     const bool sameKind = text.section(QLatin1Char(' '), 0, 0) == last_.section(QLatin1Char(' '), 0, 0);
     last_ = text;
     if (sameKind && text != QLatin1String("Done") && clock_.isValid() && clock_.elapsed() < 1000) return;

@@ -1,12 +1,16 @@
 #include "TableOutput.h"
 
 #include "core/AppSettings.h"
+#include "OutputSession.h"
+
 #include "files/CsvExport.h"
+#include "files/JsonLinesExport.h"
 #include "files/ProjectFiles.h"
 #include "files/XlsxExport.h"
 #include "reports/HtmlReport.h"
 #include "table/ResultsTable.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -31,14 +35,18 @@ QList<Writer> writersFor(const QString& gridName) {
                         return ProjectFiles::writeProject(t, d);
                       }};
   // The formats every table has; HTML and XLSX join here.
-  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s, const OutputOptions&) {
-    return CsvExport::saveTable(t, d, CsvOptions{s ? s->CsvFormulaGuard() : true});
+  const auto csv = [](ResultsTable& t, QIODevice* d, const AppSettings* s, const OutputOptions& o) {
+    CsvOptions options = CsvExport::optionsFrom(s);
+    options.plainNumbers = options.plainNumbers || o.plainNumbers;
+    options.byteOrderMark = !o.toStandardOutput;
+    return CsvExport::saveTable(t, d, options);
   };
   writers << Writer{u"csv"_s, csv} << Writer{u"txt"_s, csv};
   // The report pages belong to the tables with pictures and cards: pins, boards and people.
   if (HtmlReport::hasFeed(gridName))
-    writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
-                        return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d);
+    writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings* s, const OutputOptions& o) {
+                        return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d,
+                                                 ReportOptions{s ? s->hosts().pinterest : QString()});
                       }};
   writers << Writer{u"xlsx"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions& o) {
                       XlsxReport report;
@@ -49,11 +57,14 @@ QList<Writer> writersFor(const QString& gridName) {
                       }
                       return ok;
                     }};
+  writers << Writer{u"jsonl"_s, [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions&) {
+                      return JsonLinesExport::write(t, d);
+                    }};
   return writers;
 }
 
 const Writer* writerFor(const QList<Writer>& writers, const QString& target) {
-  const QString ext = QFileInfo(target).suffix().toLower();
+  const QString ext = isStandardOutput(target) ? OutputSession::current().format : QFileInfo(target).suffix().toLower();
   for (const Writer& w : writers)
     if (w.extension == ext) return &w;
   return nullptr;
@@ -68,6 +79,8 @@ QStringList TableOutput::extensionsFor(const QString& gridName) {
 }
 
 bool TableOutput::accepts(const QString& gridName, const QString& target) {
+  // Standard output takes CSV or JSON Lines, which every table has; --format chooses.
+  if (isStandardOutput(target)) return true;
   return writerFor(writersFor(gridName), target) != nullptr;
 }
 
@@ -87,12 +100,29 @@ bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, co
         << TableOutput::acceptedText(table.name()) << Qt::endl;
     return false;
   }
+  OutputOptions o = options;
+  o.plainNumbers = o.plainNumbers || OutputSession::current().plainNumbers;
+  if (isStandardOutput(target)) {
+    o.toStandardOutput = true;
+    const OutputSession& session = OutputSession::current();
+    bool ok = false;
+    if (session.stdoutDevice) {
+      ok = writer->write(table, session.stdoutDevice, settings, o);
+    } else if (session.out) {
+      QBuffer buffer;
+      buffer.open(QIODevice::WriteOnly);
+      ok = writer->write(table, &buffer, settings, o);
+      *session.out << QString::fromUtf8(buffer.data());
+      session.out->flush();
+    }
+    if (!ok) err << "tessaly-cli: could not write to standard output" << Qt::endl;
+    return ok;
+  }
   QSaveFile file(target);
   QStringList notes;
-  OutputOptions withNotes = options;
-  if (!withNotes.notes) withNotes.notes = &notes;
+  if (!o.notes) o.notes = &notes;
   bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = writer->write(table, &file, settings, withNotes);
+  if (ok) ok = writer->write(table, &file, settings, o);
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) err << "tessaly-cli: could not write " << target << Qt::endl;

@@ -15,7 +15,9 @@ class ResultsTable;
 namespace tessaly::cli {
 
 struct OutputOptions {
-  bool feed = false;  // .html: the card feed instead of the table page
+  bool feed = false;          // .html: the card feed instead of the table page
+  bool plainNumbers = false;  // CSV/TXT: counts without thousands commas
+  bool toStandardOutput = false;  // set by writeTable for "-": no byte-order mark
   // Where a writer leaves what its user should know of a finished file (cells an Excel sheet
   // cut, rows past its end); writeTable prints them to `err` once the file is in place.
   QStringList* notes = nullptr;
@@ -31,7 +33,8 @@ public:
   static QString acceptedText(const QString& gridName);
 };
 
-// Writes `table` to `target` exactly under that name (a script expects no extension forcing),
+// Writes `table` to `target` exactly under that name, or for "-" to standard output as the
+// run's --format says (CSV without a byte-order mark, or JSON Lines), (a script expects no extension forcing),
 // all or nothing. False, with the reason on `err`, when the extension is not one the table
 // accepts or the write failed. `settings` carry the user's export choices (the CSV formula
 // guard), as the window's exports honour them; without them the safe defaults apply.

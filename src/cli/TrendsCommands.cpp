@@ -2,6 +2,7 @@
 
 #include "AnnotationsFinish.h"
 #include "StderrPort.h"
+#include "OutputSession.h"
 #include "TableOutput.h"
 
 #include "tools/Workbench.h"
@@ -46,11 +47,11 @@ int finish(Workbench& bench, ResultsTable& grid, const Context& c) {
   if (summary.added > 0) {
     const QString target = c.args.value(u"-o"_s);
     if (writeTable(grid, target, c.err, &bench.settings())) {
-      c.out << summary.added << " rows written to " << target << Qt::endl;
+      reportWritten(c.err, summary.added, target);
       status = 0;
     }
   }
-  c.err << summary.text() << Qt::endl;
+  reportSummary(c.err, summary.text(), status != 0);
   return status;
 }
 

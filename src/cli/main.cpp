@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,10 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   QStringList args = app.arguments();
   args.removeFirst();
-  const int rc = tessaly::cli::run(args, out, err);
+  // The table's bytes for `-o -` go straight to the descriptor, past the text stream.
+  QFile data;
+  data.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+  const int rc = tessaly::cli::run(args, out, err, &data, ::isatty(STDERR_FILENO) == 1);
   out.flush();
   err.flush();
   return rc;

@@ -65,7 +65,8 @@ TEST_F(AnnotationsCli, BohoBedroomSearchWritesFiftyRows) {
                                                  u"50"_s, u"-o"_s, csv},
                         &out, &err);
   ASSERT_EQ(rc, 0) << err.toStdString();
-  EXPECT_EQ(out.trimmed(), u"50 rows written to "_s + csv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"50 rows written to "_s + csv + u'\n')) << err.toStdString();
   const QStringList rows = lines(csv);
   ASSERT_EQ(rows.size(), 51);
   EXPECT_TRUE(rows.at(0).startsWith(u"Annotation,"_s)) << rows.at(0).toStdString();
@@ -92,7 +93,8 @@ TEST_F(AnnotationsCli, PinsAndKeywordsFromFiles) {
   QString out, err;
   ASSERT_EQ(runCli(baseArgs() + QStringList{u"annotations"_s, u"pins"_s, links, u"-o"_s, csv}, &out, &err), 0)
       << err.toStdString();
-  EXPECT_EQ(out.trimmed(), u"8 rows written to "_s + csv);  // the shared annotation once per pin
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"8 rows written to "_s + csv + u'\n')) << err.toStdString();  // the shared annotation once per pin
 
   const QString words = outDir.filePath(u"words.txt"_s);
   QFile wf(words);
@@ -104,7 +106,8 @@ TEST_F(AnnotationsCli, PinsAndKeywordsFromFiles) {
   err.clear();
   ASSERT_EQ(runCli(baseArgs() + QStringList{u"annotations"_s, u"keywords"_s, words, u"-o"_s, kcsv}, &out, &err), 0)
       << err.toStdString();
-  EXPECT_EQ(out.trimmed(), u"2 rows written to "_s + kcsv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"2 rows written to "_s + kcsv + u'\n')) << err.toStdString();
   EXPECT_TRUE(lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,2,001,"_s) || lines(kcsv).at(1).startsWith(u"boho idea 1,3,11,\"2,001\""_s))
       << lines(kcsv).at(1).toStdString();
 }

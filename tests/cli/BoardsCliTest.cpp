@@ -50,7 +50,8 @@ TEST_F(BoardsCli, GardenIdeasWritesTheFilledRowsAndTheSummary) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_EQ(boards.searchRequests(), 2);
   EXPECT_EQ(boards.detailRequests(), 50);
-  EXPECT_EQ(out.trimmed(), u"48 rows written to "_s + csv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"48 rows written to "_s + csv + u'\n')) << err.toStdString();
   EXPECT_EQ(err.trimmed().split(u'\n').last(),
             u"Filled 48 of 50 rows; removed 2: 1 page not found, 1 without a picture."_s);
   const QStringList lines = csvLines(csv);

@@ -121,13 +121,13 @@ TEST(CliCommandTable, OutputExtensionsComeFromTheTable) {
     QString gridName;
     QStringList extensions;
   } tables[] = {
-      {u"PinGrid"_s, {u"qzdf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s}},
-      {u"BoardGrid"_s, {u"qzbf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s}},
-      {u"UserGrid"_s, {u"qzpf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s}},
-      {u"KeywordGrid"_s, {u"qzkf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s}},
-      {u"TrendGrid"_s, {u"qztf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s}},
-      {u"AnnotationGrid"_s, {u"qzaf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s}},
-      {u"KEGrid"_s, {u"qkdf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s}},
+      {u"PinGrid"_s, {u"qzdf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"BoardGrid"_s, {u"qzbf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"UserGrid"_s, {u"qzpf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"KeywordGrid"_s, {u"qzkf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"TrendGrid"_s, {u"qztf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"AnnotationGrid"_s, {u"qzaf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {u"KEGrid"_s, {u"qkdf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
   };
   for (const auto& t : tables) {
     SCOPED_TRACE(t.gridName.toStdString());
@@ -137,11 +137,12 @@ TEST(CliCommandTable, OutputExtensionsComeFromTheTable) {
       EXPECT_TRUE(TableOutput::accepts(t.gridName, u"OUT."_s + ext.toUpper()));
     }
     EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out"_s));
+    EXPECT_TRUE(TableOutput::accepts(t.gridName, u"-"_s)) << "standard output";
     EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out.pdf"_s));
     EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out."_s + t.extensions.first() + u".bak"_s));
   }
   EXPECT_FALSE(TableOutput::accepts(u"PinGrid"_s, u"out.qzbf"_s));
-  EXPECT_EQ(TableOutput::acceptedText(u"KEGrid"_s), u".qkdf, .csv, .txt or .xlsx"_s);
+  EXPECT_EQ(TableOutput::acceptedText(u"KEGrid"_s), u".qkdf, .csv, .txt, .xlsx or .jsonl"_s);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(CliInputValidation, RefusedAndAcceptedValues) {
        u"tessaly-cli: No such file: {dir}/none.qzdf\n"_s},
       // A usage error wins over a missing file: nothing is looked at before the words are right.
       {"convert input missing, output of another kind", {u"convert"_s, u"{dir}/none.qzdf"_s, o, u"{dir}/a.qzbf"_s}, 2,
-       u"OUT must end in .qzdf, .csv, .txt, .html or .xlsx"_s},
+       u"OUT must end in .qzdf, .csv, .txt, .html, .xlsx or .jsonl"_s},
       {"convert --feed to a file that is no page", {u"convert"_s, u"{dir}/none.qzdf"_s, o, u"{dir}/a.csv"_s, u"--feed"_s}, 2,
        u"--feed needs OUT to end in .html"_s},
   };

@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <QTextStream>
 
-inline int runCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
+// `errIsTerminal`: run as if standard error were a terminal (progress lines drawn).
+inline int runCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr, bool errIsTerminal = false) {
   QString o, e;
   QTextStream os(&o), es(&e);
-  const int rc = tessaly::cli::run(args, os, es);
+  const int rc = tessaly::cli::run(args, os, es, nullptr, errIsTerminal);
   os.flush();
   es.flush();
   if (out) *out = o;

@@ -52,7 +52,8 @@ TEST_F(KeDataCli, WritesTheProjectFileAndEndsWithTheSummary) {
   EXPECT_EQ(post.country, u"uk"_s);
   EXPECT_EQ(post.currency, u"gbp"_s);
   EXPECT_EQ(post.dataSource, u"gkp"_s);
-  EXPECT_EQ(stdOut.trimmed(), u"3 rows written to "_s + out);
+  EXPECT_TRUE(stdOut.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"3 rows written to "_s + out + u'\n')) << err.toStdString();
   EXPECT_EQ(err.trimmed().split(u'\n').last(), u"Filled 3 of 3 keywords in 1 request."_s);
   EXPECT_FALSE((stdOut + err).contains(fake.apiKey()));
 

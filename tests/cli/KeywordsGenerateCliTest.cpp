@@ -42,7 +42,8 @@ TEST_F(KeywordsGenerateCli, DogToysRangeZeroWritesTheKeywordsCsv) {
   // "dog toys ": "dog toys ideas", "dog toys for small spaces", "dog toys", "dog toys café";
   // each other query three new ones ("dog toys" is taken).
   const int rows = 4 + 36 * 3;
-  EXPECT_EQ(out.trimmed(), QString::number(rows) + u" rows written to "_s + csv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(QString::number(rows) + u" rows written to "_s + csv + u'\n')) << err.toStdString();
   EXPECT_EQ(err.trimmed().split(u'\n').last(), u"Asked 37 of 37 queries; added 112 keywords."_s);
 
   QFile f(csv);

@@ -58,7 +58,8 @@ TEST_F(PeopleCli, InteriorDesignerSearchWritesTheFilledRowsAndTheSummary) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_EQ(people.searchRequests(), 2);
   EXPECT_EQ(people.profileRequests(), 30);
-  EXPECT_EQ(out.trimmed(), u"28 rows written to "_s + project);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"28 rows written to "_s + project + u'\n')) << err.toStdString();
   EXPECT_EQ(err.trimmed().split(QLatin1Char('\n')).last(),
             u"Filled 28 of 30 rows; removed 2: 1 page not found, 1 without a picture."_s);
 

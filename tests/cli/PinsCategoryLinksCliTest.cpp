@@ -74,7 +74,8 @@ TEST_F(PinsCategoryLinksCli, CategoryByNameAndKeyWritesTheFilledRows) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_EQ(keys, (std::vector<std::string>{"home_decor", "travel", "gifts"}));
   EXPECT_EQ(fake.detailRequests(), 15);  // gifts adds five pins not seen under home_decor
-  EXPECT_EQ(out.trimmed(), u"15 rows written to "_s + csv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"15 rows written to "_s + csv + u'\n')) << err.toStdString();
 
   const QStringList lines = csvLines(csv);
   ASSERT_EQ(lines.size(), 1 + 15);

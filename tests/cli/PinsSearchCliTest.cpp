@@ -53,10 +53,11 @@ TEST_F(PinsSearchCli, RedShoesWritesTheFilledRowsAndSaysWhatHappenedToTheRest) {
   EXPECT_EQ(fake.searchRequests(), 2);
   EXPECT_EQ(fake.detailRequests(), 120);
   EXPECT_LE(fake.server().maxConcurrent(), 15);
-  EXPECT_EQ(out.trimmed(), u"118 rows written to "_s + csv);
+  EXPECT_TRUE(out.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"118 rows written to "_s + csv + u'\n')) << err.toStdString();
   const QStringList errLines = err.trimmed().split(QLatin1Char('\n'));
   EXPECT_EQ(errLines.last(), u"Filled 118 of 120 rows; removed 2: 1 page not found, 1 without a picture."_s);
-  EXPECT_TRUE(errLines.contains(u"Done"_s));
+  EXPECT_FALSE(errLines.contains(u"Done"_s)) << "progress lines are drawn only on a terminal";
 
   QFile f(csv);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -97,8 +97,8 @@ TEST_F(TableOutputTest, RefusedOrFailedWritesLeaveNoFileAndSayWhy) {
     QString target;
     QString said;
   } cases[] = {
-      {path(u"t.qzbf"_s), u"cannot be written as "_s + path(u"t.qzbf"_s) + u"; it takes .qzdf, .csv, .txt, .html or .xlsx"_s},
-      {path(u"t.xls"_s), u"it takes .qzdf, .csv, .txt, .html or .xlsx"_s},
+      {path(u"t.qzbf"_s), u"cannot be written as "_s + path(u"t.qzbf"_s) + u"; it takes .qzdf, .csv, .txt, .html, .xlsx or .jsonl"_s},
+      {path(u"t.xls"_s), u"it takes .qzdf, .csv, .txt, .html, .xlsx or .jsonl"_s},
       {path(u"no/such/folder/t.csv"_s), u"tessaly-cli: could not write "_s + path(u"no/such/folder/t.csv"_s)},
   };
   for (const auto& c : cases) {

@@ -46,7 +46,8 @@ TEST_F(TrendsCli, GenerateWritesTheProjectFileWithItsThumbnails) {
   const int rc = runCli(baseArgs() + QStringList{u"trends"_s, u"generate"_s, u"dog toys"_s, u"-o"_s, out}, &stdOut, &err);
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_EQ(site.requests("/prefix_match/"), 37);
-  EXPECT_EQ(stdOut.trimmed(), u"75 rows written to "_s + out);
+  EXPECT_TRUE(stdOut.isEmpty()) << "standard output carries the table only";
+  EXPECT_TRUE(err.contains(u"75 rows written to "_s + out + u'\n')) << err.toStdString();
   EXPECT_EQ(err.trimmed().split(u'\n').last(), u"Read 37 of 37 pages; added 75 trends."_s);
 
   // Read back as the window opens it: every row with its own picture and series.

@@ -77,6 +77,7 @@ TEST_F(FileMenusTest, MenusHoldTheirItemsAndTheLaterToolsStandDisabled) {
       {"GridFilePopup", "PI_SaveToCSVMI", "Save to CSV", true},
       {"GridFilePopup", "PI_SaveToTXTMI", "Save to TXT", true},
       {"GridFilePopup", "SaveToXLSXMI", "Save to Excel (XLSX)", true},
+      {"GridFilePopup", "SaveToJSONLMI", "Save to JSON Lines", true},
       {"GridFilePopup", "PreviewMI", "Preview", true},
       {"GridFilePopup", "PreviewHtmlTableMI", "Preview in HTML Table", true},
       {"GridFilePopup", "PreviewHtmlFeedMI", "Preview in HTML Feed", true},
@@ -90,6 +91,7 @@ TEST_F(FileMenusTest, MenusHoldTheirItemsAndTheLaterToolsStandDisabled) {
       {"KeywordFilePopup", "KeywordLoadProjectFileMI", "Load project file", true},
       {"KeywordFilePopup", "SaveToCSVMI", "Save to CSV", true},
       {"KeywordFilePopup", "SaveToTXTMI", "Save to TXT", true},
+      {"KeywordFilePopup", "SaveToJSONLMI", "Save to JSON Lines", true},
       {"KeywordFilePopup", "SaveKeywordsToCSVMI", "Save keywords to CSV", true},
       {"KeywordFilePopup", "SaveKeywordsToTXTMI", "Save keywords to TXT", true},
       {"KeywordFilePopup", "CopyAllKeywordsKeywordGridMI", "Copy ALL Keywords", true},
@@ -257,6 +259,37 @@ TEST_F(FileMenusTest, SaveToExcelForcesItsExtensionAndFollowsTheFolder) {
   EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-boards.xlsx"));
   ASSERT_EQ(texts(MessageBoxPort::Kind::Error).size(), 1);
   EXPECT_TRUE(texts(MessageBoxPort::Kind::Error).first().startsWith(QStringLiteral("Could not write the file ")));
+}
+
+// With a filter on, CSV writes every row and says how many the filter hides; JSON Lines asks
+// whether to keep only the rows shown.
+TEST_F(FileMenusTest, SavesSayWhatAFilterHidesAndJsonLinesOffersTheRowsShown) {
+  test::fillPins(rig.pins());
+  ResultsTable& pins = rig.pins();
+  const int total = pins.rowCount() - 1;
+  ASSERT_GE(total, 2);
+  pins.setRowHidden(1, true);
+
+  files().setNextFileNames({rig.data.path() + QStringLiteral("all")});
+  choose("PinsFileBtn", "PI_SaveToCSVMI");
+  QFile csv(rig.data.path() + QStringLiteral("all.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll().count("\r\n"), 1 + total) << "every row, as the table export always wrote";
+  ASSERT_FALSE(texts(MessageBoxPort::Kind::Information).isEmpty());
+  EXPECT_EQ(texts(MessageBoxPort::Kind::Information).last(),
+            QStringLiteral("Saved %1 rows, 1 of them hidden by the filter.").arg(total));
+
+  for (const bool onlyShown : {true, false}) {
+    SCOPED_TRACE(onlyShown ? "only the rows shown" : "every row");
+    const QString name = onlyShown ? QStringLiteral("shown") : QStringLiteral("every");
+    rig.form->port().setNextAnswer(onlyShown);
+    files().setNextFileNames({rig.data.path() + name});
+    choose("PinsFileBtn", "SaveToJSONLMI");
+    EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-pins.jsonl"));
+    QFile f(rig.data.path() + name + QStringLiteral(".jsonl"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), onlyShown ? total - 1 : total);
+  }
 }
 
 TEST_F(FileMenusTest, KeywordListsOfTheTaggedTable) {

@@ -132,6 +132,11 @@ bool AppSettings::CsvFormulaGuard() const {
          v != QLatin1String("off");
 }
 
+bool AppSettings::CsvPlainNumbers() const {
+  const QString v = readString(QStringLiteral("CsvPlainNumbers"), QStringLiteral("0")).trimmed().toLower();
+  return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on");
+}
+
 void AppSettings::SaveWorkingDir() const { writeString(QStringLiteral("WorkingDir"), WorkingDir); }
 
 QString AppSettings::lastWorkingFolder() const {

@@ -67,6 +67,9 @@ public:
   // "CsvFormulaGuard": CSV/TXT exports defuse cells a spreadsheet would run as formulas; on
   // unless the key says "0", "false", "no" or "off".
   bool CsvFormulaGuard() const;
+  // "CsvPlainNumbers": CSV/TXT exports write counts without thousands commas; off unless the
+  // key says "1", "true", "yes" or "on".
+  bool CsvPlainNumbers() const;
   void SaveWorkingDir() const;
   // The folder "Open last working folder" opens: the stored one, or WorkingDir when none is stored.
   QString lastWorkingFolder() const;

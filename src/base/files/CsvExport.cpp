@@ -1,30 +1,45 @@
 #include "CsvExport.h"
 
+#include "core/AppSettings.h"
 #include "core/Texts.h"
 #include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
 
 #include <QIODevice>
-#include <QRegularExpression>
-#include <algorithm>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tessaly {
 namespace {
 
 constexpr qsizetype kFlushSize = 1 << 20;
 
+bool isBlank(char16_t c) { return QChar::isSpace(c); }
+
+// How one field is taken from its cell.
+enum class FieldForm {
+  AsIs,        // the cell as it stands
+  TrimUnquote  // trimmed, every double quote removed, trimmed again (the pins/boards/people layout)
+};
+
+// All fields of a file go into one UTF-8 buffer, each in a single walk over its characters:
+// trim, guard, quote and encode at once. The buffer goes to the device in pieces of about 1 MB.
 class CsvWriter {
 public:
-  explicit CsvWriter(QIODevice* device) : device_(device) {
+  CsvWriter(QIODevice* device, const CsvOptions& options) : device_(device), options_(options) {
     ok_ = device_ && device_->isWritable();
-    buffer_.append("\xEF\xBB\xBF");
+    buffer_.reserve(kFlushSize + 65536);
+    if (options_.byteOrderMark) buffer_.append("\xEF\xBB\xBF", 3);
   }
-  void line(const QStringList& fields) { line(fields.join(QLatin1Char(','))); }
-  void line(const QString& text) {
-    buffer_.append(text.toUtf8());
+
+  // A header line as it stands (titles are the program's own).
+  void raw(QStringView text) { appendUtf8(text); }
+  void comma() { buffer_.append(','); }
+  void endLine() {
     buffer_.append("\r\n", 2);
     if (buffer_.size() >= kFlushSize) flush();
   }
@@ -34,86 +49,231 @@ public:
     return ok_;
   }
 
+  // One data field. `count` marks a number column, whose grouped counts lose their commas when
+  // the options ask for plain numbers.
+  void field(QStringView text, FieldForm form = FieldForm::AsIs, bool count = false) {
+    const bool unquote = form == FieldForm::TrimUnquote;
+    if (unquote) {
+      // Trimming what is left after the quotes go equals trimming blanks and quotes alike.
+      qsizetype b = 0, e = text.size();
+      while (b < e && (isBlank(text[b].unicode()) || text[b] == u'"')) ++b;
+      while (e > b && (isBlank(text[e - 1].unicode()) || text[e - 1] == u'"')) --e;
+      text = text.mid(b, e - b);
+      if (text.contains(u'"')) {
+        QString kept = text.toString();
+        kept.remove(u'"');
+        field(kept, FieldForm::AsIs, count);  // quotes gone, the inside may hold new edge blanks
+        return;
+      }
+    }
+    if (count && options_.plainNumbers && CsvExport::isGroupedCount(text)) {
+      for (const QChar c : text)
+        if (c != u',') buffer_.append(char(c.unicode()));
+      return;
+    }
+    const qsizetype start = buffer_.size();
+    if (options_.formulaGuard && CsvExport::needsFormulaGuard(text)) buffer_.append('\'');
+    const bool quote = appendUtf8(text, true);
+    if (quote) {
+      buffer_.insert(start, '"');
+      buffer_.append('"');
+    }
+  }
+  // A field always enclosed in double quotes (the trends series).
+  void quotedField(QStringView text) {
+    buffer_.append('"');
+    appendUtf8(text, true);
+    buffer_.append('"');
+  }
+
 private:
+  // Appends `text` as UTF-8; with `escape`, doubles double quotes and answers whether the field
+  // must be enclosed (a comma, a double quote or a line break inside).
+  bool appendUtf8(QStringView text, bool escape = false) {
+    bool special = false;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+      const char16_t c = *p++;
+      if (c < 0x80) {
+        if (escape && (c == u',' || c == u'"' || c == u'\n' || c == u'\r')) {
+          special = true;
+          if (c == u'"') buffer_.append('"');
+        }
+        buffer_.append(char(c));
+      } else if (c < 0x800) {
+        buffer_.append(char(0xC0 | (c >> 6)));
+        buffer_.append(char(0x80 | (c & 0x3F)));
+      } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+        const char32_t u = QChar::surrogateToUcs4(c, *p++);
+        buffer_.append(char(0xF0 | (u >> 18)));
+        buffer_.append(char(0x80 | ((u >> 12) & 0x3F)));
+        buffer_.append(char(0x80 | ((u >> 6) & 0x3F)));
+        buffer_.append(char(0x80 | (u & 0x3F)));
+      } else {
+        // A lone surrogate has no UTF-8 form: the replacement character, as QString::toUtf8 writes.
+        const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+        buffer_.append(char(0xE0 | (v >> 12)));
+        buffer_.append(char(0x80 | ((v >> 6) & 0x3F)));
+        buffer_.append(char(0x80 | (v & 0x3F)));
+      }
+    }
+    return special;
+  }
+
   QIODevice* device_;
+  CsvOptions options_;
   QByteArray buffer_;
   bool ok_ = false;
 };
 
 // The value of `key` in a hidden-data block, up to the next "|"; empty when the key is absent.
-QString hiddenValue(const QString& hidden, const QString& key) {
+QStringView hiddenValue(const QString& hidden, QLatin1String key) {
   const qsizetype p = hidden.indexOf(key);
   if (p < 0) return {};
   const qsizetype from = p + key.size();
   const qsizetype bar = hidden.indexOf(QLatin1Char('|'), from);
-  return hidden.mid(from, bar < 0 ? -1 : bar - from);
+  return QStringView(hidden).mid(from, bar < 0 ? hidden.size() - from : bar - from);
 }
 
-QString cellByTitle(const ResultsTable& grid, int row, const QString& title) {
-  const int c = ColExists(grid, title);
-  return c > 0 ? grid.cell(c, row) : QString();
+bool isCountColumn(const ResultsTable& grid, int col) { return col > 0 && grid.colTag(col) == TagNumber; }
+
+// What a pins/boards/people cell exports: what the grid shows of it. A cell the program wrote as
+// its own markup (a link, an id leading to its page, a colour swatch) gives its visible text,
+// entities decoded once, here, where the program escaped them; a colour swatch gives its code
+// (the text from the last "#" on). Any other cell is web text shown as it stands, and is written
+// so: never decoded, never cut at a ">".
+QString plainCellText(const ResultsTable& grid, int col, int row, ColumnKind kind) {
+  const QString& cell = grid.cell(col, row);
+  switch (kind) {
+    case ColumnKind::Colour: {
+      const QString shown = grid.markup(col, row) ? grid.visibleText(col, row) : cellShownText(cell);
+      const qsizetype hash = shown.lastIndexOf(u'#');
+      return hash >= 0 ? shown.mid(hash) : shown;
+    }
+    case ColumnKind::Link:
+    case ColumnKind::Id:
+      // Drawn as a link whether or not the column renders markup.
+      return grid.markup(col, row) ? grid.visibleText(col, row) : readCellLink(cell).text;
+    default:
+      return grid.markup(col, row) ? grid.visibleText(col, row) : cell;
+  }
 }
 
-// What a pins/boards/people cell exports: a link's visible text, a tag chain from its last "#".
-QString plainCellText(const QString& cell) {
-  QString s = cell.trimmed();
-  if (s.contains(QLatin1Char('>'))) {
-    if (!s.contains(QLatin1Char('#'))) {
-      const qsizetype gt = s.indexOf(QLatin1Char('>'));
-      const qsizetype lt = s.indexOf(QLatin1Char('<'), gt + 1);
-      s = s.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1);
-    } else {
-      s = s.mid(s.lastIndexOf(QLatin1Char('#')));
+// Fields of the titled layouts: each cell as it stands, by title.
+struct TitledColumns {
+  QList<int> cols;
+  QList<bool> counts;
+  TitledColumns(const ResultsTable& grid, const QStringList& titles) {
+    for (const QString& t : titles) {
+      const int c = ColExists(grid, t);
+      cols << c;
+      counts << isCountColumn(grid, c);
     }
   }
-  s = unescapeMarkup(s);  // the tools escape web text they put inside their links
-  s.remove(QLatin1Char('"'));
-  return s.trimmed();
-}
+  void write(CsvWriter& out, const ResultsTable& grid, int row, bool leadingComma) const {
+    for (qsizetype i = 0; i < cols.size(); ++i) {
+      if (i > 0 || leadingComma) out.comma();
+      out.field(cols[i] > 0 ? QStringView(grid.cell(cols[i], row)) : QStringView(), FieldForm::AsIs, counts[i]);
+    }
+  }
+};
 
-// One data field: guarded when asked, then quoted as needed.
-QString dataField(const QString& text, const CsvOptions& options) {
-  return CsvExport::field(options.formulaGuard ? CsvExport::guardFormula(text) : text);
-}
-
-QStringList titledFields(const ResultsTable& grid, int row, const QStringList& titles, const CsvOptions& options) {
-  QStringList out;
-  out.reserve(titles.size());
-  for (const QString& t : titles) out << dataField(cellByTitle(grid, row, t), options);
-  return out;
-}
-
-QString quoted(const QString& text) {
-  QString inner = text;
-  inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + inner + QLatin1Char('"');
+// The series text of a "Chart" cell: after its first ">" up to "</Z>".
+QStringView chartSeries(const QString& chart) {
+  const qsizetype gt = chart.indexOf(QLatin1Char('>'));
+  if (gt < 0) return {};
+  const qsizetype end = chart.indexOf(QLatin1String("</Z>"), gt + 1);
+  return QStringView(chart).mid(gt + 1, end < 0 ? chart.size() - gt - 1 : end - gt - 1);
 }
 
 }  // namespace
 
+CsvOptions CsvExport::optionsFrom(const AppSettings* settings) {
+  CsvOptions o;
+  if (settings) {
+    o.formulaGuard = settings->CsvFormulaGuard();
+    o.plainNumbers = settings->CsvPlainNumbers();
+  }
+  return o;
+}
+
 QString CsvExport::field(const QString& text) {
-  if (text.contains(QLatin1Char('"'))) return quoted(text);
+  if (text.contains(QLatin1Char('"'))) {
+    QString inner = text;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+  }
   // A line break inside an unquoted field would split the row in every spreadsheet program.
   if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
     return QLatin1Char('"') + text + QLatin1Char('"');
   return text;
 }
 
-QString CsvExport::guardFormula(const QString& text) {
-  if (text.isEmpty()) return text;
+bool CsvExport::isGroupedCount(QStringView t) {
+  const auto digit = [&t](qsizetype k) { return k < t.size() && t[k].unicode() >= u'0' && t[k].unicode() <= u'9'; };
+  qsizetype i = 0;
+  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+  qsizetype lead = 0;
+  while (digit(i)) ++i, ++lead;
+  if (lead < 1 || lead > 3) return false;
+  qsizetype groups = 0;
+  while (i < t.size()) {
+    if (t[i] != u',' || !digit(i + 1) || !digit(i + 2) || !digit(i + 3)) return false;
+    i += 4;
+    ++groups;
+  }
+  return groups > 0;
+}
+
+namespace {
+
+// A signed number as the tools write them: digits with optional thousands grouping, an optional
+// fraction and an optional percent sign ("-1,234", "+5", "-0.5", "-12%"), at least one digit.
+bool isSignedNumber(QStringView t) {
+  qsizetype i = 0;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+  const auto digit = [&t](qsizetype k) { return k < t.size() && t[k].unicode() >= u'0' && t[k].unicode() <= u'9'; };
+  qsizetype run = 0;
+  bool any = false;
+  while (digit(i)) ++i, ++run;
+  any = run > 0;
+  if (run > 0 && run <= 3 && i < t.size() && t[i] == u',') {
+    while (i < t.size() && t[i] == u',') {
+      if (!(digit(i + 1) && digit(i + 2) && digit(i + 3)) || digit(i + 4)) return false;
+      i += 4;
+    }
+  }
+  if (i < t.size() && t[i] == u'.') {
+    ++i;
+    qsizetype frac = 0;
+    while (digit(i)) ++i, ++frac;
+    if (frac == 0) return false;
+    any = true;
+  }
+  if (i < t.size() && t[i] == u'%') ++i;
+  return any && i == t.size();
+}
+
+}  // namespace
+
+bool CsvExport::needsFormulaGuard(QStringView text) {
+  if (text.isEmpty()) return false;
   const char16_t first = text.at(0).unicode();
   if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
-    return text;
-  // Signed numbers as the tools write them, thousands commas and a percent sign included.
-  static const QRegularExpression number(QStringLiteral("^[+-]?(\\d{1,3}(,\\d{3})+|\\d+)?(\\.\\d+)?%?$"));
-  if (text.size() > 1 && text.at(1) != u'%' && number.match(text).hasMatch() &&
-      std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
-    return text;
-  return QLatin1Char('\'') + text;
+    return false;
+  // "-", "+" and "@" alone are placeholders and signs, never formulas; spreadsheets show them as
+  // typed, and an apostrophe in front would be shown with them.
+  if (text.size() == 1 && first != u'=') return false;
+  return !isSignedNumber(text);
+}
+
+QString CsvExport::guardFormula(const QString& text) {
+  return needsFormulaGuard(text) ? QLatin1Char('\'') + text : text;
 }
 
 bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options) {
-  CsvWriter out(device);
+  CsvWriter out(device, options);
   const int cols = grid.colCount();
   QString idTitle = grid.name();
   idTitle.remove(QStringLiteral("Grid"));
@@ -121,33 +281,42 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
   const int idCol = GetColIndex(grid, idTitle);
   const bool mainLink = idCol > 0;
 
-  QStringList header;
-  for (int c = 1; c < cols; ++c) header << grid.cell(c, 0);
-  QString headerLine = header.join(QLatin1Char(','));
-  if (mainLink) headerLine += QStringLiteral(",main link");
-  out.line(headerLine);
+  for (int c = 1; c < cols; ++c) {
+    if (c > 1) out.comma();
+    out.raw(grid.cell(c, 0));
+  }
+  if (mainLink) out.raw(u",main link");
+  out.endLine();
 
   const int imageCol = GetColIndex(grid, QStringLiteral("Image"));
+  QList<bool> counts(cols);
+  QList<ColumnKind> kinds(cols);
+  for (int c = 1; c < cols; ++c) {
+    counts[c] = isCountColumn(grid, c);
+    kinds[c] = columnKind(grid, c);
+  }
   for (int r = 1; r < grid.rowCount(); ++r) {
-    QStringList fields;
-    fields.reserve(cols);
     for (int c = 1; c < cols; ++c) {
+      if (c > 1) out.comma();
       if (c == imageCol) {
         const QString& hidden = grid.cell(0, r);
-        const QString key = hidden.contains(QStringLiteral("OriginalImage:")) ? QStringLiteral("OriginalImage:")
-                                                                                : QStringLiteral("Image:");
-        fields << dataField(hiddenValue(hidden, key), options);
+        const QLatin1String key = hidden.contains(QLatin1String("OriginalImage:")) ? QLatin1String("OriginalImage:")
+                                                                                   : QLatin1String("Image:");
+        out.field(hiddenValue(hidden, key));
+      } else if (kinds[c] == ColumnKind::Text && !grid.markup(c, r)) {
+        out.field(grid.cell(c, r), FieldForm::TrimUnquote, counts[c]);
       } else {
-        fields << dataField(plainCellText(grid.cell(c, r)), options);
+        out.field(plainCellText(grid, c, r, kinds[c]), FieldForm::TrimUnquote, counts[c]);
       }
     }
     if (mainLink) {
+      out.comma();
       const QString& cell = grid.cell(idCol, r);
       const qsizetype q1 = cell.indexOf(QLatin1Char('"'));
       const qsizetype q2 = q1 < 0 ? -1 : cell.indexOf(QLatin1Char('"'), q1 + 1);
-      fields << dataField(q2 < 0 ? QString() : unescapeMarkup(QStringView(cell).mid(q1 + 1, q2 - q1 - 1)), options);
+      out.field(q2 < 0 ? QString() : unescapeMarkup(QStringView(cell).mid(q1 + 1, q2 - q1 - 1)));
     }
-    out.line(fields);
+    out.endLine();
   }
   return out.flush();
 }
@@ -157,9 +326,14 @@ bool CsvExport::SaveKeywordGrid(const ResultsTable& grid, QIODevice* device, con
                                      QStringLiteral("Word Count"), QStringLiteral("Character Count"),
                                      QStringLiteral("Seed"), QStringLiteral("Monthly Searches"),
                                      QStringLiteral("CPC"), QStringLiteral("Competition")};
-  CsvWriter out(device);
-  out.line(titles);
-  for (int r = 1; r < grid.rowCount(); ++r) out.line(titledFields(grid, r, titles, options));
+  CsvWriter out(device, options);
+  out.raw(titles.join(QLatin1Char(',')));
+  out.endLine();
+  const TitledColumns columns(grid, titles);
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    columns.write(out, grid, r, false);
+    out.endLine();
+  }
   return out.flush();
 }
 
@@ -170,17 +344,15 @@ bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const
       QStringLiteral("3 Month Average"), QStringLiteral("6 Month Average"), QStringLiteral("Total Average"),
       QStringLiteral("Trend Slope"),     QStringLiteral("Trending Spike"), QStringLiteral("Monthly Searches"),
       QStringLiteral("CPC"),             QStringLiteral("Competition")};
-  CsvWriter out(device);
-  out.line(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')));
+  CsvWriter out(device, options);
+  out.raw(QString(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(','))));
+  out.endLine();
+  const TitledColumns columns(grid, titles);
+  const int chartCol = ColExists(grid, QStringLiteral("Chart"));
   for (int r = 1; r < grid.rowCount(); ++r) {
-    const QString chart = cellByTitle(grid, r, QStringLiteral("Chart"));
-    const qsizetype gt = chart.indexOf(QLatin1Char('>'));
-    QString series;
-    if (gt >= 0) {
-      const qsizetype end = chart.indexOf(QStringLiteral("</Z>"), gt + 1);
-      series = chart.mid(gt + 1, end < 0 ? -1 : end - gt - 1);
-    }
-    out.line(QStringList{quoted(series)} + titledFields(grid, r, titles, options));
+    out.quotedField(chartCol > 0 ? chartSeries(grid.cell(chartCol, r)) : QStringView());
+    columns.write(out, grid, r, true);
+    out.endLine();
   }
   return out.flush();
 }
@@ -192,18 +364,16 @@ bool CsvExport::SaveKEGrid(const ResultsTable& grid, QIODevice* device, const Cs
       QStringLiteral("Competition"),     QStringLiteral("Date"),            QStringLiteral("1 Month Average"),
       QStringLiteral("3 Month Average"), QStringLiteral("6 Month Average"), QStringLiteral("Total Average"),
       QStringLiteral("Trend Slope"),     QStringLiteral("Trending Spike")};
-  CsvWriter out(device);
+  CsvWriter out(device, options);
   // The trailing comma is what spreadsheets made from earlier exports of this table expect.
-  out.line(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')) + QLatin1Char(','));
+  out.raw(QString(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')) + QLatin1Char(',')));
+  out.endLine();
+  const TitledColumns columns(grid, titles);
+  const int chartCol = ColExists(grid, QStringLiteral("Chart"));
   for (int r = 1; r < grid.rowCount(); ++r) {
-    const QString chart = cellByTitle(grid, r, QStringLiteral("Chart"));
-    QString series;
-    const qsizetype gt = chart.indexOf(QLatin1Char('>'));
-    if (gt >= 0) {
-      const qsizetype end = chart.indexOf(QStringLiteral("</Z>"), gt + 1);
-      series = chart.mid(gt + 1, end < 0 ? -1 : end - gt - 1);
-    }
-    out.line(QStringList{quoted(series)} + titledFields(grid, r, titles, options));
+    out.quotedField(chartCol > 0 ? chartSeries(grid.cell(chartCol, r)) : QStringView());
+    columns.write(out, grid, r, true);
+    out.endLine();
   }
   return out.flush();
 }
@@ -213,15 +383,24 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, 
                                      QStringLiteral("Character Count"), QStringLiteral("Search Volume"),
                                      QStringLiteral("Follower Count"), QStringLiteral("Last Updated"),
                                      QStringLiteral("Annotation Id")};
-  CsvWriter out(device);
-  out.line(QStringLiteral("Annotation,Word Count,Character Count,Search Volume,Follower Count,Last Updated,"
-                          "Annotation Id,Category Tree,Category Tree Links,Annotation Link"));
+  CsvWriter out(device, options);
+  out.raw(u"Annotation,Word Count,Character Count,Search Volume,Follower Count,Last Updated,"
+          u"Annotation Id,Category Tree,Category Tree Links,Annotation Link");
+  out.endLine();
+  const TitledColumns columns(grid, titles);
+  const int treeCol = ColExists(grid, QStringLiteral("Category Tree"));
+  const int linkCol = ColExists(grid, QStringLiteral("Link"));
   for (int r = 1; r < grid.rowCount(); ++r) {
-    QStringList fields = titledFields(grid, r, titles, options);
-    const QString tree = cellByTitle(grid, r, QStringLiteral("Category Tree"));
+    columns.write(out, grid, r, false);
+    const QString tree = treeCol > 0 ? grid.cell(treeCol, r) : QString();
+    out.comma();
     if (!tree.contains(QLatin1Char('>'))) {
-      fields << field(notGivenText) << field(notGivenText);
+      out.field(notGivenText);
+      out.comma();
+      out.field(notGivenText);
     } else {
+      // The collector escaped each crumb's name and address inside its link; they are decoded
+      // here, once, so the file reads as the grid shows ("Men's Fashion", not "Men&#39;s").
       QStringList texts, links;
       qsizetype pos = 0;
       while ((pos = tree.indexOf(QStringLiteral("href="), pos)) >= 0) {
@@ -229,17 +408,34 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, 
         const qsizetype q1 = tree.indexOf(QLatin1Char('"'), pos);
         const qsizetype q2 = q1 < 0 ? -1 : tree.indexOf(QLatin1Char('"'), q1 + 1);
         if (q2 < 0) break;
-        links << tree.mid(q1 + 1, q2 - q1 - 1).trimmed();
+        links << unescapeMarkup(QStringView(tree).mid(q1 + 1, q2 - q1 - 1)).trimmed();
         const qsizetype gt = tree.indexOf(QLatin1Char('>'), q2 + 1);
         const qsizetype lt = gt < 0 ? -1 : tree.indexOf(QLatin1Char('<'), gt + 1);
-        texts << (gt < 0 ? QString() : tree.mid(gt + 1, lt < 0 ? -1 : lt - gt - 1).trimmed());
+        texts << (gt < 0 ? QString()
+                         : unescapeMarkup(QStringView(tree).mid(gt + 1, lt < 0 ? tree.size() - gt - 1 : lt - gt - 1))
+                               .trimmed());
         pos = q2 + 1;
       }
-      fields << dataField(texts.join(QStringLiteral(" > ")), options)
-             << dataField(links.join(QStringLiteral(" > ")), options);
+      out.field(texts.join(QStringLiteral(" > ")));
+      out.comma();
+      out.field(links.join(QStringLiteral(" > ")));
     }
-    fields << dataField(cellByTitle(grid, r, QStringLiteral("Link")), options);
-    out.line(fields);
+    out.comma();
+    out.field(linkCol > 0 ? QStringView(grid.cell(linkCol, r)) : QStringView());
+    out.endLine();
+  }
+  return out.flush();
+}
+
+bool CsvExport::writeColumn(const ResultsTable& grid, int col, bool csv, QIODevice* device, const CsvOptions& options) {
+  CsvOptions o = options;
+  if (!csv) o.formulaGuard = false;
+  CsvWriter out(device, o);
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    const QStringView cell = col > 0 ? QStringView(grid.cell(col, r)) : QStringView();
+    if (csv) out.field(cell);
+    else out.raw(cell);
+    out.endLine();
   }
   return out.flush();
 }

@@ -7,16 +7,26 @@ class QIODevice;
 
 namespace tessaly {
 
+class AppSettings;
+
 class ResultsTable;
 
 struct CsvOptions {
   // Text cells a spreadsheet program would run as a formula get a leading apostrophe (setting
   // "CsvFormulaGuard", on unless turned off).
   bool formulaGuard = true;
+  // Counts of number columns without their thousands commas ("185659" for "185,659"), so a
+  // spreadsheet in any locale reads them as the same number (setting "CsvPlainNumbers", off).
+  bool plainNumbers = false;
+  // No byte-order mark: for standard output, where the reader is a pipe, not a spreadsheet.
+  bool byteOrderMark = true;
 };
 
 class CsvExport {
 public:
+  // The user's export choices from the settings file; the safe defaults without settings.
+  static CsvOptions optionsFrom(const AppSettings* settings);
+
   // Pins, boards and people: every data column, link texts and picture addresses, plus the
   // item's "main link" when the table has its "<kind> ID" column. False when a write fails.
   static bool SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
@@ -28,13 +38,21 @@ public:
   // The layout that belongs to the table (by its name).
   static bool saveTable(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
 
+  // The keyword (or annotation) column alone, one line per data row and no header, with the same
+  // guard and quoting as the table export; `csv` false writes the cells bare (the TXT list).
+  static bool writeColumn(const ResultsTable& grid, int col, bool csv, QIODevice* device,
+                          const CsvOptions& options = {});
+
   // One field as written: enclosed in double quotes when it holds a comma, a double quote or a
   // line break, inner double quotes doubled, so spreadsheet programs read every row whole.
   static QString field(const QString& text);
   // The cell text as a spreadsheet program should take it: a text starting with "=", "+", "-",
   // "@", TAB or CR gets a leading apostrophe so it is not run as a formula; numbers ("-1,234",
-  // "+5", "-0.5") stay numbers.
+  // "+5", "-0.5") stay numbers, and so do texts too short to be a formula ("-", "+", "@" alone).
   static QString guardFormula(const QString& text);
+  static bool needsFormulaGuard(QStringView text);
+  // "185,659" and "-1,234,567": a whole number grouped by thousands commas.
+  static bool isGroupedCount(QStringView text);
 };
 
 }  // namespace tessaly

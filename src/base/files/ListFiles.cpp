@@ -3,6 +3,7 @@
 #include "collectors/PinLinkExtraction.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
+#include "files/CsvExport.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
@@ -120,17 +121,12 @@ std::optional<KeywordList> ListFiles::keywordListFor(const QString& gridName) {
   return std::nullopt;
 }
 
-bool ListFiles::writeKeywordList(const ResultsTable& grid, bool csv, QIODevice* device) {
+bool ListFiles::writeKeywordList(const ResultsTable& grid, bool csv, QIODevice* device, const CsvOptions& options) {
   const std::optional<KeywordList> list = keywordListFor(grid.name());
   if (!list || !device || !device->isWritable()) return false;
-  const int col = GetColIndex(grid, list->column);
-  QByteArray out("\xEF\xBB\xBF");
-  for (int r = 1; r < grid.rowCount(); ++r) {
-    const QString cell = col > 0 ? grid.cell(col, r) : QString();
-    const bool quote = csv && cell.contains(u',');
-    out += (quote ? u'"' + cell + u'"' : cell).toUtf8() + kCrLf;
-  }
-  return device->write(out) == out.size();
+  // A keyword list is opened in the same spreadsheets as the table export, so its CSV form takes
+  // the same formula guard and quoting.
+  return CsvExport::writeColumn(grid, GetColIndex(grid, list->column), csv, device, options);
 }
 
 bool ListFiles::writeLines(const QString& text, QIODevice* device) {
@@ -143,8 +139,9 @@ bool ListFiles::writeLines(const QString& text, QIODevice* device) {
   return device->write(out) == out.size();
 }
 
-bool ListFiles::saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port) {
-  return saveThrough(fileName, port, [&](QIODevice* d) { return writeKeywordList(grid, csv, d); });
+bool ListFiles::saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port,
+                                const CsvOptions& options) {
+  return saveThrough(fileName, port, [&](QIODevice* d) { return writeKeywordList(grid, csv, d, options); });
 }
 
 bool ListFiles::saveLines(const QString& text, const QString& fileName, UserPort& port) {

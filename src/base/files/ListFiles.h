@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "files/CsvExport.h"
+
 class QIODevice;
 
 namespace tessaly {
@@ -34,13 +36,14 @@ public:
   // tables have no keyword list.
   static std::optional<KeywordList> keywordListFor(const QString& gridName);
   // One line per data row (the key cell, empty cells as empty lines), UTF-8 with a byte-order
-  // mark, CR LF. In CSV a cell holding "," is enclosed in double quotes. False when a write fails
-  // or the table has no keyword list.
-  static bool writeKeywordList(const ResultsTable& grid, bool csv, QIODevice* device);
+  // mark, CR LF. In CSV a cell is quoted and guarded as the table export does it; TXT is bare.
+  // False when a write fails or the table has no keyword list.
+  static bool writeKeywordList(const ResultsTable& grid, bool csv, QIODevice* device, const CsvOptions& options = {});
   // A text box's lines as they stand, CR LF, in the system's text encoding (UTF-8 here).
   static bool writeLines(const QString& text, QIODevice* device);
   // Writes through a temporary file renamed on success; the port hears of a failure.
-  static bool saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port);
+  static bool saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port,
+                              const CsvOptions& options = {});
   static bool saveLines(const QString& text, const QString& fileName, UserPort& port);
   // An input list as the import windows save it: the lines that are not blank, trimmed, joined
   // by CR LF (and one after the last with `finalBreak`), written through a temporary file. Warns

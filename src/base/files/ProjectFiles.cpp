@@ -319,7 +319,7 @@ bool ProjectFiles::save(ResultsTable& grid, const QString& fileName, SaveFormat 
   if (ok)
     ok = format == SaveFormat::Project && kind
              ? writeProject(grid, &file)
-             : CsvExport::saveTable(grid, &file, CsvOptions{settings ? settings->CsvFormulaGuard() : true});
+             : CsvExport::saveTable(grid, &file, CsvExport::optionsFrom(settings));
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) {

@@ -1,7 +1,9 @@
 #include "reports/HtmlReport.h"
 
+#include "core/PinterestRequests.h"
 #include "core/UserPort.h"
 #include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
@@ -82,9 +84,21 @@ QString webAddress(const QString& address) {
 // A cell as page markup: the program's own links (web targets only, opening in a new window) and
 // colours are rebuilt from the parsed cell; every text, and every cell that is not the program's
 // markup, is escaped.
-void appendCell(QString& out, const ResultsTable& grid, int col, int row) {
+void appendCell(QString& out, const ResultsTable& grid, int col, int row, ColumnKind kind) {
   const CellMarkup* m = grid.markup(col, row);
   if (!m) {
+    // A link column the grid draws as a link is a link here too, even where its cells carry the
+    // program's link markup in a column that does not render markup.
+    if (kind == ColumnKind::Link || kind == ColumnKind::Id) {
+      const CellLink link = readCellLink(grid.cell(col, row));
+      const QString target = webAddress(link.target);
+      if (!target.isEmpty()) {
+        out += u"<a target=\"_blank\" href=\""_s + target + u"\">"_s + escapeMarkup(link.text) + u"</a>"_s;
+        return;
+      }
+      out += escapeMarkup(link.text);
+      return;
+    }
     out += escapeMarkup(grid.cell(col, row));
     return;
   }
@@ -120,9 +134,10 @@ QString cellTarget(const ResultsTable& grid, int col, int row) {
 
 struct Cards {
   const ResultsTable& grid;
+  QString site;
   QHash<QString, int> cols;
 
-  explicit Cards(const ResultsTable& g) : grid(g) {
+  Cards(const ResultsTable& g, const ReportOptions& options) : grid(g), site(HtmlReport::siteAddress(options)) {
     for (int c = 1; c < g.colCount(); ++c) {
       const QString title = g.cell(c, 0).trimmed().toLower();
       if (!cols.contains(title)) cols.insert(title, c);
@@ -174,7 +189,7 @@ struct Cards {
   }
   QString profile(const QString& username) const {
     if (username.isEmpty()) return {};
-    return escapeMarkup(HtmlReport::siteAddress() + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(username)) + u'/');
+    return escapeMarkup(site + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(username)) + u'/');
   }
 
   void pin(QString& out, int row) const {
@@ -182,7 +197,12 @@ struct Cards {
     top(out, webAddress(visible(row, "Pinner Image")), profile(visible(row, "Pinner Username")),
         text(row, "Pinner Name"), u"Created: "_s + text(row, "Created"));
     message(out, text(row, "Title"), target(row, "Pin ID"), webAddress(HtmlReport::pictureAddress(hidden)));
-    bottom(out, row, {{"saves", "Shares", "Shares"}, {"repins", "Repins", "Repins"}, {"comments", "Comments", "Comments"}});
+    // Each sort button sorts the figure it names, so the card carries both "Saves" and "Shares".
+    bottom(out, row,
+           {{"saves", "Saves", "Saves"},
+            {"shares", "Shares", "Shares"},
+            {"repins", "Repins", "Repins"},
+            {"comments", "Comments", "Comments"}});
     bottom(out, row,
            {{"reactions", "Total Reactions", "Reactions"},
             {"followers", "Pinner Followers", "Followers"},
@@ -221,7 +241,10 @@ struct Cards {
 
 }  // namespace
 
-QString HtmlReport::siteAddress() { return u"https://www.pinterest.com"_s; }
+QString HtmlReport::siteAddress(const ReportOptions& options) {
+  const QString root = SiteRoot(options.siteRoot.trimmed());
+  return isWebLink(root) ? root : u"https://www.pinterest.com"_s;
+}
 
 QString HtmlReport::hiddenValue(const QString& hidden, const QString& key) {
   // A key is matched at a field's start, so "Image:" is not found inside "OriginalImage:".
@@ -251,17 +274,17 @@ constexpr qsizetype kPiece = 1 << 19;
 
 }  // namespace
 
-QString HtmlReport::dataTable(const ResultsTable& grid) {
+QString HtmlReport::dataTable(const ResultsTable& grid, const ReportOptions& options) {
   QString all;
   dataTableTo(grid, [&all](QString& piece) {
     all += piece;
     piece.clear();
     return true;
-  });
+  }, options);
   return all;
 }
 
-bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
+bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options) {
   QList<int> shown;
   for (int c = 1; c < grid.colCount(); ++c)
     if (grid.colWidth(c) > 0) shown << c;
@@ -271,6 +294,7 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
   out += u"<thead>"_s + kCrLf + u"<tr> "_s + kCrLf;
   out += u"<td>Actions</td>"_s + kCrLf;
   QList<int> kinds;  // 1 picture, 2 text box, 0 plain
+  QList<ColumnKind> columnKinds;
   for (int c : shown) {
     const QString title = grid.cell(c, 0).trimmed();
     const QString escaped = escapeMarkup(title);
@@ -281,9 +305,11 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
     else
       out += u"<td>"_s + escaped + u"</td>"_s + kCrLf;
     kinds << (title == u"Image"_s ? 1 : (title == u"Annotations"_s || title == u"Related Interests"_s) ? 2 : 0);
+    columnKinds << columnKind(grid, c);
   }
   out += u"</tr> "_s + kCrLf + u"</thead>"_s + kCrLf + u"<tbody>"_s + kCrLf;
   for (int r = 1; r < grid.rowCount(); ++r) {
+    if (options.onlyShown && grid.isRowHidden(r)) continue;
     out += u"<tr>"_s + kCrLf;
     out += u"<td><a class=\"remove_row\" href=\"javascript:void(0)\">Remove</a></td>"_s + kCrLf;
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -299,7 +325,17 @@ bool HtmlReport::dataTableTo(const ResultsTable& grid, const Sink& sink) {
           break;
         default:
           out += u"<td>"_s;
-          appendCell(out, grid, c, r);
+          // A date carries its value for the page's sort, which otherwise compares the text
+          // ("Fri, 02 Feb 2024" before "Fri, 05 Dec 2014").
+          if (columnKinds[i] == ColumnKind::Date) {
+            if (const auto date = readCellDate(grid.cell(c, r))) {
+              out += u"<time datetime=\""_s + isoDateText(*date) + u"\">"_s;
+              appendCell(out, grid, c, r, columnKinds[i]);
+              out += u"</time></td>"_s;
+              break;
+            }
+          }
+          appendCell(out, grid, c, r, columnKinds[i]);
           out += u"</td>"_s;
       }
       out += kCrLf;
@@ -318,8 +354,8 @@ QString HtmlReport::tablePageFrame() {
   return page;
 }
 
-QString HtmlReport::tablePage(const ResultsTable& grid) {
-  return splice(tablePageFrame(), tablePlaceholder, dataTable(grid));
+QString HtmlReport::tablePage(const ResultsTable& grid, const ReportOptions& options) {
+  return splice(tablePageFrame(), tablePlaceholder, dataTable(grid, options));
 }
 
 bool HtmlReport::hasFeed(const QString& gridName) {
@@ -327,23 +363,24 @@ bool HtmlReport::hasFeed(const QString& gridName) {
   return id == TableId::Pins || id == TableId::Boards || id == TableId::Users;
 }
 
-QString HtmlReport::feedCards(const ResultsTable& grid) {
+QString HtmlReport::feedCards(const ResultsTable& grid, const ReportOptions& options) {
   QString all;
   feedCardsTo(grid, [&all](QString& piece) {
     all += piece;
     piece.clear();
     return true;
-  });
+  }, options);
   return all;
 }
 
-bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink) {
+bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options) {
   const auto id = tableIdByName(grid.name());
   if (!hasFeed(grid.name())) return true;
-  const Cards cards(grid);
+  const Cards cards(grid, options);
   QString out;
   out.reserve(kPiece + 65536);
   for (int r = 1; r < grid.rowCount(); ++r) {
+    if (options.onlyShown && grid.isRowHidden(r)) continue;
     if (id == TableId::Pins) cards.pin(out, r);
     else if (id == TableId::Boards) cards.board(out, r);
     else cards.user(out, r);
@@ -352,14 +389,14 @@ bool HtmlReport::feedCardsTo(const ResultsTable& grid, const Sink& sink) {
   return sink(out);
 }
 
-QString HtmlReport::feedPage(const ResultsTable& grid) {
+QString HtmlReport::feedPage(const ResultsTable& grid, const ReportOptions& options) {
   const auto id = tableIdByName(grid.name());
   if (!id || !hasFeed(grid.name())) return {};
-  return splice(feedTemplate(*id), feedPlaceholder, feedCards(grid));
+  return splice(feedTemplate(*id), feedPlaceholder, feedCards(grid, options));
 }
 
-QString HtmlReport::page(const ResultsTable& grid, ReportKind kind) {
-  return kind == ReportKind::Table ? tablePage(grid) : feedPage(grid);
+QString HtmlReport::page(const ResultsTable& grid, ReportKind kind, const ReportOptions& options) {
+  return kind == ReportKind::Table ? tablePage(grid, options) : feedPage(grid, options);
 }
 
 bool HtmlReport::write(const QString& page, QIODevice* device) {
@@ -369,7 +406,7 @@ bool HtmlReport::write(const QString& page, QIODevice* device) {
   return device->write(bytes) == bytes.size();
 }
 
-bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* device) {
+bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* device, const ReportOptions& options) {
   if (!device || !device->isWritable()) return false;
   const auto id = tableIdByName(grid.name());
   if (kind == ReportKind::Feed && (!id || !hasFeed(grid.name()))) return false;
@@ -377,7 +414,7 @@ bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* dev
   const QString placeholder = kind == ReportKind::Table ? tablePlaceholder : feedPlaceholder;
   // The rows are streamed into the one place the frame holds for them.
   const qsizetype at = frame.indexOf(placeholder, 0, Qt::CaseInsensitive);
-  if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind), device);
+  if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind, options), device);
   const auto put = [device](QStringView text) {
     const QByteArray bytes = text.toUtf8();
     return device->write(bytes) == bytes.size();
@@ -388,18 +425,19 @@ bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* dev
     return ok;
   };
   if (device->write("\xEF\xBB\xBF", 3) != 3 || !put(QStringView(frame).left(at))) return false;
-  const bool rows = kind == ReportKind::Table ? dataTableTo(grid, sink) : feedCardsTo(grid, sink);
+  const bool rows = kind == ReportKind::Table ? dataTableTo(grid, sink, options) : feedCardsTo(grid, sink, options);
   return rows && put(QStringView(frame).mid(at + placeholder.size()));
 }
 
-bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port) {
+bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port,
+                      const ReportOptions& options) {
   if (isGridEmpty(grid)) {
     port.warning(u"The data table is empty"_s);
     return false;
   }
   if (kind == ReportKind::Feed && !hasFeed(grid.name())) return false;
   QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file);
+  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file, options);
   ok = ok && file.commit();
   if (!ok) {
     file.cancelWriting();

@@ -21,6 +21,13 @@ class UserPort;
 
 enum class ReportKind { Table, Feed };
 
+struct ReportOptions {
+  // The Pinterest site root the feed's profile links lead to (the configured host); empty: the
+  // public site.
+  QString siteRoot;
+  bool onlyShown = false;  // rows a filter hides are left out
+};
+
 class HtmlReport {
 public:
   // The picture of a row from its hidden data: the value after "OriginalImage:" when present,
@@ -30,39 +37,42 @@ public:
   static QString hiddenValue(const QString& hidden, const QString& key);
 
   // The <table id="example"> element alone, lines ended by CR LF.
-  static QString dataTable(const ResultsTable& grid);
+  static QString dataTable(const ResultsTable& grid, const ReportOptions& options = {});
   // The whole table page (BuildPreviewHTML).
-  static QString tablePage(const ResultsTable& grid);
+  static QString tablePage(const ResultsTable& grid, const ReportOptions& options = {});
   // The table page without its rows: the template with its title set.
   static QString tablePageFrame();
   // True for the tables that have a feed (pins, boards, people).
   static bool hasFeed(const QString& gridName);
   // The cards alone, and the whole feed page for the table's kind; empty for a table without feed.
-  static QString feedCards(const ResultsTable& grid);
-  static QString feedPage(const ResultsTable& grid);
-  static QString page(const ResultsTable& grid, ReportKind kind);
+  static QString feedCards(const ResultsTable& grid, const ReportOptions& options = {});
+  static QString feedPage(const ResultsTable& grid, const ReportOptions& options = {});
+  static QString page(const ResultsTable& grid, ReportKind kind, const ReportOptions& options = {});
 
   // Writes a page as UTF-8 with a byte-order mark. False when the device refuses the bytes.
   static bool write(const QString& page, QIODevice* device);
-  static bool write(const ResultsTable& grid, ReportKind kind, QIODevice* device);
+  static bool write(const ResultsTable& grid, ReportKind kind, QIODevice* device,
+                    const ReportOptions& options = {});
 
   // Takes a piece of a page and empties it; false when the piece could not be written.
   using Sink = std::function<bool(QString& piece)>;
   // The table element and the cards, handed to `sink` in pieces as they are made.
-  static bool dataTableTo(const ResultsTable& grid, const Sink& sink);
-  static bool feedCardsTo(const ResultsTable& grid, const Sink& sink);
+  static bool dataTableTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options = {});
+  static bool feedCardsTo(const ResultsTable& grid, const Sink& sink, const ReportOptions& options = {});
 
   // The commands' common path: refuses an empty table ("The data table is empty"), then writes
   // the page to `fileName` through a temporary file renamed on success. False when nothing was
   // written (the port has been told why).
-  static bool save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port);
+  static bool save(const ResultsTable& grid, ReportKind kind, const QString& fileName, UserPort& port,
+                   const ReportOptions& options = {});
 
   // Where the rows go in the page frames.
   static inline const QString tablePlaceholder = QStringLiteral(" %%DATATABLE%%");
   static inline const QString feedPlaceholder = QStringLiteral("%PRODUCT_DATA%");
 
-  // The address of the site whose profile pages the feed's name lines link to.
-  static QString siteAddress();
+  // The address of the site whose profile pages the feed's name lines link to: the options' site
+  // root, or the public site when none is given.
+  static QString siteAddress(const ReportOptions& options = {});
 };
 
 }  // namespace tessaly

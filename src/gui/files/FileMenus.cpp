@@ -5,6 +5,9 @@
 #include "core/RecentFiles.h"
 #include "core/Shell.h"
 #include "core/TextHelpers.h"
+#include "files/CsvExport.h"
+#include "files/ExportRows.h"
+#include "files/JsonLinesExport.h"
 #include "files/ListFiles.h"
 #include "files/XlsxExport.h"
 #include "menus/GridMenuBuilder.h"
@@ -87,6 +90,21 @@ QAction* FileMenus::addLoadItem(QMenu* menu, const char* name) {
   return a;
 }
 
+void FileMenus::addJsonLinesItem(QMenu* menu) {
+  connect(item(menu, "SaveToJSONLMI", QStringLiteral("Save to JSON Lines")), &QAction::triggered, this, [this, menu] {
+    if (ResultsTable* grid = taggedGrid(menu)) SaveToJsonLinesMIClick(grid->name());
+  });
+}
+
+void FileMenus::tellFilteredRows(const ResultsTable& grid, bool onlyShown) {
+  const ExportRows rows = ExportRows::of(grid);
+  if (rows.hidden == 0) return;
+  main_.port().information(onlyShown ? QStringLiteral("Saved the ") + QString::number(rows.shown()) +
+                                           QStringLiteral(" rows shown; ") + QString::number(rows.hidden) +
+                                           QStringLiteral(" rows hidden by the filter were left out.")
+                                     : QStringLiteral("Saved ") + rows.text() + QLatin1Char('.'));
+}
+
 void FileMenus::addFolderItems(QMenu* menu, const char* working, const char* install, const char* data) {
   connect(item(menu, working, QStringLiteral("Open last working folder")), &QAction::triggered, &main_,
           &MainForm::OpenWorkingDir);
@@ -107,6 +125,7 @@ QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
   connect(item(m, "SaveToXLSXMI", QStringLiteral("Save to Excel (XLSX)")), &QAction::triggered, this, [this, m] {
     if (ResultsTable* grid = taggedGrid(m)) SaveToXlsxMIClick(grid->name());
   });
+  addJsonLinesItem(m);
   m->addSeparator();
   QMenu* preview = submenu(m, "PreviewMI", QStringLiteral("Preview"));
   QMenu* exportMenu = submenu(m, "ExportMI", QStringLiteral("Export"));
@@ -133,6 +152,7 @@ QMenu* FileMenus::buildKeywordFilePopup(QWidget* window) {
   m->addSeparator();
   addSaveItem(m, "SaveToCSVMI", QStringLiteral("Save to CSV"));
   addSaveItem(m, "SaveToTXTMI", QStringLiteral("Save to TXT"));
+  addJsonLinesItem(m);
   m->addSeparator();
   // Captioned per table when the menu opens (KeywordFilePopupPopup).
   for (const auto& [name, caption] : {std::pair{"SaveKeywordsToCSVMI", "Save keywords to CSV"},
@@ -192,7 +212,7 @@ bool FileMenus::PreviewHtmlMIClick(const QString& gridName, ReportKind kind) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   if (!grid || (kind == ReportKind::Feed && !HtmlReport::hasFeed(gridName))) return false;
   const QString target = main_.settings().ReportsHTMLFile;
-  if (!HtmlReport::save(*grid, kind, target, main_.port())) return false;
+  if (!HtmlReport::save(*grid, kind, target, main_.port(), ReportOptions{main_.settings().hosts().pinterest})) return false;
   ShellOpen(target);
   return true;
 }
@@ -207,7 +227,8 @@ bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
                   kind == ReportKind::Table ? QStringLiteral("table-report.html") : QStringLiteral("feed-report.html"));
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("html"));
-  if (!HtmlReport::save(*grid, kind, name, main_.port())) return false;
+  if (!HtmlReport::save(*grid, kind, name, main_.port(), ReportOptions{main_.settings().hosts().pinterest})) return false;
+  tellFilteredRows(*grid, false);
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -229,6 +250,27 @@ bool FileMenus::SaveToXlsxMIClick(const QString& gridName) {
   return true;
 }
 
+bool FileMenus::SaveToJsonLinesMIClick(const QString& gridName) {
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
+  if (!grid) return false;
+  if (isGridEmpty(*grid)) return JsonLinesExport::save(*grid, QString(), main_.port());
+  const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
+  const QStringList names = chooseFiles(true, QStringLiteral("JSON Lines (*.jsonl)|*.JSONL|All Files|*.*"),
+                                        (kind ? kind->defaultName : gridName) + QStringLiteral(".jsonl"));
+  if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
+  JsonLinesOptions options;
+  const ExportRows rows = ExportRows::of(*grid);
+  if (rows.hidden > 0)
+    options.onlyShown = main_.port().confirm(QStringLiteral("The table holds ") + rows.text() +
+                                             QStringLiteral(".\nSave only the rows shown?"));
+  const QString name = ForceExtension(names.first(), QStringLiteral("jsonl"));
+  if (!JsonLinesExport::save(*grid, name, main_.port(), options)) return false;
+  tellFilteredRows(*grid, options.onlyShown);
+  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  main_.settings().SaveWorkingDir();
+  return true;
+}
+
 bool FileMenus::SaveKeywordsMIClick(const QString& gridName, const QString& itemName) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   const std::optional<KeywordList> list = ListFiles::keywordListFor(gridName);
@@ -242,7 +284,8 @@ bool FileMenus::SaveKeywordsMIClick(const QString& gridName, const QString& item
                   list->defaultName + QLatin1Char('.') + ext);
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), ext);
-  if (!ListFiles::saveKeywordList(*grid, csv, name, main_.port())) return false;
+  if (!ListFiles::saveKeywordList(*grid, csv, name, main_.port(), CsvExport::optionsFrom(&main_.settings())))
+    return false;
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -257,6 +300,7 @@ bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QStr
   QString written;
   if (!ProjectFiles::save(grid, names.first(), format, main_.port(), &main_.settings(), &written)) return false;
   if (format == SaveFormat::Project) RecentFiles::add(main_.settings(), written);
+  else tellFilteredRows(grid, false);
   Q_EMIT tableSaved(&grid, written);
   return true;
 }

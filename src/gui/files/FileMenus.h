@@ -57,6 +57,10 @@ public:
   // "Save to Excel (XLSX)": the workbook to a file the user names (".xlsx" forced; WorkingDir
   // follows). False when nothing was written.
   bool SaveToXlsxMIClick(const QString& gridName);
+  // "Save to JSON Lines": one JSON object per row to a file the user names (".jsonl" forced;
+  // WorkingDir follows). With rows hidden by a filter the user chooses between every row and
+  // only the rows shown. False when nothing was written.
+  bool SaveToJsonLinesMIClick(const QString& gridName);
   // "Save keywords to CSV/TXT" (captions per table): the table's keyword or annotation column as
   // a one-column list (SaveKeywordsToCSVMI: CSV, else TXT; extension forced; WorkingDir follows).
   bool SaveKeywordsMIClick(const QString& gridName, const QString& itemName);
@@ -100,6 +104,9 @@ private:
   QMenu* buildGridFilePopup(QWidget* window);
   QMenu* buildKeywordFilePopup(QWidget* window);
   void addFolderItems(QMenu* menu, const char* working, const char* install, const char* data);
+  void addJsonLinesItem(QMenu* menu);
+  // After a save of every row: says how many of them a filter hides (nothing when none is).
+  void tellFilteredRows(const ResultsTable& grid, bool onlyShown);
   QAction* addSaveItem(QMenu* menu, const char* name, const QString& caption);
   QAction* addLoadItem(QMenu* menu, const char* name);
   ResultsTable* taggedGrid(const QMenu* menu) const;

@@ -52,7 +52,7 @@ TEST(CsvExport, PinsLayout) {
   for (int row : {1, 2}) {
     put(g, QStringLiteral("Pin ID"), row, QStringLiteral("<a href=\"https://www.pinterest.com/pin/77/\">77</a>"));
     put(g, QStringLiteral("Title"), row, QStringLiteral("  Cakes, \"best\" ones  "));
-    put(g, QStringLiteral("Hashtags"), row, QStringLiteral("<a href=\"x\">#cake</a> <a href=\"y\">#sweet</a>"));
+    put(g, QStringLiteral("Hashtags"), row, QStringLiteral("#cake #sweet"));
     put(g, QStringLiteral("Saves"), row, QStringLiteral("1,234"));
   }
   const QStringList lines = csvLines(g);
@@ -62,7 +62,7 @@ TEST(CsvExport, PinsLayout) {
   const QStringList row1 = lines[1].split(QStringLiteral(","));
   EXPECT_EQ(row1.first(), QStringLiteral("https://i.example/originals/a.jpg"));
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("https://i.example/236x/b.jpg,77,\"Cakes, best ones\",\"1,234\",")));
-  EXPECT_TRUE(lines[1].contains(QStringLiteral(",#sweet</a>,")));  // the text from the last "#" on
+  EXPECT_TRUE(lines[1].contains(QStringLiteral(",#cake #sweet,")));  // plain text keeps every "#"
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",https://www.pinterest.com/pin/77/")));
 }
 
@@ -126,7 +126,13 @@ TEST(CsvExport, FormulaGuardDefusesFormulasButNotNumbers) {
       {QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)")},
       {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
       {QStringLiteral("\r=1"), QStringLiteral("'\r=1")},
-      {QStringLiteral("-"), QStringLiteral("'-")},
+      // Too short to be a formula: placeholders and signs stay as they are.
+      {QStringLiteral("-"), QStringLiteral("-")},
+      {QStringLiteral("+"), QStringLiteral("+")},
+      {QStringLiteral("@"), QStringLiteral("@")},
+      {QStringLiteral("="), QStringLiteral("'=")},
+      {QStringLiteral("--"), QStringLiteral("'--")},
+      {QStringLiteral("- x"), QStringLiteral("'- x")},
       {QStringLiteral("-1,234"), QStringLiteral("-1,234")},
       {QStringLiteral("+5"), QStringLiteral("+5")},
       {QStringLiteral("-0.5"), QStringLiteral("-0.5")},

@@ -1,6 +1,8 @@
 #include "FilesTestSupport.h"
 #include "HtmlPageParser.h"
 #include "reports/HtmlReport.h"
+#include "core/Texts.h"
+#include "table/CellMarkup.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +198,7 @@ TEST(HtmlReport, FeedCardsCarryTheirSortClasses) {
     const char* message;
     const char* link;
   } cases[] = {
-      {"PinGrid", {"saves", "repins", "comments", "reactions", "followers", "removes"}, "Title",
+      {"PinGrid", {"saves", "shares", "repins", "comments", "reactions", "followers", "removes"}, "Title",
        "https://www.pinterest.com/pin/77/"},
       {"BoardGrid", {"pin_count", "board_followers", "owner_followers"}, "Board Name",
        "https://www.pinterest.com/anna/cakes/"},
@@ -257,6 +259,126 @@ TEST(HtmlReport, FeedCardsCarryTheirSortClasses) {
                      "Board Followers</span></div>")));
   EXPECT_FALSE(HtmlReport::hasFeed(QStringLiteral("KeywordGrid")));
   EXPECT_TRUE(HtmlReport::feedPage(t.grid(QStringLiteral("KeywordGrid"))).isEmpty());
+}
+
+// A feed's sort button and the card figure it sorts carry the same name: the button's caption,
+// the figure's label under it, and the table column the figure comes from.
+TEST(HtmlReport, EachFeedButtonSortsTheFigureItNames) {
+  const struct {
+    const char* grid;
+    const char* title;  // the page's <title>
+  } feeds[] = {{"PinGrid", "Pins"}, {"BoardGrid", "Boards"}, {"UserGrid", "People"}};
+  for (const auto& f : feeds) {
+    SCOPED_TRACE(f.grid);
+    CatalogueTables t;
+    ResultsTable& g = t.grid(QString::fromLatin1(f.grid));
+    g.setCell(0, 1, QStringLiteral("<Z>Image:https://i.example/pic.jpg|</Z>"));
+    // Every number column gets its own figure, so a box showing another column's value shows.
+    QHash<QString, QString> figureOf;
+    for (int c = 1; c < g.colCount(); ++c) {
+      if (g.colTag(c) != TagNumber) continue;
+      const QString figure = QString::number(1000 + c);
+      g.setCell(c, 1, figure);
+      figureOf.insert(g.cell(c, 0), figure);
+    }
+    const QString page = HtmlReport::feedPage(g);
+    EXPECT_TRUE(page.contains(QStringLiteral("<title>%1</title>").arg(QLatin1String(f.title))));
+    static const QRegularExpression button(QStringLiteral("<button type=\"button\" data-sort=\"(\\w+)\">([^<]+)</button>"));
+    static const QRegularExpression box(
+        QStringLiteral("<span class=\"(\\w+)\">([^<]*)</span><br>\\s*<span style=\"[^\"]*\">([^<]+)</span>"));
+    QHash<QString, QPair<QString, QString>> boxes;  // class -> (figure, label)
+    for (auto it = box.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      boxes.insert(m.captured(1), {m.captured(2), m.captured(3)});
+    }
+    int buttons = 0;
+    for (auto it = button.globalMatch(page); it.hasNext();) {
+      const auto m = it.next();
+      const QString cls = m.captured(1), caption = m.captured(2);
+      SCOPED_TRACE(caption.toStdString());
+      ++buttons;
+      ASSERT_TRUE(boxes.contains(cls)) << "a card figure for every button";
+      const auto [figure, label] = boxes.value(cls);
+      // "Pinner Followers" sorts the box labelled "Followers", "Board Followers" of people the
+      // "Followers" column: the caption names the figure, the label may be shorter.
+      EXPECT_TRUE(caption.endsWith(label) || label.endsWith(caption)) << label.toStdString();
+      QString column;
+      for (const QString& name : {caption, QStringLiteral("Total ") + caption, label, QStringLiteral("Followers")})
+        if (column.isEmpty() && figureOf.contains(name)) column = name;
+      EXPECT_EQ(figure, figureOf.value(column)) << column.toStdString();
+    }
+    EXPECT_GE(buttons, 3);
+  }
+}
+
+TEST(HtmlReport, ProfileLinksUseTheConfiguredSite) {
+  CatalogueTables t;
+  ResultsTable& pins = t.grid(QStringLiteral("PinGrid"));
+  pinRow(pins, 1, QStringLiteral("x"));
+  put(pins, QStringLiteral("Pinner Username"), 1, QStringLiteral("anna b"));
+  const struct {
+    QString root;
+    QString profile;
+  } cases[] = {
+      {QString(), QStringLiteral("https://www.pinterest.com/anna%20b/")},
+      {QStringLiteral("http://127.0.0.1:8123/"), QStringLiteral("http://127.0.0.1:8123/anna%20b/")},
+      {QStringLiteral("https://pin.example"), QStringLiteral("https://pin.example/anna%20b/")},
+      {QStringLiteral("javascript:alert(1)"), QStringLiteral("https://www.pinterest.com/anna%20b/")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root.toStdString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(HtmlReport::write(pins, ReportKind::Feed, &buffer, ReportOptions{c.root}));
+    const QString page = QString::fromUtf8(buffer.data());
+    EXPECT_TRUE(page.contains(QStringLiteral("<div class=\"post-pagename\"><a href=\"") + c.profile + u'"'))
+        << page.mid(page.indexOf(QStringLiteral("post-pagename")), 160).toStdString();
+  }
+}
+
+TEST(HtmlReport, OnlyShownLeavesOutFilteredRows) {
+  CatalogueTables t;
+  ResultsTable& pins = t.grid(QStringLiteral("PinGrid"));
+  for (int r = 1; r <= 3; ++r) pinRow(pins, r, QStringLiteral("title%1").arg(r));
+  pins.setRowHidden(2, true);
+  for (const bool only : {false, true}) {
+    const ReportOptions options{QString(), only};
+    EXPECT_EQ(bodyCells(HtmlReport::dataTable(pins, options)).size(), only ? 2 : 3);
+    EXPECT_EQ(HtmlReport::feedCards(pins, options).contains(QStringLiteral("title2")), !only);
+  }
+}
+
+// The table page's own sort reads a date cell's <time datetime>, so the dates sort by their value;
+// "Owner Url" and "Website" are links there as in the grid.
+TEST(HtmlReport, DatesCarryTheirValueAndLinkColumnsAreLinks) {
+  CatalogueTables t;
+  ResultsTable& boards = t.grid(QStringLiteral("BoardGrid"));
+  const QStringList modified = {QStringLiteral("Fri, 02 Feb 2024 10:00:00"), QStringLiteral("Fri, 05 Dec 2014 09:30:00"),
+                                notGivenText};
+  boards.setRowCount(4);
+  for (int r = 1; r <= 3; ++r) {
+    put(boards, QStringLiteral("Board ID"), r, markupLink(QStringLiteral("https://p.example/b/%1/").arg(r), QString::number(r)));
+    put(boards, QStringLiteral("Last Modified"), r, modified[r - 1]);
+    put(boards, QStringLiteral("Owner Url"), r,
+        markupLink(QStringLiteral("http://shop.example/o'brien?a=1&b=2"), QStringLiteral("http://shop.example/o'brien?a=1&b=2")));
+  }
+  const QString table = HtmlReport::dataTable(boards);
+  const QList<HtmlElement> elements = parseHtml(table);
+  const QList<HtmlElement> times = elementsNamed(elements, QStringLiteral("time"));
+  ASSERT_EQ(times.size(), 2) << "a placeholder has no date to carry";
+  EXPECT_EQ(times[0].attributes.value(QStringLiteral("datetime")), QStringLiteral("2024-02-02T10:00:00"));
+  EXPECT_EQ(times[1].attributes.value(QStringLiteral("datetime")), QStringLiteral("2014-12-05T09:30:00"));
+  EXPECT_LT(times[1].attributes.value(QStringLiteral("datetime")), times[0].attributes.value(QStringLiteral("datetime")));
+  EXPECT_TRUE(table.contains(QStringLiteral(">Fri, 02 Feb 2024 10:00:00</time></td>")));
+
+  int ownerLinks = 0;
+  for (const HtmlElement& a : elementsNamed(elements, QStringLiteral("a")))
+    if (a.attributes.value(QStringLiteral("href")) == QStringLiteral("http://shop.example/o&#39;brien?a=1&amp;b=2")) ++ownerLinks;
+  EXPECT_EQ(ownerLinks, 3);
+  EXPECT_FALSE(table.contains(QStringLiteral("&lt;a href"))) << "no escaped markup";
+
+  // The page's script sorts by the attribute.
+  EXPECT_TRUE(HtmlReport::tablePageFrame().contains(QStringLiteral("time[datetime]")));
 }
 
 TEST(HtmlReport, PagesAreSelfContained) {
