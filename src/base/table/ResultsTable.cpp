@@ -25,6 +25,7 @@ void ResultsTable::setColCount(int n) {
     r.cells.resize(size_t(n));
     r.pictures.removeIf([n](const QPair<int, QString>& p) { return p.first >= n; });
   }
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -32,6 +33,7 @@ void ResultsTable::setRowCount(int n) {
   n = std::max(n, 0);
   if (size_t(n) < rows_.size()) rows_.resize(size_t(n));
   while (rows_.size() < size_t(n)) rows_.push_back(makeRow());
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -53,6 +55,7 @@ void ResultsTable::setCell(int col, int row, const QString& text) {
   Cell& c = rows_[size_t(row)].cells[size_t(col)];
   c.text = text;
   c.markup = cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr;
+  ++dataRevision_;
   announceContent(row, row);
 }
 
@@ -79,6 +82,7 @@ void ResultsTable::setCellPicture(int col, int row, const QString& name) {
   auto& pics = rows_[size_t(row)].pictures;
   pics.removeIf([col](const QPair<int, QString>& p) { return p.first == col; });
   if (!name.isEmpty()) pics.append({col, name});
+  ++dataRevision_;
   announceContent(row, row);
 }
 
@@ -129,6 +133,7 @@ void ResultsTable::insertColumn(int at) {
     for (auto& p : r.pictures)
       if (p.first >= at) ++p.first;
   }
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -172,6 +177,7 @@ int ResultsTable::hiddenRowCount() const {
 
 int ResultsTable::addRow() {
   rows_.push_back(makeRow());
+  ++dataRevision_;
   announceStructure();
   return rowCount() - 1;
 }
@@ -179,12 +185,14 @@ int ResultsTable::addRow() {
 void ResultsTable::insertRow(int at) {
   at = std::clamp(at, 0, rowCount());
   rows_.insert(rows_.begin() + at, makeRow());
+  ++dataRevision_;
   announceStructure();
 }
 
 void ResultsTable::removeRow(int row) {
   if (row < 0 || row >= rowCount()) return;
   rows_.erase(rows_.begin() + row);
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -200,6 +208,7 @@ void ResultsTable::removeRows(QList<int> rows) {
     ++out;
   }
   rows_.resize(out);
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -215,6 +224,7 @@ void ResultsTable::reorderRows(const QList<int>& newOrder) {
   }
   for (int old : newOrder) next.push_back(std::move(rows_[size_t(old)]));
   rows_ = std::move(next);
+  ++dataRevision_;
   announceStructure();
 }
 

@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "app/SecretFileOffer.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
 
@@ -112,6 +113,21 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
+  keepContentReadable();
+}
+
+void SettingsForm::keepContentReadable() {
+  // Left to themselves the fields shrink to a few characters and the tab bar to scroll arrows,
+  // and a window system may well open the dialog that small: the content sets the floor.
+  tabs_->setUsesScrollButtons(false);
+  const QFontMetrics fm = fontMetrics();
+  const int field = fm.averageCharWidth() * 28;
+  for (QLineEdit* edit : {EmailEdit, PasswordEdit, KeApiKeyEdit, ProxyUserEdit, ProxyPasswordEdit})
+    edit->setMinimumWidth(field);
+  ProxyEdit->setMinimumWidth(std::max(field, fm.horizontalAdvance(ProxyEdit->placeholderText()) + fm.averageCharWidth() * 4));
+  // Both notes count, whichever of them the keychain's presence leaves on show.
+  layout()->activate();
+  setMinimumSize(minimumSizeHint());
 }
 
 void SettingsForm::setPage(Page page) { tabs_->setCurrentIndex(page); }
@@ -140,10 +156,14 @@ void SettingsForm::loadValues() {
 
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
+  keychainNotice_->setText(secretKeepingNotice(secrets_));
   keychainNotice_->setVisible(!keychain);
 }
 
 void SettingsForm::ApplyBtnClick() {
+  const bool anySecret = !PasswordEdit->text().trimmed().isEmpty() || !ProxyPasswordEdit->text().isEmpty() ||
+                         !KeApiKeyEdit->text().trimmed().isEmpty();
+  if (anySecret && port_) offerSecretFile(secrets_, *port_);
   settings_.writeString(kUsernameKey, EmailEdit->text().trimmed());
   settings_.removeKey(kLegacyPasswordKey);
   secrets_.write(kPinterestPasswordAccount, PasswordEdit->text().trimmed());
@@ -160,6 +180,7 @@ void SettingsForm::ApplyBtnClick() {
   // Requests from now on use what was applied.
   settings_.setProxyPassword(ProxyPasswordEdit->text());
   settings_.reloadNetwork();
+  Q_EMIT secretsApplied();
   accept();
 }
 
