@@ -6,6 +6,7 @@
 #include "TempDataDir.h"
 
 #include "core/SecretFile.h"
+#include "core/SecretStore.h"
 #include "files/ProjectFiles.h"
 
 #include <QFile>

@@ -252,8 +252,8 @@ TEST_F(SettingsFormTest, OpensNoSmallerThanItsContentAndForgetsASqueezedSize) {
     EXPECT_GE(child<QLineEdit>(name)->width(), fm.averageCharWidth() * 20) << name;
   form.reject();
 
-  // A size the user chose above the minimum is kept.
-  const QSize chosen = least + QSize(60, 40);
+  // A size the user chose above the floor of the shown dialog is kept.
+  const QSize chosen = form.minimumSize().expandedTo(least) + QSize(60, 40);
   settings.writeString(tessaly::gui::WindowSizes::sizeKey(&form),
                        QStringLiteral("%1,%2").arg(chosen.width()).arg(chosen.height()));
   SettingsForm again(settings, secrets);

@@ -8,10 +8,14 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterTextForm.h"
 #include "grid/GridView.h"
+#include "app/SettingsForm.h"
+#include "keywords/KeywordsEverywhereForm.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QEventLoop>
+#include <QTimer>
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace tessaly;
 using tessaly::gui::MainForm;
 using tessaly::gui::MessageBoxPort;
 using tessaly::gui::TabStatus;
@@ -112,8 +117,11 @@ TEST_F(WindowStatusTest, ARunsLinesStayWithTheTabItWasStartedFrom) {
   rig.form->port().status(3, QStringLiteral("Filled 4 of 4 rows."));  // the summary follows the unlock
   EXPECT_EQ(label(3), QString());
 
-  // Once the window waits for the user again, a notice belongs to the tab in view.
-  QTest::qWait(20);
+  // Once the window waits for the user again, a notice belongs to the tab in view. (QTest's
+  // waits never block, as the window's own loop does; a local loop does.)
+  QEventLoop idle;
+  QTimer::singleShot(20, &idle, &QEventLoop::quit);
+  idle.exec();
   rig.form->port().status(3, QStringLiteral("The data has been copied to the clipboard"));
   EXPECT_EQ(label(3), QStringLiteral("The data has been copied to the clipboard"));
   tabs()->setCurrentIndex(kPins);
@@ -274,6 +282,21 @@ TEST_F(WindowStatusTest, KeyboardCommandsActOnTheTabInView) {
   EXPECT_FALSE(QFileInfo::exists(rig.data.path() + QStringLiteral("during.qzdf")));
   rig.form->runState().isRunning = false;
   files().setNextFileNames({});
+}
+
+TEST_F(WindowStatusTest, AnOpenKeywordsEverywhereWindowTakesAKeyAppliedInSettings) {
+  gui::KeywordsEverywhereForm* ke = rig.form->keywordsEverywhereForm();
+  ke->show();
+  auto* keyEdit = ke->findChild<QLineEdit*>(QStringLiteral("ApiKeyEdit"));
+  ASSERT_NE(keyEdit, nullptr);
+  EXPECT_EQ(keyEdit->text(), QString());
+
+  gui::SettingsForm* settings = rig.form->settingsForm();
+  settings->show();
+  settings->findChild<QLineEdit*>(QStringLiteral("KeApiKeyEdit"))->setText(QStringLiteral("fresh-key"));
+  settings->findChild<QAbstractButton*>(QStringLiteral("ApplyBtn"))->click();
+  EXPECT_TRUE(ke->isVisible());
+  EXPECT_EQ(keyEdit->text(), QStringLiteral("fresh-key"));
 }
 
 TEST_F(WindowStatusTest, TheMenusShowTheKeys) {

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -125,7 +126,17 @@ void SettingsForm::keepContentReadable() {
   for (QLineEdit* edit : {EmailEdit, PasswordEdit, KeApiKeyEdit, ProxyUserEdit, ProxyPasswordEdit})
     edit->setMinimumWidth(field);
   ProxyEdit->setMinimumWidth(std::max(field, fm.horizontalAdvance(ProxyEdit->placeholderText()) + fm.averageCharWidth() * 4));
-  // Both notes count, whichever of them the keychain's presence leaves on show.
+  // Measured with the style's fonts and margins in place: before polishing the hint is smaller
+  // than what the shown dialog needs, and a size chosen from it comes out squeezed.
+  // The pages' layouts are settled innermost first, or a page still reports the size it had
+  // before its fields were widened.
+  ensurePolished();
+  const QList<QLayout*> layouts = findChildren<QLayout*>();
+  for (auto it = layouts.crbegin(); it != layouts.crend(); ++it) {
+    (*it)->invalidate();
+    (*it)->activate();
+  }
+  layout()->invalidate();
   layout()->activate();
   setMinimumSize(minimumSizeHint());
 }
@@ -156,7 +167,7 @@ void SettingsForm::loadValues() {
 
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
-  keychainNotice_->setText(secretKeepingNotice(secrets_));
+  if (!keychain) keychainNotice_->setText(secretKeepingNotice(secrets_));
   keychainNotice_->setVisible(!keychain);
 }
 
@@ -194,6 +205,10 @@ void SettingsForm::centreOnParent() {
 
 void SettingsForm::showEvent(QShowEvent* event) {
   loadValues();
+  // The notes just shown or hidden may ask for more room than the dialog was given.
+  layout()->activate();
+  setMinimumSize(minimumSizeHint());
+  if (width() < minimumWidth() || height() < minimumHeight()) resize(size().expandedTo(minimumSize()));
   QDialog::showEvent(event);
   centreOnParent();
 }
