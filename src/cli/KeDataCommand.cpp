@@ -6,6 +6,8 @@
 #include "OutputSession.h"
 #include "TableOutput.h"
 
+#include "core/FallbackSecretStore.h"
+#include "core/SecretFile.h"
 #include "core/SecretStore.h"
 #include "keywords/KeLists.h"
 #include "tools/Workbench.h"
@@ -33,22 +35,27 @@ Option codeOption(const QString& name, const QStringList& items, const QString& 
   return o;
 }
 
-QString apiKey() {
+// The environment first, then where the window keeps the key: the keychain, or the file kept
+// in the data folder when the desktop has no keychain.
+QString apiKey(const QString& dataDir) {
   const QString fromEnvironment = qEnvironmentVariable(KeDataCommand::keyVariable).trimmed();
   if (!fromEnvironment.isEmpty()) return fromEnvironment;
 #ifdef TESSALY_HAVE_KEYCHAIN
-  gui::KeychainSecretStore keychain;
-  if (keychain.available()) return keychain.read(kKeywordsEverywhereAccount).trimmed();
+  auto keychain = std::make_unique<gui::KeychainSecretStore>();
+#else
+  auto keychain = std::make_unique<MemorySecretStore>();
+  keychain->setAvailable(false);
 #endif
-  return {};
+  FallbackSecretStore secrets(std::move(keychain), SecretFile::pathIn(dataDir));
+  return secrets.read(kKeywordsEverywhereAccount).trimmed();
 }
 
 }  // namespace
 
 KeDataCommand::KeDataCommand()
     : Command({u"ke"_s, u"data"_s},
-              u"Asks Keywords Everywhere for each keyword's volume and history (key: TESSALY_KE_API_KEY "
-              u"or the keychain)."_s,
+              u"Asks Keywords Everywhere for each keyword's volume and history (key: TESSALY_KE_API_KEY, "
+              u"the keychain or the data folder's credentials file)."_s,
               {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
               {codeOption(u"--country"_s, keCountryItems(), u"country code: au, ca, in, nz, za, uk or us; none: Global"_s,
                           {}),
@@ -75,7 +82,7 @@ int KeDataCommand::run(const Context& c) const {
   options.dataSource = c.args.value(u"--source"_s);
 
   bench.ke().client.addKeywords(grid, lines);
-  const KeRunSummary summary = bench.ke().client.GetDataBtnClick(grid, apiKey(), options);
+  const KeRunSummary summary = bench.ke().client.GetDataBtnClick(grid, apiKey(bench.settings().DataDir), options);
   if (summary.refused || summary.filled == 0) {
     c.err << summary.text() << Qt::endl;
     return 1;

@@ -1,7 +1,8 @@
 #pragma once
 // `ke data KEYWORDS.txt`: the Keywords Everywhere window's "Get Data" without a window. The API
-// key comes from TESSALY_KE_API_KEY or the system keychain, never from the command line, where
-// other users of the machine could read it.
+// key comes from TESSALY_KE_API_KEY, the system keychain or the owner-only credentials file the
+// window keeps without a keychain; never from the command line, where other users of the machine
+// could read it.
 #include "Command.h"
 
 namespace tessaly::cli {

@@ -5,6 +5,8 @@
 #include "FakeKeywordsEverywhere.h"
 #include "TempDataDir.h"
 
+#include "core/SecretFile.h"
+#include "core/SecretStore.h"
 #include "files/ProjectFiles.h"
 
 #include <QFile>
@@ -86,6 +88,29 @@ TEST_F(KeDataCli, GlobalByDefaultAndFailuresEndWithStatusOne) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1);
   EXPECT_TRUE(err.contains(u"API key is empty"_s)) << err.toStdString();
   EXPECT_EQ(fake.posts().size(), before);
+}
+
+// A desktop without a keychain keeps the window's key in the data folder's owner-only file; the
+// command line reads it there, and the environment still comes first.
+TEST_F(KeDataCli, ReadsTheKeyTheWindowKeptInTheCredentialsFile) {
+  qunsetenv("TESSALY_KE_API_KEY");
+  tessaly::SecretFile file(tessaly::SecretFile::pathIn(data.path()));
+  ASSERT_TRUE(file.write(tessaly::kKeywordsEverywhereAccount, fake.apiKey()));
+  const QString csv = outDir.filePath(u"ke.csv"_s);
+  QString stdOut, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 0)
+      << err.toStdString();
+  ASSERT_EQ(fake.posts().size(), 1);
+  EXPECT_FALSE((stdOut + err).contains(fake.apiKey()));
+
+  // A key in the environment wins over the file's (here a wrong one, which the service refuses).
+  ASSERT_TRUE(file.write(tessaly::kKeywordsEverywhereAccount, u"not-the-key"_s));
+  qputenv("TESSALY_KE_API_KEY", fake.apiKey().toUtf8());
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 0)
+      << err.toStdString();
+  qunsetenv("TESSALY_KE_API_KEY");
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1)
+      << "the file's wrong key is the one sent once the environment has none";
 }
 
 TEST_F(KeDataCli, UnknownCodesAreUsageErrors) {

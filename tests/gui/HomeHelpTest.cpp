@@ -17,6 +17,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -127,6 +131,37 @@ TEST_F(HomeHelpTest, HelpShowsTheShippedGuideAndSendsOnlyWebLinksToTheBrowser) {
   EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.test/guide"))});
 }
 
+// Markdown loaded into the viewer names no headings; each contents link must still find its
+// section, and following it scrolls there.
+TEST_F(HomeHelpTest, EveryContentsLinkOfTheGuideJumpsToItsSection) {
+  child<QToolButton>("HelpBtn")->click();
+  UserGuideForm* help = rig.form->helpForm();
+  ASSERT_NE(help, nullptr);
+  help->resize(500, 300);
+  QApplication::processEvents();
+  QTextBrowser* view = help->browser();
+
+  QStringList anchors;
+  const QRegularExpression link(QStringLiteral("\\]\\(#([^)]+)\\)"));
+  for (auto it = link.globalMatch(UserGuideForm::guideText()); it.hasNext();) anchors << it.next().captured(1);
+  ASSERT_GE(anchors.size(), 10);
+  for (const QString& anchor : anchors) {
+    SCOPED_TRACE(anchor.toStdString());
+    QTextBlock heading;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+      if (b.blockFormat().headingLevel() > 0 && UserGuideForm::anchorFor(b.text()) == anchor) heading = b;
+    ASSERT_TRUE(heading.isValid()) << "a section answers the link";
+    view->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(help->followLink(QUrl(QLatin1Char('#') + anchor)));
+    // Every section lies below the first screen of this small window, so the view has moved, and
+    // the heading is in sight.
+    EXPECT_GT(view->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect(QTextCursor(heading)).center()));
+  }
+  EXPECT_EQ(UserGuideForm::anchorFor(QStringLiteral("Boards and People")), QStringLiteral("boards-and-people"));
+  EXPECT_EQ(UserGuideForm::anchorFor(QStringLiteral(" Project files & exports! ")), QStringLiteral("project-files--exports"));
+}
+
 TEST_F(HomeHelpTest, InfoShowsTheVersionAndEveryLibraryWithItsLicence) {
   child<QToolButton>("InfoBtn")->click();
   AboutForm* about = rig.form->aboutForm();
@@ -165,8 +200,13 @@ TEST_F(HomeHelpTest, DialogsComeBackAtTheSizeTheUserLeftThem) {
   // What the next start gets: the stored size, within the screen and above the minimum.
   EXPECT_EQ(gui::WindowSizes::sizeFor(form, rig.form->settings(), QSize(520, 400)),
             QSize(610, 430).boundedTo(form->screen()->availableGeometry().size()).expandedTo(form->minimumSize()));
-  rig.form->settings().writeString(QStringLiteral("FilterFormSize"), QStringLiteral("10,10"));
-  EXPECT_EQ(gui::WindowSizes::sizeFor(form, rig.form->settings(), QSize(520, 400)), form->minimumSize());
+  // A stored size below the minimum in either direction is not the user's: the first size comes back.
+  for (const char* squeezed : {"10,10", "10,900", "900,10"}) {
+    rig.form->settings().writeString(QStringLiteral("FilterFormSize"), QLatin1String(squeezed));
+    EXPECT_EQ(gui::WindowSizes::sizeFor(form, rig.form->settings(), QSize(520, 400)),
+              QSize(520, 400).boundedTo(form->screen()->availableGeometry().size()).expandedTo(form->minimumSize()))
+        << squeezed;
+  }
 }
 
 TEST_F(HomeHelpTest, FilterRulesKeepTheirValueColumnInSightAtTheSmallestSize) {

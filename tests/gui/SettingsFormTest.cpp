@@ -1,7 +1,11 @@
 // The settings dialog: what it shows on opening, what Apply writes where, and the keychain notice.
+#include "RecordingPort.h"
 #include "TempDataDir.h"
 #include "app/KeychainSecretStore.h"
 #include "app/SettingsForm.h"
+#include "app/WindowSizes.h"
+#include "core/FallbackSecretStore.h"
+#include "core/SecretFile.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
 
@@ -9,7 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTabBar>
 #include <QLabel>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -221,3 +228,84 @@ TEST_F(SettingsFormTest, NetworkSettingsApplyAtOnceAndTheProxyPasswordStaysOutOf
   SettingsForm again(later, secrets);
   EXPECT_EQ(later.hosts().network.proxyPassword, QStringLiteral("Pr0xyPass"));
 }
+
+namespace {
+
+// However the window system sizes it, the dialog never opens below what its content needs, and
+// a squeezed size once saved does not come back.
+TEST_F(SettingsFormTest, OpensNoSmallerThanItsContentAndForgetsASqueezedSize) {
+  tessaly::gui::WindowSizes::keep(&form, settings, QSize());
+  const QSize least = form.minimumSize();
+  auto* tabs = child<QTabWidget>("SettingsTabControl");
+  const QFontMetrics fm = form.fontMetrics();
+  for (const char* name : {"EmailEdit", "PasswordEdit", "KeApiKeyEdit", "ProxyEdit", "ProxyUserEdit"})
+    EXPECT_GE(child<QLineEdit>(name)->minimumWidth(), fm.averageCharWidth() * 20) << name;
+
+  settings.writeString(tessaly::gui::WindowSizes::sizeKey(&form), QStringLiteral("273,200"));
+  form.show();
+  QApplication::processEvents();
+  EXPECT_GE(form.width(), least.width());
+  EXPECT_GE(form.height(), least.height());
+  const QTabBar* bar = tabs->tabBar();
+  EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "every tab caption fits, no scroll arrows";
+  for (const char* name : {"EmailEdit", "ProxyEdit"})
+    EXPECT_GE(child<QLineEdit>(name)->width(), fm.averageCharWidth() * 20) << name;
+  form.reject();
+
+  // A size the user chose above the floor of the shown dialog is kept.
+  const QSize chosen = form.minimumSize().expandedTo(least) + QSize(60, 40);
+  settings.writeString(tessaly::gui::WindowSizes::sizeKey(&form),
+                       QStringLiteral("%1,%2").arg(chosen.width()).arg(chosen.height()));
+  SettingsForm again(settings, secrets);
+  tessaly::gui::WindowSizes::keep(&again, settings, QSize());
+  again.show();
+  EXPECT_EQ(again.size(), chosen);
+}
+
+// Without a keychain: the dialog says so, asks once before anything is kept in the file, and the
+// file is the user's alone; the settings file never holds a secret either way.
+TEST_F(SettingsFormTest, WithoutAKeychainSecretsGoToAnOwnerOnlyFileOnlyWhenTheUserAgrees) {
+  QDir().mkpath(settings.DataDir);
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree ? "agrees" : "declines");
+    const QString path = tessaly::SecretFile::pathIn(settings.DataDir);
+    QFile::remove(path);
+    auto inner = std::make_unique<MemorySecretStore>();
+    inner->setAvailable(false);
+    tessaly::FallbackSecretStore store(std::move(inner), path);
+    tessaly::test::RecordingPort port;
+    port.nextAnswer = agree;
+    SettingsForm f(settings, store);
+    f.setPort(&port);
+    f.setPage(SettingsForm::PinterestLoginPage);
+    f.show();
+    auto* notice = f.findChild<QLabel*>(QStringLiteral("KeychainNoticeLabel"));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith(QStringLiteral("No system keychain is available"))) << notice->text().toStdString();
+
+    f.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))->setText(QStringLiteral("Tr0ub4dor"));
+    f.findChild<QLineEdit*>(QStringLiteral("KeApiKeyEdit"))->setText(QStringLiteral("ke-5ecret"));
+    f.findChild<QPushButton*>(QStringLiteral("ApplyBtn"))->click();
+    ASSERT_EQ(port.confirms.size(), 1);
+    EXPECT_TRUE(port.confirms.first().contains(QStringLiteral("only your user can read")));
+    EXPECT_EQ(QFileInfo::exists(path), agree);
+    EXPECT_EQ(store.read(tessaly::kKeywordsEverywhereAccount), QStringLiteral("ke-5ecret")) << "kept this session either way";
+    const QString ini = iniText();
+    EXPECT_FALSE(ini.contains(QStringLiteral("Tr0ub4dor")) || ini.contains(QStringLiteral("ke-5ecret"))) << ini.toStdString();
+    if (agree) {
+      EXPECT_EQ(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+      tessaly::SecretFile file(path);
+      EXPECT_EQ(file.read(tessaly::kPinterestPasswordAccount), QStringLiteral("Tr0ub4dor"));
+      EXPECT_EQ(file.read(tessaly::kKeywordsEverywhereAccount), QStringLiteral("ke-5ecret"));
+      f.show();
+      EXPECT_TRUE(notice->text().contains(QStringLiteral("in a file only you can read")));
+    } else {
+      // Declined: not asked again this session.
+      f.show();
+      f.findChild<QPushButton*>(QStringLiteral("ApplyBtn"))->click();
+      EXPECT_EQ(port.confirms.size(), 1);
+    }
+  }
+}
+
+}  // namespace

@@ -159,7 +159,9 @@ TEST_F(ShellTest, WindowComesBackAtTheSizeAndStateItWasClosedIn) {
     bool expectMaximized;
   } cases[] = {
       {"stored size", QStringLiteral("900,650"), QStringLiteral("0"), QSize(900, 650), false},
-      {"below the minimum", QStringLiteral("300,200"), QString(), QSize(800, 600), false},
+      // Never the user's choice (a squeezed size once saved): the first size comes back.
+      {"below the minimum: the first size", QStringLiteral("300,200"), QString(), QSize(1100, 760), false},
+      {"one side below the minimum: the first size", QStringLiteral("1000,500"), QString(), QSize(1100, 760), false},
       {"not a size: the first size", QStringLiteral("wide"), QString(), QSize(1100, 760), false},
       {"maximised", QStringLiteral("850,620"), QStringLiteral("1"), QSize(850, 620), true},
   };

@@ -14,6 +14,24 @@ public:
   virtual bool available() const = 0;
   virtual QString read(const QString& account) = 0;
   virtual bool write(const QString& account, const QString& secret) = 0;
+
+  // Where secrets can go instead when no keychain answers: a file only the user can read, used
+  // once the user agrees. Empty when this store offers none.
+  virtual QString fallbackFile() const { return {}; }
+  // True once the user has agreed (the file exists).
+  virtual bool usesFallbackFile() const { return false; }
+  // The user agreed: the file is made, and what was kept for the session moves there. False, with
+  // the reason, when the file could not be made.
+  virtual bool useFallbackFile(QString* error = nullptr) {
+    if (error) *error = QStringLiteral("no file is offered");
+    return false;
+  }
+  // The user declined the file for this session: not asked again until the next start.
+  bool fallbackDeclined() const { return fallbackDeclined_; }
+  void declineFallbackFile() { fallbackDeclined_ = true; }
+
+private:
+  bool fallbackDeclined_ = false;
 };
 
 class MemorySecretStore : public SecretStore {

@@ -226,6 +226,7 @@ QString GridCatalogue::GetColType(const ResultsTable& grid, int col, const QStri
 bool GridCatalogue::holdsOwnMarkup(const QString& title) {
   static const QStringList titles = {QStringLiteral("Pin ID"),     QStringLiteral("Board ID"),
                                      QStringLiteral("User ID"),    QStringLiteral("Board Link"),
+                                     QStringLiteral("Owner Url"),  QStringLiteral("Website"),
                                      QStringLiteral("Dominant Color"), QStringLiteral("Category Tree")};
   return titles.contains(title.trimmed(), Qt::CaseInsensitive);
 }

@@ -42,6 +42,7 @@ void ResultsTable::setColCount(int n) {
     r.pictures.removeIf([n](const QPair<int, QString>& p) { return p.first >= n; });
     std::erase_if(r.markups, [n](const MarkupRef& m) { return m.col >= n; });
   }
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -49,6 +50,7 @@ void ResultsTable::setRowCount(int n) {
   n = std::max(n, 0);
   if (size_t(n) < rows_.size()) rows_.resize(size_t(n));
   while (rows_.size() < size_t(n)) rows_.push_back(makeRow());
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -70,6 +72,7 @@ void ResultsTable::setCell(int col, int row, const QString& text) {
   Row& r = rows_[size_t(row)];
   r.cells[size_t(col)].text = text;
   putMarkup(r, col, parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr);
+  ++dataRevision_;
   announceContent(row, row);
 }
 
@@ -97,6 +100,7 @@ void ResultsTable::setCellPicture(int col, int row, const QString& name) {
   auto& pics = rows_[size_t(row)].pictures;
   pics.removeIf([col](const QPair<int, QString>& p) { return p.first == col; });
   if (!name.isEmpty()) pics.append({col, name});
+  ++dataRevision_;
   announceContent(row, row);
 }
 
@@ -149,6 +153,7 @@ void ResultsTable::insertColumn(int at) {
     for (MarkupRef& m : r.markups)
       if (m.col >= at) ++m.col;
   }
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -192,6 +197,7 @@ int ResultsTable::hiddenRowCount() const {
 
 int ResultsTable::addRow() {
   rows_.push_back(makeRow());
+  ++dataRevision_;
   announceStructure();
   return rowCount() - 1;
 }
@@ -199,12 +205,14 @@ int ResultsTable::addRow() {
 void ResultsTable::insertRow(int at) {
   at = std::clamp(at, 0, rowCount());
   rows_.insert(rows_.begin() + at, makeRow());
+  ++dataRevision_;
   announceStructure();
 }
 
 void ResultsTable::removeRow(int row) {
   if (row < 0 || row >= rowCount()) return;
   rows_.erase(rows_.begin() + row);
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -220,6 +228,7 @@ void ResultsTable::removeRows(QList<int> rows) {
     ++out;
   }
   rows_.resize(out);
+  ++dataRevision_;
   announceStructure();
 }
 
@@ -235,6 +244,7 @@ void ResultsTable::reorderRows(const QList<int>& newOrder) {
   }
   for (int old : newOrder) next.push_back(std::move(rows_[size_t(old)]));
   rows_ = std::move(next);
+  ++dataRevision_;
   announceStructure();
 }
 

@@ -113,6 +113,10 @@ public:
   void endUpdate();
   bool isUpdating() const { return updateDepth_ > 0; }
 
+  // Counts changes to what a saved file would hold (cells, pictures, rows and their order, columns),
+  // not to looks (widths, colours, filters' hiding): equal numbers mean the same data.
+  quint64 dataRevision() const { return dataRevision_; }
+
 Q_SIGNALS:
   // Rows or columns were added, removed, reordered, hidden or shown.
   void structureChanged();
@@ -120,6 +124,7 @@ Q_SIGNALS:
   void contentChanged(int firstRow, int lastRow);
 
 private:
+  quint64 dataRevision_ = 0;
   struct Cell {
     QString text;
   };

@@ -8,11 +8,18 @@
 #include "app/HomePage.h"
 #include "app/WindowSizes.h"
 #include "files/FileMenus.h"
+#include "files/ProjectFiles.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterTextForm.h"
+#include "table/GridLookup.h"
+#include "table/TableRegistry.h"
+#include "grid/GridView.h"
 #include "menus/GridMenus.h"
 #include "MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
+#include "app/TabStatus.h"
 #include "annotations/AnnotationsTab.h"
 #include "boards/BoardsTab.h"
 #include "browser/BrowserForm.h"
@@ -25,13 +32,17 @@
 #include "people/PeopleTab.h"
 #include "trends/TrendsTab.h"
 #include "volume/VolumeDialogs.h"
+#include "core/FallbackSecretStore.h"
 #include "core/HttpFetcher.h"
+#include "core/SecretFile.h"
 #include "core/Shell.h"
 #include "core/UserAgents.h"
 #include "core/Texts.h"
 #include "table/ResultsTable.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QHeaderView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -40,6 +51,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPointer>
@@ -90,9 +102,18 @@ const QString MainForm::saveQuestion = QStringLiteral(
     "Do you want to save your data? Click \"YES\" and use the File button to save the data, or click \"NO\" to "
     "close the software.");
 
+namespace {
+// The button F5 presses on each tab (and inner tab): the one that starts its collection.
+constexpr const char* kSearchButtons[] = {"KeywordsSearchBtn", "TrendsBtn",       "SearchBtn",
+                                          "CategorySearchBtn", "ManualAnalyzeBtn", "BoardsSearchBtn",
+                                          "SearchPeopleBtn",   "TopicSearchBtn",  "TopicExtractFromPinsBtn",
+                                          "TopicsKeywordsExtractBtn"};
+}  // namespace
+
+const QString MainForm::runningQuestion = QStringLiteral("A search is running. Stop it and close?");
+
 MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
     : QMainWindow(parent), secrets_(std::move(secrets)) {
-  if (!secrets_) secrets_ = std::make_unique<KeychainSecretStore>();
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(mainCaption());
 
@@ -101,11 +122,17 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   buildStatusBar();
   port_ = std::make_unique<MessageBoxPort>(this, StatusLabel1, StatusLabel2, StatusLabel3, ProgressLayout,
                                            ProgressBar1);
+  port_->setTabStatus(tabStatus_.get());
   // The settings constructor lays out the folders; the stored working folder wins over the
   // documents folder when a settings file exists.
   bench_ = std::make_unique<Workbench>(*port_);
   settings().loadWorkingDir();
+  // Without a keychain the secrets can go to a file in the data folder, once the user agrees.
+  if (!secrets_)
+    secrets_ = std::make_unique<FallbackSecretStore>(std::make_unique<KeychainSecretStore>(),
+                                                     SecretFile::pathIn(settings().DataDir));
   runControls_ = new RunControls(engine(), *port_, ProgressLayout, HintTimer, this);
+  runControls_->setTabStatus(tabStatus_.get());
   if (auto* abortBtn = ProgressLayout->findChild<QPushButton*>(QStringLiteral("AbortBtn")))
     connect(abortBtn, &QPushButton::clicked, runControls_, &RunControls::AbortBtnClick);
 
@@ -117,9 +144,15 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   urlOpener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
   settingsForm_ = new SettingsForm(settings(), *secrets_, this);
+  settingsForm_->setPort(port_.get());
+  // An open Keywords Everywhere window takes a key applied here at once.
+  connect(settingsForm_, &SettingsForm::secretsApplied, this, [this] {
+    if (keForm_) keForm_->LoadAPI();
+  });
   WindowSizes::keep(settingsForm_, settings(), QSize());
   grids_ = new ResultsGrids(*this);
   buildTools();
+  buildShortcuts();
   startUserAgentsFetch();
 
   auto* quit = new QAction(QStringLiteral("Quit"), this);
@@ -394,6 +427,10 @@ void MainForm::buildStatusBar() {
   bar->addWidget(StatusLabel3, 1);
   bar->addPermanentWidget(ProgressLayout);
 
+  tabStatus_ = std::make_unique<TabStatus>([this](int label, const QString& text) {
+    setStatusText(label == 1 ? StatusLabel1 : label == 2 ? StatusLabel2 : StatusLabel3, text);
+  });
+
   HintTimer = new QTimer(this);
   HintTimer->setObjectName(QStringLiteral("HintTimer"));
   HintTimer->setInterval(3000);
@@ -410,6 +447,11 @@ QStringList MainForm::gridNames() {
 QString MainForm::gridNameForTab(int tabIndex) {
   const QStringList names = gridNames();
   return tabIndex >= 1 && tabIndex <= names.size() ? names.at(tabIndex - 1) : QString();
+}
+
+int MainForm::tabForGrid(const QString& gridName) {
+  const qsizetype at = gridNames().indexOf(gridName);
+  return at < 0 ? -1 : int(at) + 1;
 }
 
 QWidget* MainForm::gridHost(const QString& gridName) const {
@@ -446,23 +488,38 @@ void MainForm::SettingsBtnClick() { settingsForm_->exec(); }
 void MainForm::CloseBtnClick() { close(); }
 
 void MainForm::showHint(const QString& text) {
-  setStatusText(StatusLabel3, text);
+  hintTab_ = tabStatus_->owner();
+  tabStatus_->write(hintTab_, 3, text);
   HintTimer->start();
 }
 
 void MainForm::HintTimerTimer() {
   HintTimer->stop();
-  setStatusText(StatusLabel3, QString());
+  tabStatus_->write(hintTab_ >= 0 ? hintTab_ : tabStatus_->owner(), 3, QString());
 }
 
 void MainForm::MainTabControlChange(int index) {
+  tabStatus_->setShownTab(index);
   if (index <= 0) return;
   Q_EMIT currentGridChanged(gridNameForTab(index), MainTabControl->tabText(index));
 }
 
+bool MainForm::runInProgress() const {
+  return bench_->run().isRunning || bench_->engine().isActive() || tabStatus_->running();
+}
+
 void MainForm::closeEvent(QCloseEvent* event) {
+  // The save question alone would leave the run writing into the tables behind it.
+  if (runInProgress()) {
+    if (!port_->confirm(runningQuestion)) {
+      event->ignore();
+      return;
+    }
+    runControls_->AbortBtnClick();
+  }
   if (gridsNotEmpty_() && port_->confirmKeeping(saveQuestion)) {
     event->ignore();
+    showTableToSave();
     return;
   }
   // A run still going would keep writing into grids that are about to go.
@@ -472,6 +529,131 @@ void MainForm::closeEvent(QCloseEvent* event) {
   SaveWorkingDir();
   saveGridCols_();
   event->accept();
+}
+
+void MainForm::buildShortcuts() {
+  const auto add = [this](const char* name, const QString& text, const QKeySequence& keys, bool (MainForm::*run)()) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    addAction(a);
+  };
+  add("SaveProjectAction", QStringLiteral("Save to project file"), QKeySequence(Qt::CTRL | Qt::Key_S),
+      &MainForm::SaveProjectKeyPress);
+  add("OpenProjectAction", QStringLiteral("Load project file"), QKeySequence(Qt::CTRL | Qt::Key_O),
+      &MainForm::OpenProjectKeyPress);
+  add("ExportAction", QStringLiteral("Save to CSV"), QKeySequence(Qt::CTRL | Qt::Key_E), &MainForm::ExportKeyPress);
+  add("FindAction", QStringLiteral("Search text"), QKeySequence(Qt::CTRL | Qt::Key_F), &MainForm::FindKeyPress);
+  add("RunSearchAction", QStringLiteral("Run the search"), QKeySequence(Qt::Key_F5), &MainForm::RunSearchKeyPress);
+  connect(&grids_->filters(), &FilterCommands::textSearchRequested, this, [this](const QString& grid) {
+    const int tab = tabForGrid(grid);
+    if (tab > 0) MainTabControl->setCurrentIndex(tab);
+    FindKeyPress();
+  });
+  // The search buttons tell of F5 where the mouse rests.
+  for (const char* name : kSearchButtons) {
+    if (auto* b = findChild<QAbstractButton*>(QLatin1String(name))) {
+      const QString tip = b->toolTip();
+      b->setToolTip(tip.isEmpty() ? QStringLiteral("Start (F5)") : tip + QStringLiteral(" (F5)"));
+    }
+  }
+}
+
+ResultsTable* MainForm::tableForKeys() {
+  const QString name = gridNameForTab(MainTabControl->currentIndex());
+  if (name.isEmpty()) return nullptr;
+  if (runInProgress()) {
+    showHint(QStringLiteral("A run is going: wait for it to end, or press Stop"));
+    return nullptr;
+  }
+  return grids_->table(name);
+}
+
+bool MainForm::SaveProjectKeyPress() {
+  ResultsTable* grid = tableForKeys();
+  return grid && grids_->files().SaveToFileMIClick(grid->name(), QStringLiteral("SaveToProjectFileMI"));
+}
+
+bool MainForm::ExportKeyPress() {
+  ResultsTable* grid = tableForKeys();
+  return grid && grids_->files().SaveToFileMIClick(grid->name(), QStringLiteral("PI_SaveToCSVMI"));
+}
+
+bool MainForm::OpenProjectKeyPress() {
+  if (MainTabControl->currentIndex() > 0) {
+    ResultsTable* grid = tableForKeys();
+    return grid && grids_->files().LoadFileMIClick(grid->name()).filesLoaded > 0;
+  }
+  if (runInProgress()) return false;
+  // On Home any kind of project file: it goes to its own table, whose tab comes to the front.
+  QStringList patterns;
+  for (const ProjectKind& kind : ProjectFiles::kinds()) patterns << QStringLiteral("*.") + kind.extension.toUpper();
+  const QString filter = QStringLiteral("Tessaly Project Files (%1)|%2")
+                             .arg(patterns.join(QLatin1Char(' ')).toLower(), patterns.join(QLatin1Char(';')));
+  bool any = false;
+  for (const QString& name : grids_->files().chooseFiles(false, filter, QString())) {
+    if (ResultsTable* grid = grids_->files().openProjectFile(name)) {
+      MainTabControl->setCurrentIndex(tabForGrid(grid->name()));
+      any = true;
+    }
+  }
+  return any;
+}
+
+bool MainForm::FindKeyPress() {
+  ResultsTable* grid = tableForKeys();
+  GridView* view = grid ? grids_->view(grid->name()) : nullptr;
+  if (!view) return false;
+  // The column of the current cell when it holds text, else the table's search column, else the
+  // first text column on show.
+  const auto searchable = [grid](int c) { return c > 0 && c < grid->colCount() && grid->colTag(c) == TagText && grid->colWidth(c) > 0; };
+  int col = view->currentIndex().isValid() ? view->currentIndex().column() : -1;
+  if (!searchable(col)) {
+    const TableInfo* info = tableInfoByName(grid->name());
+    col = info ? GetColIndex(*grid, info->searchColumn) : -1;
+  }
+  for (int c = 1; !searchable(col) && c < grid->colCount(); ++c)
+    if (searchable(c)) col = c;
+  if (!searchable(col)) return false;
+  if (grid->cell(3, 1).isEmpty() && !grid->hasActiveFilter()) {
+    showHint(QStringLiteral("The table is empty: nothing to search"));
+    return false;
+  }
+  // The search box opens under its column's title, brought into view first.
+  QHeaderView* header = view->horizontalHeader();
+  if (view->model()->rowCount() > 0) view->scrollTo(view->model()->index(0, col), QAbstractItemView::EnsureVisible);
+  const int x = std::max(0, header->sectionViewportPosition(col));
+  const QPoint at = header->viewport()->mapToGlobal(QPoint(x, header->height()));
+  if (!grids_->filters().openFilterDialogFor(view, col, at, runState().isRunning)) return false;
+  if (FilterTextForm* search = grids_->filters().filterTextForm()) search->searchEdit()->setFocus();
+  return true;
+}
+
+bool MainForm::RunSearchKeyPress() {
+  const int index = MainTabControl->currentIndex();
+  QWidget* page = index > 0 ? MainTabControl->widget(index) : nullptr;
+  if (!page) return false;
+  for (const char* name : kSearchButtons) {
+    auto* b = page->findChild<QAbstractButton*>(QLatin1String(name));
+    // Only the button of the inner tab on show; a locked one means a run is going.
+    if (!b || !b->isVisibleTo(page)) continue;
+    if (!b->isEnabled()) return false;
+    b->click();
+    return true;
+  }
+  return false;
+}
+
+void MainForm::showTableToSave() {
+  if (!grids_) return;
+  const QString grid = grids_->tableToSave(gridNameForTab(MainTabControl->currentIndex()));
+  const int tab = tabForGrid(grid);
+  if (tab < 0) return;
+  MainTabControl->setCurrentIndex(tab);
+  if (QWidget* view = grids_->view(grid)) view->setFocus();
+  tabStatus_->write(tab, 3, QStringLiteral("Unsaved data: save it with File, Save to project file (Ctrl+S)"));
 }
 
 QString MainForm::statusText(int label) const {

@@ -31,11 +31,13 @@ class KeywordsEverywhereForm;
 class SettingsForm;
 class ResultsGrids;
 class RunControls;
+class TabStatus;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
 public:
-  // secrets: where the Pinterest password is kept; the system keychain when not given.
+  // secrets: where the passwords and the API key are kept; when not given, the system keychain,
+  // or without one a file only the user can read once the user agrees (else the session).
   explicit MainForm(std::unique_ptr<SecretStore> secrets = nullptr, QWidget* parent = nullptr);
   ~MainForm() override;
 
@@ -72,6 +74,10 @@ public:
   ResultsGrids& grids() { return *grids_; }
   // The present text of StatusLabel1..3 (empty for other numbers).
   QString statusText(int label) const;
+  // Each tab's own status lines; the labels show the tab in view.
+  TabStatus& tabStatus() { return *tabStatus_; }
+  // The main tab index of a results grid ("KeywordGrid" is 1); -1 for other names.
+  static int tabForGrid(const QString& gridName);
 
   // The results grids by name, in tab order: "KeywordGrid", "TrendGrid", "PinGrid", "BoardGrid",
   // "UserGrid", "AnnotationGrid".
@@ -98,6 +104,10 @@ public:
   ToolState& toolState() { return bench_->state(); }
 
   static const QString saveQuestion;
+  // Asked first when the window is closed during a run.
+  static const QString runningQuestion;
+  // True while a run (a search, a detail run, a download) is going.
+  bool runInProgress() const;
 
 public Q_SLOTS:
   void SaveWorkingDir();
@@ -115,6 +125,16 @@ public Q_SLOTS:
   // Puts a short notice in StatusLabel3 and starts HintTimer, which clears it.
   void showHint(const QString& text);
 
+  // The keyboard's commands on the tab in view. Ctrl+S: its table to a project file; Ctrl+O: a
+  // project file into its table (on Home: into the table the file's kind belongs to); Ctrl+E: its
+  // table to CSV; Ctrl+F: the text search of its table; F5: the search of the tab (the button of
+  // the inner tab shown). None acts while a run is going. False when nothing was started.
+  bool SaveProjectKeyPress();
+  bool OpenProjectKeyPress();
+  bool ExportKeyPress();
+  bool FindKeyPress();
+  bool RunSearchKeyPress();
+
 Q_SIGNALS:
   // The user switched to a tool tab; gridName is that tab's grid (MainTabControlChange).
   void currentGridChanged(const QString& gridName, const QString& tabCaption);
@@ -128,9 +148,15 @@ private:
   void buildHomePage();
   void buildToolBar();
   void buildStatusBar();
+  void buildShortcuts();
+  // The table of the tab in view; nullptr on Home. A run refuses with a notice.
+  ResultsTable* tableForKeys();
   void HintTimerTimer();
   void MainTabControlChange(int index);
   void openFolder(const QString& folder);
+  // After "Yes" to the save question: the tab of the table to save comes to the front, with a
+  // word on how to save it.
+  void showTableToSave();
   // Fills BrowserUserAgents off the main thread: start-up never waits on the network.
   void startUserAgentsFetch();
 
@@ -161,6 +187,8 @@ private:
   QWidget* ProgressLayout = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
   QTimer* HintTimer = nullptr;
+  std::unique_ptr<TabStatus> tabStatus_;
+  int hintTab_ = -1;  // the tab whose StatusLabel3 HintTimer clears
 
   std::function<bool()> gridsNotEmpty_;
   std::function<void()> saveGridCols_;

@@ -1,6 +1,7 @@
 #include "MessageBoxPort.h"
 
 #include "app/ElidedLabel.h"
+#include "app/TabStatus.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -59,6 +60,10 @@ bool MessageBoxPort::ask(const QString& text, bool yesIsSafe) {
 }
 
 void MessageBoxPort::status(int label, const QString& text) {
+  if (tabStatus_) {
+    tabStatus_->write(label, text);
+    return;
+  }
   if (label < 1 || label > 3 || !labels_[label - 1]) return;
   setStatusText(labels_[label - 1], text);
 }

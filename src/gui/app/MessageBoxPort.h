@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tessaly::gui {
 
+class TabStatus;
+
 class MessageBoxPort : public UserPort {
 public:
   enum class Kind { Warning, Information, Error, Confirm };
@@ -34,6 +36,8 @@ public:
   // "Yes" too, so a stray Enter or Escape never loses anything.
   bool confirmKeeping(const QString& text);
   void status(int label, const QString& text) override;
+  // The main window keeps status texts per tab: they go there instead of straight to the labels.
+  void setTabStatus(TabStatus* lines) { tabStatus_ = lines; }
   void progress(int maximum, int value) override;
   void processEvents() override;
 
@@ -53,6 +57,7 @@ private:
   QPointer<QLabel> labels_[3];
   QPointer<QWidget> progressArea_;
   QPointer<QProgressBar> progressBar_;
+  TabStatus* tabStatus_ = nullptr;
   bool suppressed_ = false;
   std::optional<bool> nextAnswer_;
   QList<Message> messages_;

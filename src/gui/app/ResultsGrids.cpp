@@ -1,6 +1,7 @@
 #include "app/ResultsGrids.h"
 
 #include "app/MainForm.h"
+#include "app/TabStatus.h"
 #include "charts/ChartForm.h"
 #include "files/FileMenus.h"
 #include "filters/FilterCommands.h"
@@ -49,8 +50,6 @@ ResultsGrids::ResultsGrids(MainForm& main)
 
   GridViewHooks hooks;
   hooks.isRunning = [this] { return main_.runState().isRunning; };
-  hooks.status = [this](int label, const QString& text) { main_.port().status(label, text); };
-  hooks.statusText = [this](int label) { return main_.statusText(label); };
   hooks.saveColumns = [this] { commands_->saveColumns(); };
 
   static const BarNames bars[] = {
@@ -66,7 +65,12 @@ ResultsGrids::ResultsGrids(MainForm& main)
   for (const BarNames& b : bars) {
     buildBar(b);
     const QString name = QLatin1String(b.grid);
-    GridView* v = installGridView(main_.gridHost(name), tables_.GetGridObjectByName(name), hooks);
+    // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
+    const int tab = MainForm::tabForGrid(name);
+    GridViewHooks own = hooks;
+    own.status = [this, tab](int label, const QString& text) { main_.tabStatus().write(tab, label, text); };
+    own.statusText = [this, tab](int label) { return main_.tabStatus().text(tab, label); };
+    GridView* v = installGridView(main_.gridHost(name), tables_.GetGridObjectByName(name), own);
     views_.insert(name, v);
     menus_->install(v);
   }
@@ -92,6 +96,15 @@ ResultsGrids::ResultsGrids(MainForm& main)
   connect(files_, &FileMenus::tableLoaded, this, [this](ResultsTable* grid) {
     const QWidget* host = grid ? main_.gridHost(grid->name()) : nullptr;
     if (host && host->findChild<QSlider*>()) commands_->setPictureSize(*grid, pictureSize(grid->name()));
+  });
+  connect(files_, &FileMenus::tableSaved, this, [this](ResultsTable* grid, const QString&) {
+    if (grid) savedRevision_.insert(grid->name(), grid->dataRevision());
+  });
+  connect(files_, &FileMenus::tableLoading, this,
+          [this](ResultsTable* grid) { unsavedBeforeLoad_.insert(grid->name(), isUnsaved(grid->name())); });
+  connect(files_, &FileMenus::tableLoaded, this, [this](ResultsTable* grid) {
+    // Rows read from a file are kept in that file, unless they joined rows that were not.
+    if (!unsavedBeforeLoad_.take(grid->name())) savedRevision_.insert(grid->name(), grid->dataRevision());
   });
   main_.setGridsNotEmpty([this] { return anyNotEmpty(); });
   main_.setSaveGridCols([this] { commands_->saveColumns(); });
@@ -222,13 +235,34 @@ QAbstractButton* ResultsGrids::button(const QString& objectName) const { return 
 
 void ResultsGrids::SetGrid(const QString& name) {
   catalogue_.SetGrid(tables_, name, main_.settings());
-  for (int label = 1; label <= 3; ++label) main_.port().status(label, QString());
+  const int tab = MainForm::tabForGrid(name);
+  for (int label = 1; label <= 3; ++label) {
+    if (tab > 0) main_.tabStatus().write(tab, label, QString());
+    else main_.port().status(label, QString());
+  }
 }
 
 bool ResultsGrids::anyNotEmpty() const {
   for (const QString& name : MainForm::gridNames())
     if (ResultsTable* t = tables_.GetGridObjectByName(name); t && !isGridEmpty(*t)) return true;
   return false;
+}
+
+bool ResultsGrids::isUnsaved(const QString& gridName) const {
+  const ResultsTable* t = tables_.GetGridObjectByName(gridName);
+  if (!t || isGridEmpty(*t)) return false;
+  const auto saved = savedRevision_.constFind(gridName);
+  return saved == savedRevision_.cend() || *saved != t->dataRevision();
+}
+
+QString ResultsGrids::tableToSave(const QString& shownGrid) const {
+  const QStringList names = MainForm::gridNames();
+  if (names.contains(shownGrid) && isUnsaved(shownGrid)) return shownGrid;
+  for (const QString& name : names)
+    if (isUnsaved(name)) return name;
+  for (const QString& name : names)
+    if (const ResultsTable* t = tables_.GetGridObjectByName(name); t && !isGridEmpty(*t)) return name;
+  return {};
 }
 
 void ResultsGrids::ResetGrid(const QString& name) {

@@ -52,6 +52,12 @@ public:
   void SetGrid(const QString& name);
   // True when any tool table holds data: the close question is asked.
   bool anyNotEmpty() const;
+  // True when the table holds data that was changed since it was last written whole to a file
+  // (or loaded from one into a table with nothing unsaved).
+  bool isUnsaved(const QString& gridName) const;
+  // The table the user should save first: the one in view when it is unsaved, else the first
+  // unsaved one in tab order, else the first that holds data; empty when all are empty.
+  QString tableToSave(const QString& shownGrid) const;
   // Repaints the table of a tab (after a tab switch).
   void ResetGrid(const QString& name);
   // The tab switch: an open rule table follows the new tab's table and reloads its rules.
@@ -92,6 +98,10 @@ private:
   QHash<QString, GridView*> views_;
   QHash<QString, QAbstractButton*> buttons_;
   QPointer<ChartForm> chartForm_;
+  // Each table's data revision when it was last saved whole; and whether it was unsaved just
+  // before a load began.
+  QHash<QString, quint64> savedRevision_;
+  QHash<QString, bool> unsavedBeforeLoad_;
 };
 
 }  // namespace tessaly::gui

@@ -1,8 +1,11 @@
 #include "app/RunControls.h"
 
+#include "app/TabStatus.h"
+
 #include "core/UserPort.h"
 #include "engine/RunEngine.h"
 
+#include <QAbstractEventDispatcher>
 #include <QTimer>
 
 namespace tessaly::gui {
@@ -21,6 +24,19 @@ void RunControls::lockDuringRuns(QWidget* control) {
 
 void RunControls::ControlsState(const QString& cstate) {
   const bool enable = cstate == QLatin1String("enable");
+  if (tabStatus_) {
+    if (!enable) {
+      tabStatus_->beginRun();
+    } else if (tabStatus_->running()) {
+      tabStatus_->endRun();
+      // The run's closing words (the summary, "Done") follow the unlock, with the window's
+      // events handled in between; once the program waits for the user again, texts belong to
+      // the tab in view.
+      if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                [lines = tabStatus_] { lines->closeRun(); }, Qt::SingleShotConnection);
+    }
+  }
   for (const QPointer<QWidget>& w : std::as_const(locked_))
     if (w) w->setEnabled(enable);
   if (progressArea_) progressArea_->setVisible(!enable);

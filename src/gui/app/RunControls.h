@@ -17,6 +17,8 @@ struct RunSummary;
 
 namespace tessaly::gui {
 
+class TabStatus;
+
 class RunControls : public QObject {
   Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
   void ControlsState(const QString& cstate);
   // "Stop": the engine's abort, which also ends a search loop at its next page.
   void AbortBtnClick();
+  // The per-tab status lines a run's texts are kept in (may stay unset).
+  void setTabStatus(TabStatus* lines) { tabStatus_ = lines; }
 
 private:
   void showRunSummary(const tessaly::RunSummary& summary);
@@ -40,6 +44,7 @@ private:
   UserPort& port_;
   QWidget* progressArea_;
   QTimer* hintTimer_;
+  TabStatus* tabStatus_ = nullptr;
   QList<QPointer<QWidget>> locked_;
 };
 

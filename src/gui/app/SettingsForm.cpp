@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "app/SecretFileOffer.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
 
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -112,6 +114,31 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
+  keepContentReadable();
+}
+
+void SettingsForm::keepContentReadable() {
+  // Left to themselves the fields shrink to a few characters and the tab bar to scroll arrows,
+  // and a window system may well open the dialog that small: the content sets the floor.
+  tabs_->setUsesScrollButtons(false);
+  const QFontMetrics fm = fontMetrics();
+  const int field = fm.averageCharWidth() * 28;
+  for (QLineEdit* edit : {EmailEdit, PasswordEdit, KeApiKeyEdit, ProxyUserEdit, ProxyPasswordEdit})
+    edit->setMinimumWidth(field);
+  ProxyEdit->setMinimumWidth(std::max(field, fm.horizontalAdvance(ProxyEdit->placeholderText()) + fm.averageCharWidth() * 4));
+  // Measured with the style's fonts and margins in place: before polishing the hint is smaller
+  // than what the shown dialog needs, and a size chosen from it comes out squeezed.
+  // The pages' layouts are settled innermost first, or a page still reports the size it had
+  // before its fields were widened.
+  ensurePolished();
+  const QList<QLayout*> layouts = findChildren<QLayout*>();
+  for (auto it = layouts.crbegin(); it != layouts.crend(); ++it) {
+    (*it)->invalidate();
+    (*it)->activate();
+  }
+  layout()->invalidate();
+  layout()->activate();
+  setMinimumSize(minimumSizeHint());
 }
 
 void SettingsForm::setPage(Page page) { tabs_->setCurrentIndex(page); }
@@ -140,10 +167,14 @@ void SettingsForm::loadValues() {
 
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
+  if (!keychain) keychainNotice_->setText(secretKeepingNotice(secrets_));
   keychainNotice_->setVisible(!keychain);
 }
 
 void SettingsForm::ApplyBtnClick() {
+  const bool anySecret = !PasswordEdit->text().trimmed().isEmpty() || !ProxyPasswordEdit->text().isEmpty() ||
+                         !KeApiKeyEdit->text().trimmed().isEmpty();
+  if (anySecret && port_) offerSecretFile(secrets_, *port_);
   settings_.writeString(kUsernameKey, EmailEdit->text().trimmed());
   settings_.removeKey(kLegacyPasswordKey);
   secrets_.write(kPinterestPasswordAccount, PasswordEdit->text().trimmed());
@@ -160,6 +191,7 @@ void SettingsForm::ApplyBtnClick() {
   // Requests from now on use what was applied.
   settings_.setProxyPassword(ProxyPasswordEdit->text());
   settings_.reloadNetwork();
+  Q_EMIT secretsApplied();
   accept();
 }
 
@@ -173,6 +205,10 @@ void SettingsForm::centreOnParent() {
 
 void SettingsForm::showEvent(QShowEvent* event) {
   loadValues();
+  // The notes just shown or hidden may ask for more room than the dialog was given.
+  layout()->activate();
+  setMinimumSize(minimumSizeHint());
+  if (width() < minimumWidth() || height() < minimumHeight()) resize(size().expandedTo(minimumSize()));
   QDialog::showEvent(event);
   centreOnParent();
 }

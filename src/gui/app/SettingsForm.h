@@ -13,6 +13,7 @@ class QTabWidget;
 namespace tessaly {
 class AppSettings;
 class SecretStore;
+class UserPort;
 }  // namespace tessaly
 
 namespace tessaly::gui {
@@ -26,6 +27,13 @@ public:
 
   // The dialog opens on the tab it showed last; callers that want a given tab pick it first.
   void setPage(Page page);
+  // Who asks whether secrets may go to a file when no keychain answers; without one they are
+  // kept for the session only.
+  void setPort(UserPort* port) { port_ = port; }
+
+Q_SIGNALS:
+  // Apply wrote the secrets (the Keywords Everywhere key among them).
+  void secretsApplied();
 
 public Q_SLOTS:
   void ApplyBtnClick();
@@ -36,9 +44,12 @@ protected:
 private:
   void loadValues();
   void centreOnParent();
+  // The smallest size at which every field and tab caption can be read.
+  void keepContentReadable();
 
   AppSettings& settings_;
   SecretStore& secrets_;
+  UserPort* port_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QComboBox* NumThreadsCBX = nullptr;
   QLineEdit* EmailEdit = nullptr;

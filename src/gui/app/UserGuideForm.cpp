@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextDocument>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@ UserGuideForm::UserGuideForm(QWidget* parent) : QDialog(parent) {
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   browser_->setMarkdown(guideText());
+  addHeadingAnchors(browser_->document());
   connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -48,6 +50,27 @@ bool UserGuideForm::showSection(const QString& heading) {
     return true;
   }
   return false;
+}
+
+QString UserGuideForm::anchorFor(const QString& heading) {
+  QString out;
+  for (const QChar c : heading.trimmed().toLower()) {
+    if (c.isLetterOrNumber() || c == u'-' || c == u'_') out += c;
+    else if (c == u' ') out += u'-';
+  }
+  return out;
+}
+
+void UserGuideForm::addHeadingAnchors(QTextDocument* doc) {
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat().headingLevel() == 0 || block.text().trimmed().isEmpty()) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    QTextCharFormat named;
+    named.setAnchor(true);
+    named.setAnchorNames({anchorFor(block.text())});
+    cursor.mergeCharFormat(named);
+  }
 }
 
 bool UserGuideForm::followLink(const QUrl& url) {

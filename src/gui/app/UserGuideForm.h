@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QTextBrowser;
+class QTextDocument;
 class QUrl;
 
 namespace tessaly::gui {
@@ -16,6 +17,12 @@ public:
   QTextBrowser* browser() const { return browser_; }
   // The guide's Markdown text from the program's resources.
   static QString guideText();
+  // The anchor a heading gets, as Markdown writers link to it: "Boards and People" ->
+  // "boards-and-people".
+  static QString anchorFor(const QString& heading);
+  // Gives every heading of `doc` its anchor: Markdown loaded into a document gets none, so the
+  // contents links would lead nowhere.
+  static void addHeadingAnchors(QTextDocument* doc);
   // A clicked link: anchors inside the guide scroll, web addresses open in the browser, anything
   // else is refused. True when something was done.
   bool followLink(const QUrl& url);

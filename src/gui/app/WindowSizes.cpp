@@ -42,6 +42,10 @@ QString WindowSizes::maximizedKey(const QWidget* window) {
 
 QSize WindowSizes::sizeFor(const QWidget* window, const AppSettings& settings, QSize firstSize) {
   QSize size = parseSize(settings.readString(sizeKey(window)));
+  // A size below what the content needs was never the user's choice (a window system can hand
+  // out a squeezed first size, which would then be saved); it is not brought back.
+  const QSize least = window->minimumSize();
+  if (size.isValid() && (size.width() < least.width() || size.height() < least.height())) size = QSize();
   if (!size.isValid()) size = firstSize.isValid() ? firstSize : window->sizeHint();
   // A size stored on a larger screen must not put the window's edges out of reach.
   const QRect area = availableArea(window);

@@ -23,8 +23,8 @@ public:
 
   static QString sizeKey(const QWidget* window);
   static QString maximizedKey(const QWidget* window);
-  // The stored size, or `firstSize` (the window's size hint when invalid) when none is stored, bounded by the window's minimum and the
-  // available screen.
+  // The stored size, or `firstSize` (the window's size hint when invalid) when none is stored or
+  // the stored one is below the window's minimum; bounded by that minimum and the available screen.
   static QSize sizeFor(const QWidget* window, const AppSettings& settings, QSize firstSize);
   // Writes the size (the normal size of a maximised window) and whether it is maximised.
   static void save(const QWidget* window, const AppSettings& settings);

@@ -1,6 +1,7 @@
 #include "files/FileMenus.h"
 
 #include "app/MainForm.h"
+#include "app/TabStatus.h"
 #include "core/AppSettings.h"
 #include "core/RecentFiles.h"
 #include "core/Shell.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QWidget>
@@ -30,6 +32,12 @@ namespace tessaly::gui {
 namespace {
 
 constexpr const char* kTag = "TagString";
+// The window's own shortcuts act on the table in view (a popup menu's keys never fire); the
+// items show them.
+const QKeySequence kSaveKeys(Qt::CTRL | Qt::Key_S);
+const QKeySequence kOpenKeys(Qt::CTRL | Qt::Key_O);
+const QKeySequence kExportKeys(Qt::CTRL | Qt::Key_E);
+constexpr int kExcelSheetRows = 1048575;  // rows below the header that one Excel sheet holds
 
 QAction* item(QMenu* menu, const char* name, const QString& caption) {
   QAction* a = menu->addAction(caption);
@@ -117,10 +125,10 @@ void FileMenus::addFolderItems(QMenu* menu, const char* working, const char* ins
 QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
   auto* m = new QMenu(window);
   m->setObjectName(QStringLiteral("GridFilePopup"));
-  addSaveItem(m, "SaveToProjectFileMI", QStringLiteral("Save to project file"));
-  addLoadItem(m, "PI_LoadProjectFileMI");
+  addSaveItem(m, "SaveToProjectFileMI", QStringLiteral("Save to project file"))->setShortcut(kSaveKeys);
+  addLoadItem(m, "PI_LoadProjectFileMI")->setShortcut(kOpenKeys);
   m->addSeparator();
-  addSaveItem(m, "PI_SaveToCSVMI", QStringLiteral("Save to CSV"));
+  addSaveItem(m, "PI_SaveToCSVMI", QStringLiteral("Save to CSV"))->setShortcut(kExportKeys);
   addSaveItem(m, "PI_SaveToTXTMI", QStringLiteral("Save to TXT"));
   connect(item(m, "SaveToXLSXMI", QStringLiteral("Save to Excel (XLSX)")), &QAction::triggered, this, [this, m] {
     if (ResultsTable* grid = taggedGrid(m)) SaveToXlsxMIClick(grid->name());
@@ -147,10 +155,10 @@ QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
 QMenu* FileMenus::buildKeywordFilePopup(QWidget* window) {
   auto* m = new QMenu(window);
   m->setObjectName(QStringLiteral("KeywordFilePopup"));
-  addSaveItem(m, "KeywordSaveProjectFileMI", QStringLiteral("Save to project file"));
-  addLoadItem(m, "KeywordLoadProjectFileMI");
+  addSaveItem(m, "KeywordSaveProjectFileMI", QStringLiteral("Save to project file"))->setShortcut(kSaveKeys);
+  addLoadItem(m, "KeywordLoadProjectFileMI")->setShortcut(kOpenKeys);
   m->addSeparator();
-  addSaveItem(m, "SaveToCSVMI", QStringLiteral("Save to CSV"));
+  addSaveItem(m, "SaveToCSVMI", QStringLiteral("Save to CSV"))->setShortcut(kExportKeys);
   addSaveItem(m, "SaveToTXTMI", QStringLiteral("Save to TXT"));
   addJsonLinesItem(m);
   m->addSeparator();
@@ -229,6 +237,7 @@ bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
   const QString name = ForceExtension(names.first(), QStringLiteral("html"));
   if (!HtmlReport::save(*grid, kind, name, main_.port(), ReportOptions{main_.settings().hosts().pinterest})) return false;
   tellFilteredRows(*grid, false);
+  reportSaved(*grid, grid->rowCount() - 1, name);
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -245,6 +254,10 @@ bool FileMenus::SaveToXlsxMIClick(const QString& gridName) {
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("xlsx"));
   if (!XlsxExport::save(*grid, name, main_.port())) return false;
+  // The workbook holds the rows on show, up to what one sheet takes (the writer warns beyond).
+  int shown = 0;
+  for (int r = 1; r < grid->rowCount(); ++r) shown += !grid->isRowHidden(r);
+  reportSaved(*grid, std::min(shown, kExcelSheetRows), name);
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -266,6 +279,7 @@ bool FileMenus::SaveToJsonLinesMIClick(const QString& gridName) {
   const QString name = ForceExtension(names.first(), QStringLiteral("jsonl"));
   if (!JsonLinesExport::save(*grid, name, main_.port(), options)) return false;
   tellFilteredRows(*grid, options.onlyShown);
+  reportSaved(*grid, options.onlyShown ? rows.shown() : grid->rowCount() - 1, name);
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -286,6 +300,8 @@ bool FileMenus::SaveKeywordsMIClick(const QString& gridName, const QString& item
   const QString name = ForceExtension(names.first(), ext);
   if (!ListFiles::saveKeywordList(*grid, csv, name, main_.port(), CsvExport::optionsFrom(&main_.settings())))
     return false;
+  // A list of one column is not the table kept: the table still counts as unsaved.
+  main_.tabStatus().write(MainForm::tabForGrid(gridName), 3, savedText(grid->rowCount() - 1, name));
   main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
   main_.settings().SaveWorkingDir();
   return true;
@@ -301,8 +317,24 @@ bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QStr
   if (!ProjectFiles::save(grid, names.first(), format, main_.port(), &main_.settings(), &written)) return false;
   if (format == SaveFormat::Project) RecentFiles::add(main_.settings(), written);
   else tellFilteredRows(grid, false);
-  Q_EMIT tableSaved(&grid, written);
+  reportSaved(grid, grid.rowCount() - 1, written);
   return true;
+}
+
+QString FileMenus::savedText(int rows, const QString& fileName) {
+  return QStringLiteral("Saved %1 %2 to %3")
+      .arg(rows)
+      .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), QFileInfo(fileName).fileName());
+}
+
+void FileMenus::reportSaved(ResultsTable& grid, int rows, const QString& fileName) {
+  // In the table's own status line, where it stays until the tab's next notice: a save that
+  // vanished after three seconds could pass unseen.
+  const int tab = MainForm::tabForGrid(grid.name());
+  const QString text = savedText(rows, fileName);
+  if (tab > 0) main_.tabStatus().write(tab, 3, text);
+  else main_.port().status(3, text);
+  Q_EMIT tableSaved(&grid, fileName);
 }
 
 ProjectFiles::LoadResult FileMenus::LoadFileMIClick(const QString& gridName) {
@@ -320,6 +352,7 @@ ProjectFiles::LoadResult FileMenus::loadFiles(ResultsTable& grid, const QStringL
   QStringList names = chosen;
   names.removeAll(QString());
   if (names.isEmpty()) return {};
+  Q_EMIT tableLoading(&grid);
   const ProjectFiles::LoadResult result =
       ProjectFiles::load(grid, names, catalogue_, main_.port(), &main_.settings());
   if (result.filesLoaded > 0) {

@@ -79,6 +79,8 @@ public:
   // A dialog filter written as description "|" pattern pairs, in the form Qt's dialogs take:
   // "Comma Seperated File (*.csv)|*.CSV|All Files|*.*" -> "Comma Seperated File (*.csv *.CSV);;All Files (*)".
   static QString qtFilter(const QString& filter);
+  // The status line of a save: "Saved 44 rows to boho.csv".
+  static QString savedText(int rows, const QString& fileName);
 
   // The file dialog every file command of the window runs: in WorkingDir, `filter` in the
   // description "|" pattern form, a save dialog offering `defaultFileName` or an open dialog for
@@ -97,8 +99,11 @@ public:
   const DialogRequest& lastDialog() const { return lastDialog_; }
 
 Q_SIGNALS:
+  // The table was written whole to a file the user chose (project file, CSV, TXT, workbook, page).
   void tableSaved(tessaly::ResultsTable* grid, const QString& fileName);
   void tableLoaded(tessaly::ResultsTable* grid);
+  // Files are about to be read into the table (tableLoaded follows when any was).
+  void tableLoading(tessaly::ResultsTable* grid);
 
 private:
   QMenu* buildGridFilePopup(QWidget* window);
@@ -110,6 +115,8 @@ private:
   QAction* addSaveItem(QMenu* menu, const char* name, const QString& caption);
   QAction* addLoadItem(QMenu* menu, const char* name);
   ResultsTable* taggedGrid(const QMenu* menu) const;
+  // Says what a save wrote in the table's status line and announces tableSaved.
+  void reportSaved(ResultsTable& grid, int rows, const QString& fileName);
 
   MainForm& main_;
   TableSet& tables_;

@@ -14,6 +14,7 @@
 #include "table/TableSet.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
 
@@ -40,6 +41,14 @@ FilterCommands::FilterCommands(TableSet& tables, GridCatalogue& catalogue, AppSe
   open->setObjectName(QStringLiteral("OpenFiltersMI"));
   QAction* load = FiltersPopup->addAction(QStringLiteral("Load filter file"));
   load->setObjectName(QStringLiteral("LoadFilterFileMI"));
+  FiltersPopup->addSeparator();
+  // The window's Ctrl+F does the same; the item shows the key.
+  QAction* search = FiltersPopup->addAction(QStringLiteral("Search text"));
+  search->setObjectName(QStringLiteral("SearchTextMI"));
+  search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(search, &QAction::triggered, this, [this] {
+    if (ResultsTable* g = taggedGrid()) Q_EMIT textSearchRequested(g->name());
+  });
   connect(clear, &QAction::triggered, this, [this] {
     if (ResultsTable* g = taggedGrid()) clearFilters(*g);
   });

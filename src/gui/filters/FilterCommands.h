@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
   // A table's filter list changed through one of these commands.
   void filtersChanged(tessaly::ResultsTable* grid);
+  // "Search text" of the Filters menu: the window opens the table's text search.
+  void textSearchRequested(const QString& gridName);
 
 private:
   void pointFormAt(ResultsTable& grid);

@@ -3,6 +3,7 @@
 #include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "charts/KeywordsEverywhereChartForm.h"
+#include "app/SecretFileOffer.h"
 #include "core/SecretStore.h"
 #include "core/TextHelpers.h"
 #include "core/Texts.h"
@@ -260,11 +261,17 @@ void KeywordsEverywhereForm::LoadAPI() {
   }
   if (key.isEmpty() && !legacy.isEmpty()) key = legacy;
   ApiKeyEdit->setText(key);
+  ApiKeyEdit->setPlaceholderText(secrets_.available()          ? u"kept in the system keychain"_s
+                                 : secrets_.usesFallbackFile() ? u"kept in a file only you can read"_s
+                                                               : u"kept until Tessaly closes (no system keychain)"_s);
 }
 
 void KeywordsEverywhereForm::SaveAPI() {
   const QString key = ApiKeyEdit->text().trimmed();
-  if (key != secrets_.read(kKeywordsEverywhereAccount)) secrets_.write(kKeywordsEverywhereAccount, key);
+  if (key != secrets_.read(kKeywordsEverywhereAccount)) {
+    if (!key.isEmpty()) offerSecretFile(secrets_, *port_);
+    secrets_.write(kKeywordsEverywhereAccount, key);
+  }
   bench_.settings().removeKey(legacyIniKey);
 }
 

@@ -311,6 +311,16 @@ TEST_F(CatalogueTest, OnlyTheToolsOwnMarkupColumnsRenderMarkup) {
     EXPECT_EQ(pins.markup(column, 1) != nullptr, c.renders);
   }
   EXPECT_FALSE(pins.colMarkup(0)) << "the hidden data is never markup";
-  EXPECT_TRUE(grid("BoardGrid").colMarkup(col("BoardGrid", "Board ID")));
+  // Every column a collector fills with a link shows the link, never its markup.
+  for (const auto& [gridName, title] : {std::pair{"BoardGrid", "Board ID"}, std::pair{"BoardGrid", "Board Link"},
+                                        std::pair{"BoardGrid", "Owner Url"}, std::pair{"UserGrid", "User ID"},
+                                        std::pair{"UserGrid", "Website"}, std::pair{"AnnotationGrid", "Category Tree"}}) {
+    SCOPED_TRACE(title);
+    ResultsTable& g = grid(gridName);
+    const int column = col(gridName, title);
+    ASSERT_GT(column, 0);
+    g.setCell(column, 1, QStringLiteral("<a href=\"http://tiny.test/\">http://tiny.test</a>"));
+    EXPECT_EQ(g.visibleText(column, 1), QStringLiteral("http://tiny.test"));
+  }
   EXPECT_FALSE(grid("KeywordGrid").colMarkup(col("KeywordGrid", "Keyword")));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QSignalSpy>
+#include <functional>
 
 using namespace tessaly;
 
@@ -201,4 +202,36 @@ TEST(GridLookup, EmptinessFollowsRowOneAndRowCount) {
   EXPECT_TRUE(isGridEmpty(t));
   t.addRow();
   EXPECT_FALSE(isGridEmpty(t));  // three rows are never empty
+}
+
+// The window tells which table holds unsaved data by this number: what a file keeps changes it,
+// how the table looks does not.
+TEST(ResultsTable, DataRevisionFollowsTheDataNotTheLooks) {
+  ResultsTable t(QStringLiteral("PinGrid"));
+  t.reset(4, 3);
+  t.setCell(1, 1, QStringLiteral("a"));
+  t.setCell(1, 2, QStringLiteral("b"));
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool isData;
+  } cases[] = {
+      {"cell text", [&] { t.setCell(2, 1, QStringLiteral("x")); }, true},
+      {"picture", [&] { t.setCellPicture(3, 1, QStringLiteral("p")); }, true},
+      {"row added", [&] { t.addRow(); }, true},
+      {"row removed", [&] { t.removeRow(t.rowCount() - 1); }, true},
+      {"rows reordered", [&] { t.reorderRows({2, 1}); }, true},
+      {"column inserted", [&] { t.insertColumn(2); }, true},
+      {"width", [&] { t.setColWidth(1, 321); }, false},
+      {"row height", [&] { t.setRowHeight(1, 40); }, false},
+      {"check box", [&] { t.setChecked(1, true); }, false},
+      {"row colour", [&] { t.setRowColor(1, 0xFFFF0000u); }, false},
+      {"hidden by a filter", [&] { t.setRowHidden(1, true); }, false},
+      {"word wrap", [&] { t.setColWordWrap(1, true); }, false},
+  };
+  for (const auto& c : cases) {
+    const quint64 before = t.dataRevision();
+    c.apply();
+    EXPECT_EQ(t.dataRevision() != before, c.isData) << c.change;
+  }
 }
