@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -92,11 +93,21 @@ protected:
     if (GetParam() == Engine::Postgres) {
       location = qEnvironmentVariable("TESSALY_TEST_POSTGRES_URL");
       if (location.isEmpty()) GTEST_SKIP() << "TESSALY_TEST_POSTGRES_URL is not set (scripts/test-postgres.sh sets it)";
-      HistoryStore wipe;
-      ASSERT_TRUE(wipe.open(location)) << wipe.error().toStdString();
-      QSqlQuery q(wipe.database());
+      // Raw, not through the store: a test may have left a schema the store refuses to open.
+      const QUrl url(location);
+      QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"wipe"_s);
+      db.setHostName(url.host());
+      db.setPort(url.port());
+      db.setUserName(url.userName());
+      db.setDatabaseName(url.path().mid(1));
+      ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+      QSqlQuery q(db);
       for (const char* t : {"observations", "items", "runs", "queries", "meta"})
         ASSERT_TRUE(q.exec(u"DROP TABLE IF EXISTS "_s + QLatin1String(t))) << q.lastError().text().toStdString();
+      q.finish();
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(u"wipe"_s);
     } else {
       location = dir.filePath(u"History.sqlite"_s);
     }
@@ -119,16 +130,16 @@ TEST_P(HistoryStoreTest, RunsRoundTripAndAnItemsHistorySpansEveryFinishedRun) {
   QList<Observation> first = items(50);
   first[3].figures[Figure::TrendSlope] = -0.125;
   first[4].figures[Figure::Saves].reset();
-  const qint64 run1 = *store.beginRun(*id);
+  const qint64 run1 = store.beginRun(*id).value();
   // One run of a search at a time.
   EXPECT_FALSE(store.beginRun(*id));
   EXPECT_TRUE(store.error().contains(u"already running"_s));
   ASSERT_TRUE(store.finishRun(run1, RunStatus::Ok, u"50 pins"_s, first)) << store.error().toStdString();
   EXPECT_FALSE(store.finishRun(run1, RunStatus::Ok, u"again"_s, first)) << "a run is finished once";
 
-  const qint64 run2 = *store.beginRun(*id);
+  const qint64 run2 = store.beginRun(*id).value();
   ASSERT_TRUE(store.finishRun(run2, RunStatus::Failed, u"429 after page 1"_s, items(20, 0, 110)));
-  const qint64 run3 = *store.beginRun(*id);
+  const qint64 run3 = store.beginRun(*id).value();
   ASSERT_TRUE(store.finishRun(run3, RunStatus::Ok, u"40 pins"_s, items(40, 10, 120)));
 
   const std::optional<Snapshot> back = store.snapshot(run1);
@@ -189,24 +200,33 @@ TEST_P(HistoryStoreTest, AnOlderSchemaIsMigratedWithItsData) {
     // What the first version wrote: no owner on runs, no "mine" on observations.
     QSqlQuery q(old.database());
     for (const QString& sql :
-         {u"INSERT INTO queries (id, name, tool, query, interval_s, created) VALUES (1, 'old', 'pins search', '{}', 0, 1)"_s,
-          u"INSERT INTO runs (id, query_id, started, ended, status, summary) VALUES (1, 1, 100, 160, 1, 'two pins')"_s,
-          u"INSERT INTO items (id, kind, key, label) VALUES (1, 1, '111', 'first'), (2, 1, '222', 'second')"_s,
-          u"INSERT INTO observations (run_id, item_id, item_rank, saves, trend_slope) VALUES (1, 1, 1, 7, NULL), (1, 2, 2, NULL, 0.5)"_s})
+         {u"INSERT INTO queries (name, tool, query, interval_s, created) VALUES ('old', 'pins search', '{}', 0, 1)"_s,
+          u"INSERT INTO runs (query_id, started, ended, status, summary) SELECT id, 100, 160, 1, 'two pins' FROM queries"_s,
+          u"INSERT INTO items (kind, key, label) VALUES (1, '111', 'first'), (1, '222', 'second')"_s,
+          u"INSERT INTO observations (run_id, item_id, item_rank, saves, trend_slope) SELECT r.id, i.id, "
+          "CASE i.key WHEN '111' THEN 1 ELSE 2 END, CASE i.key WHEN '111' THEN 7 ELSE NULL END, "
+          "CASE i.key WHEN '111' THEN NULL ELSE 0.5 END FROM runs r, items i"_s})
       ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
   }
   HistoryStore store;
   ASSERT_TRUE(store.open(location)) << store.error().toStdString();
   EXPECT_EQ(store.schemaVersion(), 2);
-  const std::optional<Snapshot> s = store.snapshot(1);
+  const std::optional<SavedQuery> old = store.query(u"old"_s);
+  ASSERT_TRUE(old);
+  const QList<RunInfo> runs = store.runs(old->id);
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs[0].summary, u"two pins"_s);
+  EXPECT_EQ(runs[0].owner, QString());
+  const std::optional<Snapshot> s = store.snapshot(runs[0].id);
   ASSERT_TRUE(s && s->items.size() == 2);
   EXPECT_EQ(s->items[0].key, u"111"_s);
   EXPECT_EQ(s->items[0].figures[Figure::Saves], 7.0);
   EXPECT_FALSE(s->items[0].mine);
   EXPECT_EQ(s->items[1].figures[Figure::TrendSlope], 0.5);
-  EXPECT_EQ(store.runs(1).value(0).summary, u"two pins"_s);
   // The migrated store takes new runs with the new columns.
-  const qint64 run = *store.beginRun(1);
+  const std::optional<qint64> started = store.beginRun(old->id);
+  ASSERT_TRUE(started) << store.error().toStdString();
+  const qint64 run = *started;
   QList<Observation> mine = items(1);
   mine[0].mine = true;
   ASSERT_TRUE(store.finishRun(run, RunStatus::Ok, {}, mine)) << store.error().toStdString();
@@ -255,7 +275,7 @@ TEST_P(HistoryStoreTest, AWriterKilledInTheMiddleOfARunLeavesNoHalfRun) {
     HistoryStore store;
     ASSERT_TRUE(store.open(location));
     queryId = *store.addQuery(savedQuery(u"crash"_s));
-    ASSERT_TRUE(store.finishRun(*store.beginRun(queryId), RunStatus::Ok, u"before"_s, items(300)));
+    ASSERT_TRUE(store.finishRun(store.beginRun(queryId).value(), RunStatus::Ok, u"before"_s, items(300)));
   }
   Child child(u"crash"_s, location, QString::number(queryId));
   child.start();
@@ -411,7 +431,7 @@ TEST_F(HistoryFileTest, AFullDiskKeepsWhatWasStoredAndSaysWhy) {
   HistoryStore store;
   ASSERT_TRUE(store.open(path()));
   const qint64 id = *store.addQuery(savedQuery(u"big"_s));
-  ASSERT_TRUE(store.finishRun(*store.beginRun(id), RunStatus::Ok, {}, items(100)));
+  ASSERT_TRUE(store.finishRun(store.beginRun(id).value(), RunStatus::Ok, {}, items(100)));
   // The engine's own page limit gives the same "database or disk is full" a full disk gives.
   QSqlQuery q(store.database());
   ASSERT_TRUE(q.exec(u"PRAGMA page_count"_s) && q.next());
@@ -419,7 +439,7 @@ TEST_F(HistoryFileTest, AFullDiskKeepsWhatWasStoredAndSaysWhy) {
   q.finish();
   ASSERT_TRUE(q.exec(u"PRAGMA max_page_count = "_s + QString::number(pages + 2)));
   q.finish();
-  const qint64 run = *store.beginRun(id);
+  const qint64 run = store.beginRun(id).value();
   EXPECT_FALSE(store.finishRun(run, RunStatus::Ok, {}, items(20000, 5000)));
   EXPECT_TRUE(store.error().contains(u"is full"_s)) << store.error().toStdString();
   EXPECT_TRUE(store.error().contains(path()));
@@ -468,7 +488,7 @@ TEST(TrackingChild, Act) {
     std::exit(2);
   }
   if (mode == u"crash"_s) {
-    const qint64 run = *store.beginRun(arg.toLongLong());
+    const qint64 run = store.beginRun(arg.toLongLong()).value();
     store.finishRun(run, RunStatus::Ok, {}, items(20000), [&out](int stored) {
       if (stored == 5000) {
         out << "MIDRUN" << Qt::endl;
