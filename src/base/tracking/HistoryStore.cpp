@@ -5,6 +5,7 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -525,48 +526,92 @@ bool HistoryStore::finishRun(qint64 runId, RunStatus status, const QString& summ
     return fail(u"Run "_s + QString::number(runId) + u" has already finished."_s), abort();
   check.finish();
 
-  QSqlQuery findItem(db_), addItem(db_), addObs(db_);
-  findItem.prepare(u"SELECT id FROM items WHERE kind = ? AND key = ?"_s);
-  addItem.prepare(u"INSERT INTO items (kind, key, label) VALUES (?, ?, ?) ON CONFLICT DO NOTHING"_s);
-  QString obsSql = u"INSERT INTO observations (run_id, item_id, item_rank, "_s + figureColumnList() +
-                   u", mine) VALUES (?, ?, ?"_s;
-  for (int i = 0; i < kFigureCount; ++i) obsSql += u", ?"_s;
-  obsSql += u", ?) ON CONFLICT DO NOTHING"_s;
-  addObs.prepare(obsSql);
-
   // Best rank first, so an item listed twice keeps its best place.
   QList<qsizetype> order(items.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return items[a].rank < items[b].rank; });
-  int stored = 0;
-  for (qsizetype i : order) {
-    const Observation& o = items.at(i);
-    const std::pair<int, QString> key{int(o.kind), o.key};
-    qint64 itemId = itemIds_.value(key, fresh.value(key, 0));
-    if (itemId == 0) {
-      findItem.bindValue(0, int(o.kind));
-      findItem.bindValue(1, o.key);
-      if (!exec(findItem, doing)) return abort();
-      if (!findItem.next()) {
-        findItem.finish();
-        addItem.bindValue(0, int(o.kind));
-        addItem.bindValue(1, o.key);
-        addItem.bindValue(2, text(o.label));
-        if (!exec(addItem, doing)) return abort();
-        if (!exec(findItem, doing)) return abort();
-        if (!findItem.next()) return fail(u"Item "_s + o.key + u" could not be stored."_s), abort();
+  QList<const Observation*> rows;
+  rows.reserve(items.size());
+  {
+    QSet<std::pair<int, QString>> listed;
+    listed.reserve(items.size());
+    for (qsizetype i : order)
+      if (const Observation& o = items.at(i); !listed.contains({int(o.kind), o.key})) {
+        listed.insert({int(o.kind), o.key});
+        rows.append(&o);
       }
-      itemId = findItem.value(0).toLongLong();
-      findItem.finish();
-      fresh.insert(key, itemId);
+  }
+
+  // A chunk of rows per statement: a run costs a few dozen statements, not one round trip per
+  // item, which is what a server over the network needs.
+  constexpr qsizetype kChunk = 200;
+  const auto idOf = [&](const Observation* o) {
+    const std::pair<int, QString> key{int(o->kind), o->key};
+    return itemIds_.value(key, fresh.value(key, 0));
+  };
+  const auto lookUp = [&](const QList<const Observation*>& wanted) {
+    for (qsizetype at = 0; at < wanted.size(); at += kChunk) {
+      const QList<const Observation*> chunk = wanted.mid(at, kChunk);
+      QList<int> kinds;
+      for (const Observation* o : chunk)
+        if (!kinds.contains(int(o->kind))) kinds.append(int(o->kind));
+      QSqlQuery q(db_);
+      q.setForwardOnly(true);
+      q.prepare(u"SELECT id, kind, key FROM items WHERE kind IN ("_s + QStringList(kinds.size(), u"?"_s).join(u',') +
+                u") AND key IN ("_s + QStringList(chunk.size(), u"?"_s).join(u',') + u')');
+      for (int k : kinds) q.addBindValue(k);
+      for (const Observation* o : chunk) q.addBindValue(o->key);
+      if (!exec(q, doing)) return false;
+      while (q.next()) fresh.insert({q.value(1).toInt(), q.value(2).toString()}, q.value(0).toLongLong());
     }
-    addObs.bindValue(0, runId);
-    addObs.bindValue(1, itemId);
-    addObs.bindValue(2, o.rank);
-    for (Figure f : allFigures()) addObs.bindValue(3 + int(f), figureValue(f, o.figures[f]));
-    addObs.bindValue(3 + kFigureCount, o.mine ? 1 : 0);
-    if (!exec(addObs, doing)) return abort();
-    if (++stored % 500 == 0 && progress) progress(stored);
+    return true;
+  };
+  QList<const Observation*> unknown;
+  for (const Observation* o : rows)
+    if (idOf(o) == 0) unknown.append(o);
+  if (!lookUp(unknown)) return abort();
+  QList<const Observation*> missing;
+  for (const Observation* o : unknown)
+    if (idOf(o) == 0) missing.append(o);
+  for (qsizetype at = 0; at < missing.size(); at += kChunk) {
+    const QList<const Observation*> chunk = missing.mid(at, kChunk);
+    QSqlQuery q(db_);
+    q.prepare(u"INSERT INTO items (kind, key, label) VALUES "_s + QStringList(chunk.size(), u"(?,?,?)"_s).join(u',') +
+              u" ON CONFLICT DO NOTHING"_s);
+    for (const Observation* o : chunk) {
+      q.addBindValue(int(o->kind));
+      q.addBindValue(o->key);
+      q.addBindValue(text(o->label));
+    }
+    if (!exec(q, doing)) return abort();
+  }
+  if (!lookUp(missing)) return abort();
+  for (const Observation* o : missing)
+    if (idOf(o) == 0) return fail(u"Item "_s + o->key + u" could not be stored in "_s + fileText() + u'.'), abort();
+
+  const QString obsHead = u"INSERT INTO observations (run_id, item_id, item_rank, "_s + figureColumnList() +
+                          u", mine) VALUES "_s;
+  const QString obsRow = u'(' + QStringList(3 + kFigureCount + 1, u"?"_s).join(u',') + u')';
+  QSqlQuery full(db_);
+  full.prepare(obsHead + QStringList(kChunk, obsRow).join(u',') + u" ON CONFLICT DO NOTHING"_s);
+  int stored = 0;
+  for (qsizetype at = 0; at < rows.size(); at += kChunk) {
+    const QList<const Observation*> chunk = rows.mid(at, kChunk);
+    QSqlQuery last(db_);
+    if (chunk.size() < kChunk)
+      last.prepare(obsHead + QStringList(chunk.size(), obsRow).join(u',') + u" ON CONFLICT DO NOTHING"_s);
+    QSqlQuery& q = chunk.size() < kChunk ? last : full;
+    int p = 0;
+    for (const Observation* o : chunk) {
+      q.bindValue(p++, runId);
+      q.bindValue(p++, idOf(o));
+      q.bindValue(p++, o->rank);
+      for (Figure f : allFigures()) q.bindValue(p++, figureValue(f, o->figures[f]));
+      q.bindValue(p++, o->mine ? 1 : 0);
+    }
+    if (!exec(q, doing)) return abort();
+    stored += int(chunk.size());
+    if (progress && stored < rows.size()) progress(stored);
   }
   QSqlQuery done(db_);
   done.prepare(u"UPDATE runs SET status = ?, ended = ?, summary = ? WHERE id = ?"_s);
@@ -575,7 +620,6 @@ bool HistoryStore::finishRun(qint64 runId, RunStatus status, const QString& summ
   done.addBindValue(text(summary));
   done.addBindValue(runId);
   if (!exec(done, doing)) return abort();
-  findItem.finish();
   if (!execSql(u"COMMIT"_s, doing)) return abort();
   itemIds_.insert(fresh);
   if (progress) progress(stored);

@@ -490,7 +490,7 @@ TEST(TrackingChild, Act) {
   if (mode == u"crash"_s) {
     const qint64 run = store.beginRun(arg.toLongLong()).value();
     store.finishRun(run, RunStatus::Ok, {}, items(20000), [&out](int stored) {
-      if (stored == 5000) {
+      if (stored >= 5000) {
         out << "MIDRUN" << Qt::endl;
         QThread::sleep(120);
       }
