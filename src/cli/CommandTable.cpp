@@ -7,6 +7,7 @@
 #include "AnnotationsPinsCommand.h"
 #include "AnnotationsSearchCommand.h"
 #include "ConvertCommand.h"
+#include "DiffCommand.h"
 #include "KeywordsGenerateCommand.h"
 #include "MediaDownloadCommand.h"
 #include "PeopleLinksCommand.h"
@@ -54,7 +55,8 @@ const CommandList& commandTable() {
       TrendsKeywordsCommand,
       TrendsRelatedCommand,
       TrendsLatestCommand,
-      ConvertCommand>();
+      ConvertCommand,
+      DiffCommand>();
   return table;
 }
 

@@ -227,6 +227,7 @@ const QList<ProjectKind>& ProjectFiles::kinds() {
     QList<ProjectKind> out;
     for (TableId id : allTables()) {
       const TableInfo& info = tableInfo(id);
+      if (info.projectExtension.isEmpty()) continue;  // a table that is only ever written out
       out.append({info.gridName, info.projectExtension, info.projectDefaultName, info.projectFilter});
     }
     return out;

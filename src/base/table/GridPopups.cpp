@@ -75,7 +75,8 @@ QStringList GridPopupHiddenCaptions(const QString& gridName) {
     case TableId::Keywords:
     case TableId::Trends:
     case TableId::KE:
-    case TableId::Annotations: return {};  // not a GridPopup table
+    case TableId::Annotations:
+    case TableId::Changes: return {};  // not a GridPopup table
   }
   return {};
 }
@@ -99,6 +100,8 @@ QStringList KeywordGridPopupHiddenCaptions(const QString& gridName) {
   switch (*id) {
     case TableId::Trends: return trends;
     case TableId::KE:
+    // The changes table lists what a search saw; it feeds no tool, as the service's table does not.
+    case TableId::Changes:
       return trends + QStringList{QStringLiteral("Get Search Volume"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
                                   QStringLiteral("Send ALL to Keywords Everywhere tool"),
                                   QStringLiteral("Send SELECTED Keywords to Annotations tool"),
@@ -117,7 +120,8 @@ QList<int> KeywordGridPopupHiddenSeparators(const QString& gridName) {
   if (!id) return {};
   switch (*id) {
     case TableId::Trends: return {3};
-    case TableId::KE: return {3, 7, 9, 12};
+    case TableId::KE:
+    case TableId::Changes: return {3, 7, 9, 12};
     case TableId::Keywords:
     case TableId::Pins:
     case TableId::Boards:

@@ -159,6 +159,72 @@ const DefaultColumn kAnnotationGrid[] = {
     {"Category Tree", 200, "text"},
     {"Link", 280, "text"}};
 
+// What changed between two runs of a search: one row per item, each figure before and after.
+const DefaultColumn kChangesGrid[] = {
+    {"Kind", 80, "text"},
+    {"Item", 180, "text"},
+    {"Label", 250, "text"},
+    {"Change", 110, "text"},
+    {"Mine", 60, "text"},
+    {"Old Rank", 90, "number"},
+    {"New Rank", 90, "number"},
+    {"Rank Move", 90, "number"},
+    {"Saves Before", 120, "number"},
+    {"Saves After", 120, "number"},
+    {"Saves Change", 120, "number"},
+    {"Saves Change %", 120, "number"},
+    {"Repins Before", 120, "number"},
+    {"Repins After", 120, "number"},
+    {"Repins Change", 120, "number"},
+    {"Repins Change %", 120, "number"},
+    {"Comments Before", 120, "number"},
+    {"Comments After", 120, "number"},
+    {"Comments Change", 120, "number"},
+    {"Comments Change %", 120, "number"},
+    {"Reactions Before", 120, "number"},
+    {"Reactions After", 120, "number"},
+    {"Reactions Change", 120, "number"},
+    {"Reactions Change %", 120, "number"},
+    {"Followers Before", 120, "number"},
+    {"Followers After", 120, "number"},
+    {"Followers Change", 120, "number"},
+    {"Followers Change %", 120, "number"},
+    {"Pin Count Before", 120, "number"},
+    {"Pin Count After", 120, "number"},
+    {"Pin Count Change", 120, "number"},
+    {"Pin Count Change %", 120, "number"},
+    {"Board Count Before", 120, "number"},
+    {"Board Count After", 120, "number"},
+    {"Board Count Change", 120, "number"},
+    {"Board Count Change %", 120, "number"},
+    {"Search Volume Before", 120, "number"},
+    {"Search Volume After", 120, "number"},
+    {"Search Volume Change", 120, "number"},
+    {"Search Volume Change %", 120, "number"},
+    {"1 Month Average Before", 120, "number"},
+    {"1 Month Average After", 120, "number"},
+    {"1 Month Average Change", 120, "number"},
+    {"1 Month Average Change %", 120, "number"},
+    {"3 Month Average Before", 120, "number"},
+    {"3 Month Average After", 120, "number"},
+    {"3 Month Average Change", 120, "number"},
+    {"3 Month Average Change %", 120, "number"},
+    {"6 Month Average Before", 120, "number"},
+    {"6 Month Average After", 120, "number"},
+    {"6 Month Average Change", 120, "number"},
+    {"6 Month Average Change %", 120, "number"},
+    {"Total Average Before", 120, "number"},
+    {"Total Average After", 120, "number"},
+    {"Total Average Change", 120, "number"},
+    {"Total Average Change %", 120, "number"},
+    {"Trend Slope Before", 120, "number"},
+    {"Trend Slope After", 120, "number"},
+    {"Trend Slope Change", 120, "number"},
+    {"Trend Slope Change %", 120, "number"},
+    {"Trending Spike Before", 120, "number"},
+    {"Trending Spike After", 120, "number"},
+    {"Trending Spike Change", 120, "number"},
+    {"Trending Spike Change %", 120, "number"}};
 
 TableInfo makeInfo(TableId id) {
   // No default: a table added to TableId without its facts draws a -Wswitch warning here.
@@ -311,6 +377,28 @@ TableInfo makeInfo(TableId id) {
               .contextMenu = ContextMenuFamily::Annotations,
               .fileMenu = FileMenuFamily::Keyword,
               .annotationViewerColumn = QString()};
+    case TableId::Changes:
+      // Written from two runs, never edited or loaded: no project file and no File menu.
+      return {.id = id,
+              .gridName = QStringLiteral("ChangesGrid"),
+              .caption = QStringLiteral("Changes"),
+              .defaultColumns = kChangesGrid,
+              .hasPictures = false,
+              .keyColumn = QStringLiteral("Item"),
+              .searchColumn = QStringLiteral("Label"),
+              .projectExtension = QString(),
+              .projectDefaultName = QString(),
+              .projectFilter = QString(),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qcff"),
+              .filterFileDefaultName = QStringLiteral("changes-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Changes Filter File (*QCFF)|*QCFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::None,
+              .annotationViewerColumn = QString()};
   }
   return {};  // an id outside the enumeration: an empty info, which the registry test rejects
 }
@@ -329,7 +417,7 @@ const std::array<TableInfo, kTableCount>& infos() {
 const std::array<TableId, kTableCount>& allTables() {
   static constexpr std::array<TableId, kTableCount> ids = {TableId::Pins,     TableId::Boards, TableId::Users,
                                                            TableId::Keywords, TableId::Trends, TableId::KE,
-                                                           TableId::Annotations};
+                                                           TableId::Annotations, TableId::Changes};
   return ids;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Everything that differs between the seven results tables, kept in one place so that tools ask
+// Everything that differs between the results tables, kept in one place so that tools ask
 // the registry rather than compare table names. Names ("PinGrid", ...) remain only where the
 // program meets files, settings and widgets: ini keys, project files, objectNames.
 #include <QString>
@@ -11,8 +11,8 @@
 namespace tessaly {
 
 // Catalogue order: the order TableSet creates the tables and the settings file lists their columns.
-enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations };
-inline constexpr int kTableCount = 7;
+enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations, Changes };
+inline constexpr int kTableCount = 8;
 
 // One column of a table's default catalogue line: "title|width|type,".
 struct DefaultColumn {

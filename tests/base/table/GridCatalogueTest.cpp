@@ -25,13 +25,13 @@ protected:
 
 }  // namespace
 
-TEST(GridCatalogueDefaults, SevenLinesInOrderWithTheirColumns) {
+TEST(GridCatalogueDefaults, OneLinePerTableInOrderWithTheirColumns) {
   const QStringList lines = GridCatalogue::defaultLines();
   const struct { const char* name; int columns; } expected[] = {
       {"PinGrid", 55}, {"BoardGrid", 18}, {"UserGrid", 20}, {"KeywordGrid", 8},
-      {"TrendGrid", 15}, {"KEGrid", 15}, {"AnnotationGrid", 9}};
-  ASSERT_EQ(lines.size(), 7);
-  for (int i = 0; i < 7; ++i) {
+      {"TrendGrid", 15}, {"KEGrid", 15}, {"AnnotationGrid", 9}, {"ChangesGrid", 64}};
+  ASSERT_EQ(lines.size(), 8);
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(GridCatalogue::gridNameOf(lines[i]), QLatin1String(expected[i].name));
     EXPECT_EQ(GridCatalogue::entriesOf(lines[i]).size(), expected[i].columns) << expected[i].name;
     EXPECT_EQ(lines[i].count(QLatin1Char(',')), expected[i].columns) << "every entry ends with ','";
@@ -51,9 +51,10 @@ TEST(GridCatalogueDefaults, SevenLinesInOrderWithTheirColumns) {
 
   const TableSet tables;
   const QList<ResultsTable*> all = tables.all();
-  ASSERT_EQ(all.size(), 7);
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(all[i]->name(), QLatin1String(expected[i].name));
+  ASSERT_EQ(all.size(), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(all[i]->name(), QLatin1String(expected[i].name));
   EXPECT_FALSE(all[6]->hasPictureStore());
+  EXPECT_FALSE(all[7]->hasPictureStore());
 }
 
 TEST(GridCatalogueDefaults, RestoringOneGridKeepsTheOthers) {
@@ -146,7 +147,7 @@ TEST_F(CatalogueTest, SavingDropsLinesOfMissingGridsAndApplyingKeepsData) {
   cat.SetGrid(tables, QStringLiteral("all"), settings);
   cat.lines.insert(1, QStringLiteral("Ghost|A|10|text,"));
   cat.SaveGridCols(tables, settings);
-  EXPECT_EQ(cat.lines.size(), 7);
+  EXPECT_EQ(cat.lines.size(), 8);
   EXPECT_TRUE(cat.lineFor(QStringLiteral("Ghost")).isEmpty());
 
   ResultsTable& kw = grid("KeywordGrid");

@@ -48,12 +48,17 @@ TEST(TableRegistry, EveryTableHasACompleteSpec) {
       EXPECT_TRUE(titles.contains(QStringLiteral("Chart")));
     }
 
-    EXPECT_FALSE(info.projectExtension.isEmpty());
-    EXPECT_EQ(info.projectExtension, info.projectExtension.toLower());
-    EXPECT_FALSE(info.projectDefaultName.isEmpty());
-    EXPECT_TRUE(info.projectFilter.endsWith(QStringLiteral("|*.") + info.projectExtension.toUpper()))
-        << info.projectFilter.toStdString();
-    EXPECT_TRUE(info.projectFilter.contains(QStringLiteral("(*.") + info.projectExtension + u')'));
+    // A table without a project file (the changes table is only ever written out) has none of its facts.
+    EXPECT_EQ(info.projectExtension.isEmpty(), info.projectDefaultName.isEmpty());
+    EXPECT_EQ(info.projectExtension.isEmpty(), info.projectFilter.isEmpty());
+    if (!info.projectExtension.isEmpty()) {
+      EXPECT_EQ(info.projectExtension, info.projectExtension.toLower());
+      EXPECT_TRUE(info.projectFilter.endsWith(QStringLiteral("|*.") + info.projectExtension.toUpper()))
+          << info.projectFilter.toStdString();
+      EXPECT_TRUE(info.projectFilter.contains(QStringLiteral("(*.") + info.projectExtension + u')'));
+      extensions.insert(info.projectExtension);
+      defaultFileNames.insert(info.projectDefaultName);
+    }
 
     // A table either saves its filters under its own extension or not at all.
     EXPECT_EQ(info.filterFileExtension.isEmpty(), info.filterFileDefaultName.isEmpty());
@@ -65,13 +70,11 @@ TEST(TableRegistry, EveryTableHasACompleteSpec) {
 
     names.insert(info.gridName);
     captions.insert(info.caption);
-    extensions.insert(info.projectExtension);
-    defaultFileNames.insert(info.projectDefaultName);
   }
   EXPECT_EQ(names.size(), kTableCount);
   EXPECT_EQ(captions.size(), kTableCount);
-  EXPECT_EQ(extensions.size(), kTableCount) << "a project file must name its table";
-  EXPECT_EQ(defaultFileNames.size(), kTableCount);
+  EXPECT_EQ(extensions.size(), kTableCount - 1) << "a project file must name its table; the changes table has none";
+  EXPECT_EQ(defaultFileNames.size(), kTableCount - 1);
   EXPECT_EQ(filterExtensions.size(), kTableCount - 1) << "every table but the annotations saves filters";
   for (const QString& ext : filterExtensions) EXPECT_FALSE(extensions.contains(ext)) << ext.toStdString();
 }
