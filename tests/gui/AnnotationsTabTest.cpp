@@ -125,8 +125,9 @@ TEST_F(AnnotationsTabTest, EnterSearchesAndTheExtraPassLeavesTheToolIdle) {
   child<QComboBox>("MaxTopicsCB")->setCurrentText(u"10"_s);
   QTest::keyClick(edit, Qt::Key_Return);
   ASSERT_TRUE(waitIdle());
-  EXPECT_EQ(names(), (QStringList{u"cozy idea 0"_s, u"cozy idea 1"_s, u"cozy idea 2"_s, u"cozy idea 3"_s,
-                                  u"cozy idea 4"_s, u"cozy idea 5"_s}));
+  // Named as the pins list them; the zero-volume row, filled again by its passes, is lower-cased.
+  EXPECT_EQ(names(), (QStringList{u"Cozy Idea 0"_s, u"Cozy Idea 1"_s, u"cozy idea 2"_s, u"Cozy Idea 3"_s,
+                                  u"Cozy Idea 4"_s, u"Cozy Idea 5"_s}));
   // The zero-volume row was asked by the search (twice: two pins), its pass and the extra pass.
   EXPECT_EQ(annotations.interestRequests(u"602"_s), 4);
   EXPECT_TRUE(child<QAbstractButton>("TopicSearchBtn")->isEnabled());
