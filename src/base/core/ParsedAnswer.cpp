@@ -85,30 +85,42 @@ private:
   qint64 values_ = 0;
 };
 
-}  // namespace
-
-ParsedAnswer::ParsedAnswer() = default;
-
-ParsedAnswer::ParsedAnswer(const QString& json) : ParsedAnswer(json.toUtf8()) {}
-
-ParsedAnswer::ParsedAnswer(const QByteArray& utf8Json) {
-  auto d = std::make_shared<Document>();
-  d->buffer = utf8Json;
-  d->buffer.detach();  // in-situ parsing writes into the buffer
+// Parses the document's own buffer in place; the document type is private to ParsedAnswer, so it
+// is deduced here rather than named.
+bool parseBuffer(auto& d) {
   // Iterative parsing keeps a hostile, deeply nested answer from exhausting the stack; the limits
   // keep it from exhausting the memory.
   constexpr unsigned flags =
       rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseIterativeFlag;
   bool parsed = false;
   auto generate = [&d, &parsed](rapidjson::Document& doc) {
-    rapidjson::InsituStringStream stream(d->buffer.data());
+    rapidjson::InsituStringStream stream(d.buffer.data());
     rapidjson::Reader reader;
     Limited handler(doc);
     parsed = !reader.Parse<flags>(stream, handler).IsError();
     return parsed;
   };
-  d->doc.Populate(generate);
-  if (!parsed) return;
+  d.doc.Populate(generate);
+  return parsed;
+}
+
+}  // namespace
+
+ParsedAnswer::ParsedAnswer() = default;
+
+ParsedAnswer::ParsedAnswer(const QString& json) {
+  auto d = std::make_shared<Document>();
+  d->buffer = json.toUtf8();  // its only owner, so in-situ parsing needs no copy of it
+  if (!parseBuffer(*d)) return;
+  value_ = &d->doc;
+  doc_ = std::move(d);
+}
+
+ParsedAnswer::ParsedAnswer(const QByteArray& utf8Json) {
+  auto d = std::make_shared<Document>();
+  d->buffer = utf8Json;
+  d->buffer.detach();  // in-situ parsing writes into the buffer
+  if (!parseBuffer(*d)) return;
   value_ = &d->doc;
   doc_ = std::move(d);
 }
