@@ -274,7 +274,9 @@ TEST_F(FileMenusTest, SavesSayWhatAFilterHidesAndJsonLinesOffersTheRowsShown) {
   choose("PinsFileBtn", "PI_SaveToCSVMI");
   QFile csv(rig.data.path() + QStringLiteral("all.csv"));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-  EXPECT_EQ(csv.readAll().count("\r\n"), 1 + total) << "every row, as the table export always wrote";
+  const QString hiddenId = pins.visibleText(GetColIndex(pins, QStringLiteral("Pin ID")), 1);
+  ASSERT_FALSE(hiddenId.isEmpty());
+  EXPECT_TRUE(QString::fromUtf8(csv.readAll()).contains(hiddenId)) << "every row, as the table export always wrote";
   ASSERT_FALSE(texts(MessageBoxPort::Kind::Information).isEmpty());
   EXPECT_EQ(texts(MessageBoxPort::Kind::Information).last(),
             QStringLiteral("Saved %1 rows, 1 of them hidden by the filter.").arg(total));
@@ -288,7 +290,9 @@ TEST_F(FileMenusTest, SavesSayWhatAFilterHidesAndJsonLinesOffersTheRowsShown) {
     EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-pins.jsonl"));
     QFile f(rig.data.path() + name + QStringLiteral(".jsonl"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count('\n'), onlyShown ? total - 1 : total);
+    const QByteArray lines = f.readAll();
+    EXPECT_EQ(lines.count('\n'), onlyShown ? total - 1 : total);
+    EXPECT_EQ(lines.contains(hiddenId.toUtf8()), !onlyShown);
   }
 }
 

@@ -169,3 +169,27 @@ TEST(CsvExport, FormulaGuardFollowsTheSetting) {
     EXPECT_TRUE(lines[1].contains(QStringLiteral(",\"-1,234\","))) << "a number is never guarded";
   }
 }
+
+TEST(CsvExport, PlainNumbersFollowTheSetting) {
+  CatalogueTables t;
+  ResultsTable& k = t.grid(QStringLiteral("KeywordGrid"));
+  put(k, QStringLiteral("Keyword"), 1, QStringLiteral("lamp"));
+  put(k, QStringLiteral("Monthly Searches"), 1, QStringLiteral("185,659"));
+  put(k, QStringLiteral("Character Count"), 1, QStringLiteral("4"));
+  QTemporaryDir dir;
+  const struct {
+    const char* setting;  // nullptr: not in the settings file
+    const char* expected;
+  } cases[] = {{nullptr, "\"185,659\""}, {"0", "\"185,659\""}, {"1", "185659"}, {"on", "185659"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "absent");
+    if (c.setting) t.settings.writeString(QStringLiteral("CsvPlainNumbers"), QString::fromLatin1(c.setting));
+    else t.settings.removeKey(QStringLiteral("CsvPlainNumbers"));
+    test::RecordingPort port;
+    QString written;
+    ASSERT_TRUE(ProjectFiles::save(k, dir.path() + QStringLiteral("/k.csv"), SaveFormat::Csv, port, &t.settings, &written));
+    const QStringList lines = QString::fromUtf8(test::readAll(written).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(QLatin1Char(',') + QString::fromLatin1(c.expected) + QLatin1Char(','))) << lines[1].toStdString();
+  }
+}
