@@ -19,7 +19,9 @@ QString FallbackSecretStore::read(const QString& account) {
 }
 
 bool FallbackSecretStore::write(const QString& account, const QString& secret) {
-  if (keychain_->available() && keychain_->write(account, secret)) {
+  const bool keychain = keychain_->available();
+  // A keychain that fails keeps the value for the session itself (the store below does that).
+  if (keychain && keychain_->write(account, secret)) {
     // One place per secret: the keychain's copy wins and the file's would only linger.
     if (file_.exists() && !file_.read(account).isEmpty()) file_.write(account, QString());
     sessionOnly_.remove(account);
@@ -28,10 +30,10 @@ bool FallbackSecretStore::write(const QString& account, const QString& secret) {
   if (file_.exists() && file_.write(account, secret)) {
     sessionOnly_.remove(account);
     // The session copy would otherwise outlive an emptied entry.
-    if (secret.isEmpty()) keychain_->write(account, QString());
+    if (secret.isEmpty() && !keychain) keychain_->write(account, QString());
     return true;
   }
-  keychain_->write(account, secret);
+  if (!keychain) keychain_->write(account, secret);
   if (secret.isEmpty()) sessionOnly_.remove(account);
   else sessionOnly_.insert(account);
   return false;
