@@ -180,7 +180,7 @@ TEST_F(HomeHelpTest, InfoShowsTheVersionAndEveryLibraryWithItsLicence) {
   EXPECT_EQ(licences.value(QStringLiteral("Qt Charts")), QStringLiteral("GPLv3"));
   EXPECT_TRUE(licences.value(QStringLiteral("Qt WebEngine")).startsWith(QStringLiteral("LGPLv3")));
 #ifdef TESSALY_HAVE_KEYCHAIN
-  EXPECT_EQ(licences.value(QStringLiteral("QtKeychain")), QStringLiteral("BSD-3-Clause"));
+  EXPECT_EQ(licences.value(QStringLiteral("QtKeychain")), QStringLiteral("BSD-2-Clause"));
 #endif
   for (int r = 0; r < table->rowCount(); ++r)
     if (table->item(r, 0)->text() == QLatin1String("Qt 6"))
