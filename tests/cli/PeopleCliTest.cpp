@@ -233,7 +233,8 @@ TEST_F(PeopleCli, PinFeedsStopAtTheTotalAndNameFailedPages) {
     const QStringList args = {u"--pinterest-url"_s, fresh.root(), u"--data-dir"_s, data.path(), u"--threads"_s,
                               u"5"_s, u"pins"_s, QString::fromLatin1(c.command),
                               board ? u"5501"_s : u"anna"_s, u"--total"_s, QString::fromLatin1(c.total), u"-o"_s, csv};
-    EXPECT_EQ(runCli(args, &out, &err), c.exit) << err.toStdString();
+    // As if on a terminal, where progress is drawn.
+    EXPECT_EQ(runCli(args, &out, &err, true), c.exit) << err.toStdString();
     EXPECT_EQ(fresh.detailRequests(), c.details);
     EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
     EXPECT_EQ(err.contains(u"No pins were found"_s), c.noPinsMessage) << err.toStdString();
