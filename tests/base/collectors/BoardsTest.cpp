@@ -462,3 +462,19 @@ TEST(AnalyzeBoardsFeed, ARepeatingFeedStopsAtThePageBudgetAndAnUnknownUserFindsN
   EXPECT_EQ(a.end, FeedEnd::Empty);
   EXPECT_EQ(rig.port.informations, QStringList{u"No pins were found"_s});
 }
+
+TEST(BoardSearchFixture, TheSavedSearchAnswerGivesARowPerBoardWithItsOwnerAndAddress) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/board_search.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string page = saved.readAll().toStdString();
+  BoardRig rig;
+  // The same saved page answers every cursor: the second page brings nothing new and ends the search.
+  rig.fake.server().routePrefix("/resource/BaseSearchResource/get/",
+                                [page](const FakeRequest&) { return FakeResponse{200, page}; });
+  rig.bench.boards().search.BoardsSearchBtnClickThreads(rig.grid, searchFor(u"boho bedroom"_s, 100));
+  ASSERT_EQ(rig.bench.boards().search.rowsAdded(), 6);
+  EXPECT_EQ(rig.grid.cell(0, 1), u"<Z>BoardId:1125968651349712300|Slug:boho-bedroom-0|OwnerUsername:homestyle0|"
+                                 u"OwnerFollowers:48213|BoardUrl:/homestyle0/boho-bedroom-0/|</Z>"_s);
+  EXPECT_EQ(rig.grid.visibleText(GetColIndex(rig.grid, u"Board ID"_s), 6), u"1125968651349712305"_s);
+  EXPECT_TRUE(rig.waitForRun());
+}

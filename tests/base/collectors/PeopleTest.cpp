@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -375,3 +376,18 @@ TEST_F(PeopleRun, StopEndsTheProfileRunAndCountsTheRowsNotReached) {
 }
 
 }  // namespace
+
+TEST_F(PeopleRun, TheSavedSearchAnswerGivesARowPerAccount) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/people_search.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string page = saved.readAll().toStdString();
+  // The same saved page answers every cursor: the second page brings nothing new and ends the search.
+  site.routeSearchScope(u"users"_s, [page](const test::FakeRequest&) { return test::FakeResponse{200, page}; });
+  search().SearchPeopleBtnClickThreads(*grid, options(u"boho bedroom"_s, 100));
+  ASSERT_EQ(search().rowsAdded(), 6);
+  EXPECT_TRUE(grid->cell(0, 1).contains(u"bohoroom0"_s)) << grid->cell(0, 1).toStdString();
+  const int idCol = GetColIndex(*grid, u"User ID"_s);
+  EXPECT_EQ(grid->visibleText(idCol, 1), u"1125968651349700"_s);
+  EXPECT_EQ(grid->visibleText(idCol, 6), u"1125968651349705"_s);
+  EXPECT_TRUE(test::waitForRun(bench->engine()));
+}
