@@ -117,3 +117,16 @@ TEST_F(BoardsCli, UserListsTheOwnBoardsThenCollectsThem) {
 }
 
 }  // namespace
+
+// A user's boards read from the saved feed answer: the user's own boards are asked for once each;
+// the story and the board another user owns are left out.
+TEST_F(BoardsCli, UserBoardsAreReadFromTheSavedFeedAnswer) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/boards_feed.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string page = saved.readAll().toStdString();
+  fake.server().routePrefix("/resource/BoardsFeedResource/get/", [page](const FakeRequest&) { return FakeResponse{200, page}; });
+  const QString csv = outDir.filePath(u"user-boards.csv"_s);
+  QString out, err;
+  runCli(baseArgs() << u"boards"_s << u"user"_s << u"cozyhomeandtable"_s << u"-o"_s << csv, &out, &err);
+  EXPECT_EQ(boards.detailRequests(), 5) << err.toStdString();
+}

@@ -262,3 +262,35 @@ TEST_F(PeopleCli, PinsBoardTakesAnIdOrAnAddress) {
 }
 
 }  // namespace
+
+// The feeds read from their saved answers: every pin of the page is asked for once, and the same
+// page answering the next cursor brings nothing new.
+TEST_F(PeopleCli, PinFeedsAreReadFromTheirSavedAnswers) {
+  struct Case {
+    const char* command;
+    const char* target;
+    const char* fixture;
+    const char* path;
+    int pins;
+  };
+  const Case cases[] = {
+      {"board", "5501", "board_pins_feed.json", "/resource/BoardFeedResource/get/", 9},
+      {"user", "anna", "user_pins_feed.json", "/resource/UserPinsResource/get/", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    QFile saved(QStringLiteral(TESSALY_FIXTURES "/") + QString::fromLatin1(c.fixture));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const std::string page = saved.readAll().toStdString();
+    FakePinterest fresh;
+    FakePeople freshPeople{fresh};
+    fresh.server().routePrefix(c.path, [page](const FakeRequest&) { return FakeResponse{200, page}; });
+    const QString csv = outDir.filePath(u"saved-feed.csv"_s);
+    QString out, err;
+    runCli({u"--pinterest-url"_s, fresh.root(), u"--data-dir"_s, data.path(), u"--threads"_s, u"5"_s, u"pins"_s,
+            QString::fromLatin1(c.command), QString::fromLatin1(c.target), u"--total"_s, u"100"_s, u"-o"_s, csv},
+           &out, &err);
+    EXPECT_EQ(fresh.detailRequests(), c.pins) << err.toStdString();
+    EXPECT_FALSE(err.contains(u"No pins were found"_s)) << err.toStdString();
+  }
+}

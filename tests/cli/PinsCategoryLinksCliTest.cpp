@@ -161,3 +161,16 @@ TEST_F(PinsCategoryLinksCli, LinksFileMissingOrWithoutPinsExitsOne) {
   EXPECT_TRUE(err.contains(u"There are no pin links provided."_s)) << err.toStdString();
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"pins"_s, u"links"_s, list}, &out, &err), 2);
 }
+
+// A category read from the saved feed answer: every pin of the page is asked for once.
+TEST_F(PinsCategoryLinksCli, ACategoryIsReadFromTheSavedFeedAnswer) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/category_feed.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string page = saved.readAll().toStdString();
+  fake.server().route("/resource/CategoryFeedResource/get/", [page](const FakeRequest&) { return FakeResponse{200, page}; });
+  const QString csv = outDir.filePath(u"category.csv"_s);
+  QString out, err;
+  runCli(baseArgs() + QStringList{u"pins"_s, u"category"_s, u"home_decor"_s, u"--total"_s, u"100"_s, u"-o"_s, csv},
+         &out, &err);
+  EXPECT_EQ(fake.detailRequests(), 8) << err.toStdString();
+}
