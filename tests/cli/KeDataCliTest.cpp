@@ -20,6 +20,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakeKeywordsEverywhere;
+using tessaly::test::FakeRequest;
+using tessaly::test::FakeResponse;
 using tessaly::test::KeFault;
 
 namespace {
@@ -127,3 +129,26 @@ TEST_F(KeDataCli, UnknownCodesAreUsageErrors) {
 }
 
 }  // namespace
+
+// The keyword data read from the saved answer: every keyword gets its volume and its sum.
+TEST_F(KeDataCli, TheSavedDataAnswerFillsVolumesAndSums) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/ke_keyword_data.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string answer = saved.readAll().toStdString();
+  fake.server().route("/v1/get_keyword_data", [answer](const FakeRequest&) { return FakeResponse{200, answer}; });
+  QFile list(keywordsFile());
+  ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  list.write("boho bedroom\nboho bedroom ideas\nboho bedroom zzz\n");
+  list.close();
+  const QString csv = outDir.filePath(u"saved.csv"_s);
+  QString stdOut, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 0)
+      << err.toStdString();
+  QFile written(csv);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  EXPECT_TRUE(text.contains(u"49,500"_s)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"12,100"_s)) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"$0.62"_s)) << text.toStdString();
+  EXPECT_TRUE(err.contains(u"Filled 3 of 3 keywords"_s)) << err.toStdString();
+}
