@@ -14,6 +14,7 @@
 
 #include "FakeAnnotations.h"
 #include "FakeBoards.h"
+#include "FakeCategoryFeeds.h"
 #include "FakeKeywordsEverywhere.h"
 #include "FakePeople.h"
 #include "FakePinterest.h"
@@ -270,6 +271,16 @@ TEST(AnswerShapes, SearchesAndFeeds) {
     expectSameShape(QStringLiteral("board pins"), QString::fromUtf8(fixture(QStringLiteral("board_pins_feed.json"))),
                     get(BoardFeedUrl(site.root(), QStringLiteral("1125968651349712340"), {}, 25, 1)), kFeedPaths);
   }
+}
+
+TEST(AnswerShapes, CategoryFeed) {
+  FakePinterest site;
+  CategoryFeeds feeds;
+  feeds.pages["home_decor"] = {{"985231169974316040", "985231169974316041"}};
+  site.server().route("/resource/CategoryFeedResource/get/", [&feeds](const FakeRequest& r) { return feeds.answer(r); });
+  expectSameShape(QStringLiteral("category feed"), QString::fromUtf8(fixture(QStringLiteral("category_feed.json"))),
+                  get(CategoryFeedUrl(site.root(), QStringLiteral("home_decor"), {}, 1)),
+                  kFeedPaths + QStringList{u"resource_response|data|[]|type"_s});
 }
 
 TEST(AnswerShapes, BoardAndUserResources) {
