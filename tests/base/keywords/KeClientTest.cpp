@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <memory>
 #include <ostream>
 
@@ -238,6 +240,15 @@ TEST_F(KeClient, WrongKeyIsRefusedAndEmptyInputsSendNothing) {
   EXPECT_TRUE(bench->ke().client.GetDataBtnClick(empty, fake.apiKey(), {}).refused);
   EXPECT_EQ(port.warnings, QStringList{KeywordsEverywhere::emptyGridWarning});
   EXPECT_EQ(fake.posts().size(), before);
+}
+
+TEST_F(KeClient, TheSavedCreditsAnswerIsRead) {
+  QFile saved(QStringLiteral(TESSALY_FIXTURES "/ke_credits.json"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const std::string answer = saved.readAll().toStdString();
+  fake.server().route("/v1/account/credits",
+                      [answer](const tessaly::test::FakeRequest&) { return tessaly::test::FakeResponse{200, answer}; });
+  EXPECT_EQ(bench->ke().client.GetCredits(fake.apiKey()), u"99,655"_s);
 }
 
 TEST_F(KeClient, CreditsAreReadFromTheBracketsAndShownWithCommas) {
