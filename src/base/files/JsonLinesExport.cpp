@@ -1,4 +1,5 @@
 #include "files/JsonLinesExport.h"
+#include "files/Utf8Append.h"
 
 #include "core/Texts.h"
 #include "core/UserPort.h"
@@ -67,20 +68,8 @@ public:
               buffer_.append(char(c));
             }
         }
-      } else if (c < 0x800) {
-        buffer_.append(char(0xC0 | (c >> 6)));
-        buffer_.append(char(0x80 | (c & 0x3F)));
-      } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
-        const char32_t u = QChar::surrogateToUcs4(c, *p++);
-        buffer_.append(char(0xF0 | (u >> 18)));
-        buffer_.append(char(0x80 | ((u >> 12) & 0x3F)));
-        buffer_.append(char(0x80 | ((u >> 6) & 0x3F)));
-        buffer_.append(char(0x80 | (u & 0x3F)));
       } else {
-        const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
-        buffer_.append(char(0xE0 | (v >> 12)));
-        buffer_.append(char(0x80 | ((v >> 6) & 0x3F)));
-        buffer_.append(char(0x80 | (v & 0x3F)));
+        appendUtf8BeyondAscii(buffer_, c, p, end);
       }
     }
     buffer_.append('"');

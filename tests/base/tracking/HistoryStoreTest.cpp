@@ -477,9 +477,9 @@ TEST_F(HistoryFileTest, AReadOnlyStoreIsReadButNotWritten) {
 
 // The child side of the process tests; skipped unless a parent test started this program.
 TEST(TrackingChild, Act) {
-  const QString spec = qEnvironmentVariable(kChildVar.toLatin1().constData());
-  if (spec.isEmpty()) GTEST_SKIP() << "runs only as a child of the store's process tests";
-  const QStringList parts = spec.split(u'\n');
+  const QString childTask = qEnvironmentVariable(kChildVar.toLatin1().constData());
+  if (childTask.isEmpty()) GTEST_SKIP() << "runs only as a child of the store's process tests";
+  const QStringList parts = childTask.split(u'\n');
   const QString mode = parts.value(0), location = parts.value(1), arg = parts.value(2);
   QTextStream out(stdout);
   HistoryStore store;
