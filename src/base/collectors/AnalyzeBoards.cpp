@@ -35,14 +35,8 @@ QStringList AnalyzeBoards::GoBtnClick(const QString& choice) {
   const qint64 timeStamp = PinterestTimeStamp();
   QStringList addresses;
   QSet<QString> seen;
-  SearchPages::Request request;
-  request.total = paging.count;
-  request.pages = paging.pages;
-  request.itemsPath = QStringLiteral("resource_response|data");
   // Group boards of other owners are in the feed too: a page of them is not the feed's end.
-  request.endOnNothingNew = false;
-  request.notFoundIsFailure = true;
-  request.progressByPage = true;
+  SearchPages::Request request = SearchPages::feedRequest(paging.count, paging.pages);
   request.address = [&](const QString& bookmark) {
     ++requestsMade;
     return BoardsFeedUrl(root_, user, bookmark, paging.pageSize, timeStamp);

@@ -53,13 +53,7 @@ QStringList AnalyzePins::GoBtnClick(const QString& choice) {
   const qint64 timeStamp = PinterestTimeStamp();
   QStringList addresses;
   QSet<QString> seen;
-  SearchPages::Request request;
-  request.total = paging.count;
-  request.pages = paging.pages;
-  request.itemsPath = QStringLiteral("resource_response|data");
-  request.endOnNothingNew = false;
-  request.notFoundIsFailure = true;
-  request.progressByPage = true;
+  SearchPages::Request request = SearchPages::feedRequest(paging.count, paging.pages);
   request.address = [&](const QString& bookmark) {
     ++requestsMade;
     return board ? BoardFeedUrl(root_, boardId, bookmark, paging.pageSize, timeStamp)

@@ -42,6 +42,19 @@ public:
     std::function<bool(const ParsedAnswer& item)> take;
   };
 
+  // A feed's request: its items are the data array itself, pages of items the tool does not keep
+  // are no end, a 404 is a failure to name, and progress counts pages.
+  static Request feedRequest(int total, int pages) {
+    Request r;
+    r.total = total;
+    r.pages = pages;
+    r.itemsPath = QStringLiteral("resource_response|data");
+    r.endOnNothingNew = false;
+    r.notFoundIsFailure = true;
+    r.progressByPage = true;
+    return r;
+  }
+
   SearchPages(RunState& run, const HttpFetcher& fetcher, UserPort& port);
 
   // Starts a phrase search: a blank (trimmed) phrase is refused with "Enter a search phrase";
