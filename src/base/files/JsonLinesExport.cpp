@@ -1,5 +1,6 @@
 #include "files/JsonLinesExport.h"
 #include "files/Utf8Append.h"
+#include "files/SaveFile.h"
 
 #include "core/Texts.h"
 #include "core/UserPort.h"
@@ -10,7 +11,6 @@
 #include "table/ResultsTable.h"
 
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace tessaly {
 
@@ -224,14 +224,7 @@ bool JsonLinesExport::save(const ResultsTable& grid, const QString& fileName, Us
     port.warning(u"The table is empty"_s);
     return false;
   }
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(grid, &file, options);
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
-  }
-  return ok;
+  return saveThroughTemporary(fileName, port, [&](QIODevice* file) { return write(grid, file, options); });
 }
 
 }  // namespace tessaly

@@ -4,13 +4,13 @@
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"
 #include "files/CsvExport.h"
+#include "files/SaveFile.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QSet>
 #include <functional>
 
@@ -21,17 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray kCrLf("\r\n");
-
-bool saveThrough(const QString& fileName, UserPort& port, const std::function<bool(QIODevice*)>& write) {
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(&file);
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
-  }
-  return ok;
-}
 
 QString sizeText(qint64 bytes) {
   return InsertNumberCommas(QString::number(bytes)) + (bytes == 1 ? u" byte"_s : u" bytes"_s);
@@ -141,11 +130,11 @@ bool ListFiles::writeLines(const QString& text, QIODevice* device) {
 
 bool ListFiles::saveKeywordList(const ResultsTable& grid, bool csv, const QString& fileName, UserPort& port,
                                 const CsvOptions& options) {
-  return saveThrough(fileName, port, [&](QIODevice* d) { return writeKeywordList(grid, csv, d, options); });
+  return saveThroughTemporary(fileName, port, [&](QIODevice* d) { return writeKeywordList(grid, csv, d, options); });
 }
 
 bool ListFiles::saveLines(const QString& text, const QString& fileName, UserPort& port) {
-  return saveThrough(fileName, port, [&](QIODevice* d) { return writeLines(text, d); });
+  return saveThroughTemporary(fileName, port, [&](QIODevice* d) { return writeLines(text, d); });
 }
 
 bool ListFiles::saveNonBlankLines(const QStringList& lines, const QString& fileName, UserPort& port,
@@ -159,7 +148,7 @@ bool ListFiles::saveNonBlankLines(const QStringList& lines, const QString& fileN
   }
   QByteArray out = kept.join(u"\r\n"_s).toUtf8();
   if (finalBreak) out += kCrLf;
-  return saveThrough(fileName, port, [&](QIODevice* d) { return d->write(out) == out.size(); });
+  return saveThroughTemporary(fileName, port, [&](QIODevice* d) { return d->write(out) == out.size(); });
 }
 
 std::optional<QStringList> ListFiles::importLines(const QStringList& files, const QString& extension, bool extractPins,

@@ -1,6 +1,7 @@
 #include "XlsxExport.h"
 
 #include "ZipWriter.h"
+#include "files/SaveFile.h"
 #include "core/UserPort.h"
 #include "table/CellMarkup.h"
 #include "table/ColumnKinds.h"
@@ -13,7 +14,6 @@
 #include <QIODevice>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSize>
 
 #include <algorithm>
@@ -834,18 +834,12 @@ bool XlsxExport::save(const ResultsTable& grid, const QString& fileName, UserPor
     port.warning(u"The data table is empty"_s);
     return false;
   }
-  QSaveFile file(fileName);
   XlsxReport report;
-  bool ok = file.open(QIODevice::WriteOnly) && write(grid, &file, {}, &report);
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
+  if (!saveThroughTemporary(fileName, port, [&](QIODevice* file) { return write(grid, file, {}, &report); }))
     return false;
-  }
   const QStringList said = notes(report, fileName);
   if (!said.isEmpty()) port.warning(said.join(u"\n"_s));
-  return ok;
+  return true;
 }
 
 }  // namespace tessaly

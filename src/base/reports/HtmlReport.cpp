@@ -1,4 +1,5 @@
 #include "reports/HtmlReport.h"
+#include "files/SaveFile.h"
 
 #include "core/PinterestRequests.h"
 #include "core/UserPort.h"
@@ -12,7 +13,6 @@
 #include <QIODevice>
 
 #include <functional>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tessaly {
@@ -436,14 +436,7 @@ bool HtmlReport::save(const ResultsTable& grid, ReportKind kind, const QString& 
     return false;
   }
   if (kind == ReportKind::Feed && !hasFeed(grid.name())) return false;
-  QSaveFile file(fileName);
-  bool ok = file.open(QIODevice::WriteOnly) && write(grid, kind, &file, options);
-  ok = ok && file.commit();
-  if (!ok) {
-    file.cancelWriting();
-    port.error(u"Could not write the file "_s + fileName + u"\n"_s + file.errorString());
-  }
-  return ok;
+  return saveThroughTemporary(fileName, port, [&](QIODevice* file) { return write(grid, kind, file, options); });
 }
 
 }  // namespace tessaly
