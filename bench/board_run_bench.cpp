@@ -47,7 +47,7 @@ void BM_BoardDetailRun(benchmark::State& state) {
       links << QStringLiteral("https://www.pinterest.com/") + b.owner + QLatin1Char('/') + b.slug + QLatin1Char('/');
     QElapsedTimer clock;
     clock.start();
-    if (bench.boards().search.ImportBoardLinks(grid, links, 25, threads) != BoardSearch::Outcome::RunStarted) {
+    if (bench.boards().search.ImportBoardLinks(grid, links, 25, threads) != RunStart::Running) {
       state.SkipWithError("the run did not start");
       return;
     }

@@ -41,7 +41,7 @@ void BM_KeywordRunTwoCharacters(benchmark::State& state) {
     run.numThreads = threads;
     QElapsedTimer clock;
     clock.start();
-    if (bench.keywords().generator.KeywordsSearchBtnClick(grid, run) != KeywordGenerator::Outcome::Finished) {
+    if (bench.keywords().generator.KeywordsSearchBtnClick(grid, run) != RunStart::Ended) {
       state.SkipWithError("the run did not finish");
       return;
     }

@@ -21,7 +21,7 @@ int AnnotationsKeywordsCommand::run(const Context& c) const {
   Workbench bench(port, c.globals.workbench());
   ResultsTable& grid = bench.freshTable(u"AnnotationGrid"_s);
   const auto outcome = bench.annotations().collectors.TopicsKeywordsExtractBtnClick(grid, memo, bench.numThreads());
-  if (outcome == Annotations::Outcome::Refused || outcome == Annotations::Outcome::Failed) return 1;
+  if (outcome == RunStart::Refused || outcome == RunStart::Failed) return 1;
   return finishAnnotations(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -23,7 +23,7 @@ int AnnotationsSearchCommand::run(const Context& c) const {
   ResultsTable& grid = bench.freshTable(u"AnnotationGrid"_s);
   const auto outcome = bench.annotations().collectors.TopicSearchBtnClick(
       grid, c.args.argument(u"PHRASE"_s), c.args.value(u"--scope"_s), c.args.integer(u"--total"_s), bench.numThreads());
-  if (outcome == Annotations::Outcome::Refused || outcome == Annotations::Outcome::Failed) return 1;
+  if (outcome == RunStart::Refused || outcome == RunStart::Failed) return 1;
   return finishAnnotations(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -31,11 +31,11 @@ int BoardsLinksCommand::run(const Context& c) const {
   // The list is the user's own: every line is read as the import run reads typed links, and what
   // it could not use is counted.
   BoardSearch& search = bench.boards().search;
-  const BoardSearch::Outcome outcome = search.ImportBoardLinks(grid, lines, 25, bench.numThreads());
+  const RunStart outcome = search.ImportBoardLinks(grid, lines, 25, bench.numThreads());
   if (search.linesSkipped() > 0)
     c.err << search.linesSkipped() << " of " << lines.size() << " lines skipped: not a board link, or a repeat"
           << Qt::endl;
-  if (outcome != BoardSearch::Outcome::RunStarted) return 1;
+  if (outcome != RunStart::Running) return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -22,7 +22,7 @@ int BoardsSearchCommand::run(const Context& c) const {
   options.phrase = c.args.argument(u"PHRASE"_s);
   options.total = c.args.integer(u"--total"_s);
   options.numThreads = bench.numThreads();
-  if (bench.boards().search.BoardsSearchBtnClickThreads(grid, options) != BoardSearch::Outcome::RunStarted) return 1;
+  if (bench.boards().search.BoardsSearchBtnClickThreads(grid, options) != RunStart::Running) return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

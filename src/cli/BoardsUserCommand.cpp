@@ -42,7 +42,7 @@ int BoardsUserCommand::run(const Context& c) const {
       analyze.GoBtnClick(total.compare(u"all"_s, Qt::CaseInsensitive) == 0 ? u"All"_s : total);
   if (!analyze.doExtract) return 1;
   if (bench.boards().search.ImportBoardLinks(grid, addresses, 25, bench.numThreads()) !=
-      BoardSearch::Outcome::RunStarted)
+      RunStart::Running)
     return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }

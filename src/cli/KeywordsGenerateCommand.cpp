@@ -27,8 +27,8 @@ int KeywordsGenerateCommand::run(const Context& c) const {
   options.range = SearchRange(c.args.value(u"--range"_s).toInt());
   options.numThreads = bench.numThreads();
   KeywordGenerator& generator = bench.keywords().generator;
-  const KeywordGenerator::Outcome outcome = generator.KeywordsSearchBtnClick(grid, options);
-  if (outcome == KeywordGenerator::Outcome::EmptySeed) return 1;
+  const RunStart outcome = generator.KeywordsSearchBtnClick(grid, options);
+  if (outcome == RunStart::Refused) return 1;
   const KeywordRunSummary& summary = generator.lastSummary();
   int status = 1;
   if (summary.added > 0) {

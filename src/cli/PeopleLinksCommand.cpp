@@ -42,7 +42,7 @@ int PeopleLinksCommand::run(const Context& c) const {
   ResultsTable& grid = bench.freshTable(u"UserGrid"_s);
   PeopleSearch::Options options;
   options.numThreads = bench.numThreads();
-  if (bench.people().search.ImportUsers(grid, load.added, options) != PeopleSearch::Outcome::RunStarted) return 1;
+  if (bench.people().search.ImportUsers(grid, load.added, options) != RunStart::Running) return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -22,7 +22,7 @@ int PeopleSearchCommand::run(const Context& c) const {
   options.phrase = c.args.argument(u"PHRASE"_s);
   options.total = c.args.integer(u"--total"_s);
   options.numThreads = bench.numThreads();
-  if (bench.people().search.SearchPeopleBtnClickThreads(grid, options) != PeopleSearch::Outcome::RunStarted) return 1;
+  if (bench.people().search.SearchPeopleBtnClickThreads(grid, options) != RunStart::Running) return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -62,7 +62,7 @@ int PinsBoardCommand::run(const Context& c) const {
   const QStringList addresses = analyze.GoBtnClick(QString::number(analyze.totalPins));
   if (!analyze.doExtract) return 1;
   if (bench.pins().links.ManualAnalyzeBtnClickThreads(grid, addresses.join(QLatin1Char('\n')), 25,
-                                                      bench.numThreads()) != PinLinks::Outcome::RunStarted)
+                                                      bench.numThreads()) != RunStart::Running)
     return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }

@@ -33,12 +33,12 @@ int PinsCategoryCommand::run(const Context& c) const {
   options.total = c.args.integer(u"--total"_s);
   options.numThreads = bench.numThreads();
   switch (bench.pins().categories.CategorySearchBtnClickThreads(grid, options)) {
-    case CategorySearch::Outcome::RunStarted:
+    case RunStart::Running:
       return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
-    case CategorySearch::Outcome::NoRows:
-      c.err << "tessaly-cli: no pins were found" << Qt::endl;
+    case RunStart::Ended:
+      if (bench.pins().categories.rowsAdded() == 0) c.err << "tessaly-cli: no pins were found" << Qt::endl;
       return 1;
-    case CategorySearch::Outcome::Stopped:
+    case RunStart::Stopped:
       // The window ends a refused page silently; a script needs to know why nothing came.
       c.err << "tessaly-cli: a category page was not found; the search ended without details" << Qt::endl;
       return 1;

@@ -25,7 +25,7 @@ int PinsLinksCommand::run(const Context& c) const {
   Workbench bench(port, c.globals.workbench());
   ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
   if (bench.pins().links.ManualAnalyzeBtnClickThreads(grid, memo, 25, bench.numThreads()) !=
-      PinLinks::Outcome::RunStarted)
+      RunStart::Running)
     return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }

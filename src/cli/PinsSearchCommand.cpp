@@ -25,7 +25,7 @@ int PinsSearchCommand::run(const Context& c) const {
   options.scope = c.args.value(u"--scope"_s);
   options.total = c.args.integer(u"--total"_s);
   options.numThreads = bench.numThreads();
-  if (bench.pins().search.SearchBtnClickThreads(grid, options) != PinSearch::Outcome::RunStarted) return 1;
+  if (bench.pins().search.SearchBtnClickThreads(grid, options) != RunStart::Running) return 1;
   return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
 }
 

@@ -68,7 +68,7 @@ int importRun(const Context& c, bool related) {
   TrendsClient& client = bench.trends().client;
   const auto outcome = related ? client.GetTrendsDataRelated(grid, lines, countryIndex(c))
                                : client.GetTrendsDataKeywords(grid, lines, countryIndex(c));
-  if (outcome == TrendsClient::Outcome::EmptyInput) return 1;
+  if (outcome == RunStart::Refused) return 1;
   return finish(bench, grid, c);
 }
 
@@ -84,7 +84,7 @@ int TrendsGenerateCommand::run(const Context& c) const {
   Workbench bench(port, c.globals.workbench());
   ResultsTable& grid = bench.freshTable(u"TrendGrid"_s);
   const auto outcome = bench.trends().client.TrendsBtnClick(grid, c.args.argument(u"SEED"_s), countryIndex(c));
-  if (outcome == TrendsClient::Outcome::EmptyInput) return 1;
+  if (outcome == RunStart::Refused) return 1;
   return finish(bench, grid, c);
 }
 

@@ -222,7 +222,7 @@ void Annotations::begin() {
   engine_.ControlsState(QStringLiteral("disable"));
 }
 
-Annotations::Outcome Annotations::finishIdle(Outcome outcome) {
+RunStart Annotations::finishIdle(RunStart outcome) {
   if (passes_ == 0) {
     engine_.endWithoutRun();
     port_.status(2, QStringLiteral("Done"));
@@ -246,11 +246,11 @@ void Annotations::passEnded() {
   if (passesBeforeExtra_ >= 0 && passes_ > passesBeforeExtra_)
     port_.status(3, QStringLiteral("Extra pass for zero search volumes: ") + engine_.lastSummary().text());
   passesBeforeExtra_ = -1;
-  finishIdle(Outcome::Done);
+  finishIdle(RunStart::Ended);
 }
 
-Annotations::Outcome Annotations::handOver(ResultsTable& grid, int numThreads) {
-  if (rowsAdded_ == 0) return finishIdle(Outcome::Done);
+RunStart Annotations::handOver(ResultsTable& grid, int numThreads) {
+  if (rowsAdded_ == 0) return finishIdle(RunStart::Ended);
   state_.doExtraAnnotationExtract = true;
   return TopicSearchMoreData(grid, QStringLiteral("EXTRA"), numThreads);
 }
@@ -310,12 +310,12 @@ bool Annotations::walkPins(PinWalk& walk, const QStringList& pinIds,
   return true;
 }
 
-Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const QString& phrase,
+RunStart Annotations::TopicSearchBtnClick(ResultsTable& grid, const QString& phrase,
                                                       const QString& scope, int total, int numThreads) {
   const QString query = phrase.trimmed();
   if (query.isEmpty()) {
     port_.warning(QStringLiteral("Enter a search phrase"));
-    return Outcome::Refused;
+    return RunStart::Refused;
   }
   const QString where = scope == QLatin1String("videos") ? QStringLiteral("videos") : QStringLiteral("pins");
   begin();
@@ -347,7 +347,7 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
     return rowsAdded_ < total;
   };
   while (rowsAdded_ < total) {
-    if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
     // Each page may mean hundreds of pin and interest requests: say where the search is.
     port_.status(2, QStringLiteral("Processing: ") + QString::number(rowsAdded_) + QStringLiteral(" of ") +
                         QString::number(total) + QStringLiteral(" annotations, page ") + QString::number(++page) +
@@ -358,14 +358,14 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
       port_.warning(QStringLiteral("No results were found. Try a different search phrase"));
       break;
     }
-    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    if (fetched.error == FetchError::Aborted || run_.myabort == 1) return finishIdle(RunStart::Stopped);
     if (!fetched.ok()) {
-      if (failures.failed(fetched)) return rowsAdded_ > 0 ? handOver(grid, numThreads) : finishIdle(Outcome::Failed);
+      if (failures.failed(fetched)) return rowsAdded_ > 0 ? handOver(grid, numThreads) : finishIdle(RunStart::Failed);
       continue;
     }
     const ParsedAnswer parsed(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
     if (!parsed.node(QStringLiteral("resource_response")).isObject()) {
-      if (failures.unreadable()) return rowsAdded_ > 0 ? handOver(grid, numThreads) : finishIdle(Outcome::Failed);
+      if (failures.unreadable()) return rowsAdded_ > 0 ? handOver(grid, numThreads) : finishIdle(RunStart::Failed);
       continue;
     }
     failures.succeeded();
@@ -378,7 +378,7 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
     }
     const int before = rowsAdded_;
     walkPins(walk, ids, onInterest);
-    if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
     // Three pages in a row that fail or bring no new annotation end the search rather than
     // asking forever.
     const bool idle = failures.brought(rowsAdded_ - before);
@@ -392,7 +392,7 @@ Annotations::Outcome Annotations::TopicSearchBtnClick(ResultsTable& grid, const 
   return handOver(grid, numThreads);
 }
 
-Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& grid, const QString& memoText,
+RunStart Annotations::TopicExtractFromPinsBtnClick(ResultsTable& grid, const QString& memoText,
                                                                int numThreads) {
   QStringList ids;
   QSet<QString> seen;
@@ -402,13 +402,13 @@ Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& gri
   // Short links are followed only once the run is on, so "Stop" reaches them.
   if (lines.isEmpty()) {
     port_.warning(QStringLiteral("There are no pin links provided. Enter one pin link per line."));
-    return Outcome::Refused;
+    return RunStart::Refused;
   }
   begin();
   grid_ = &grid;
   numThreads_ = numThreads;
   for (QString line : lines) {
-    if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
     if (IsShortLink(line, shortlinkPrefix_)) {
       const ShortLinkAnswer followed = ResolveShortLink(line, fetcher_);
       if (!followed.ok) continue;  // a link that leads nowhere names no pin
@@ -421,7 +421,7 @@ Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& gri
   }
   if (ids.isEmpty()) {
     port_.warning(QStringLiteral("There are no pin links provided. Enter one pin link per line."));
-    return finishIdle(Outcome::Refused);
+    return finishIdle(RunStart::Refused);
   }
   const int n = int(ids.size());
   port_.progress(n, 0);
@@ -449,18 +449,18 @@ Annotations::Outcome Annotations::TopicExtractFromPinsBtnClick(ResultsTable& gri
         return true;
       },
       onPin);
-  if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+  if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
   port_.progress(n, n);
   port_.status(2, QStringLiteral("Done"));
   return handOver(grid, numThreads);
 }
 
-Annotations::Outcome Annotations::TopicsKeywordsExtractBtnClick(ResultsTable& grid, const QString& memoText,
+RunStart Annotations::TopicsKeywordsExtractBtnClick(ResultsTable& grid, const QString& memoText,
                                                                 int numThreads) {
   const QStringList lines = MemoLines(memoText);
   if (MyTrim(memoText).isEmpty()) {
     port_.information(QStringLiteral("Enter at least one keyword"));
-    return Outcome::Refused;
+    return RunStart::Refused;
   }
   begin();
   grid_ = &grid;
@@ -479,25 +479,25 @@ Annotations::Outcome Annotations::TopicsKeywordsExtractBtnClick(ResultsTable& gr
   grid.endUpdate();
   if (rowsAdded_ == 0) {
     port_.information(QStringLiteral("All keywords are already in the data grid."));
-    return finishIdle(Outcome::Refused);
+    return finishIdle(RunStart::Refused);
   }
   state_.doExtraAnnotationExtract = true;
   return TopicSearchMoreData(grid, QStringLiteral("NOT-EXTRACTED"), numThreads);
 }
 
-Annotations::Outcome Annotations::GetRelatedTopicsBtnClick(ResultsTable& grid, int numThreads) {
+RunStart Annotations::GetRelatedTopicsBtnClick(ResultsTable& grid, int numThreads) {
   return related(grid, numThreads, false);
 }
 
-Annotations::Outcome Annotations::GetAdditionsTopicsBtnClick(ResultsTable& grid, int numThreads) {
+RunStart Annotations::GetAdditionsTopicsBtnClick(ResultsTable& grid, int numThreads) {
   return related(grid, numThreads, true);
 }
 
-Annotations::Outcome Annotations::related(ResultsTable& grid, int numThreads, bool additions) {
+RunStart Annotations::related(ResultsTable& grid, int numThreads, bool additions) {
   if (isGridEmpty(grid)) {
     port_.warning(QStringLiteral("No data in the data grid. You must first generate a list of annotations before "
                                  "extracting related videos."));
-    return Outcome::Refused;
+    return RunStart::Refused;
   }
   QList<int> ticked;
   for (int r = 1; r < grid.rowCount(); ++r)
@@ -505,7 +505,7 @@ Annotations::Outcome Annotations::related(ResultsTable& grid, int numThreads, bo
   if (ticked.isEmpty()) {
     port_.warning(QStringLiteral("No rows are selected. You must click the checkboxes in the first colum for the "
                                  "annotations you want to extract related annotations for."));
-    return Outcome::Refused;
+    return RunStart::Refused;
   }
   begin();
   grid_ = &grid;
@@ -524,7 +524,7 @@ Annotations::Outcome Annotations::related(ResultsTable& grid, int numThreads, bo
   const qint64 timeStamp = PinterestTimeStamp();
   int k = 0;
   for (int row : ticked) {
-    if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+    if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
     port_.status(3, QStringLiteral("Extracting related annotations: ") + QString::number(++k) +
                         QStringLiteral(" of ") + QString::number(total));
     const QString name = annCol > 0 ? grid.cell(annCol, row).trimmed() : QString();
@@ -555,11 +555,11 @@ Annotations::Outcome Annotations::related(ResultsTable& grid, int numThreads, bo
     port_.progress(total, k);
     port_.processEvents();
   }
-  if (run_.myabort == 1) return finishIdle(Outcome::Stopped);
+  if (run_.myabort == 1) return finishIdle(RunStart::Stopped);
   if (rowsAdded_ == 0) {
     port_.information(additions ? QStringLiteral("No additional attached words were found for the selected annotations.")
                                 : QStringLiteral("No related annotation keywords were found for the selected annotations."));
-    return finishIdle(Outcome::Refused);
+    return finishIdle(RunStart::Refused);
   }
   state_.doExtraAnnotationExtract = true;
   return TopicSearchMoreData(grid, QStringLiteral("NOT-EXTRACTED"), numThreads);
@@ -578,14 +578,14 @@ QList<int> Annotations::TopicRows(const ResultsTable& grid, const QString& dtype
   return ChooseRunRows(grid, dtype, highlighted);
 }
 
-Annotations::Outcome Annotations::TopicSearchMoreData(ResultsTable& grid, const QString& dtype, int numThreads,
+RunStart Annotations::TopicSearchMoreData(ResultsTable& grid, const QString& dtype, int numThreads,
                                                       const QList<QPoint>& highlighted) {
   busy_ = true;
   grid_ = &grid;
   numThreads_ = numThreads;
   if (!engine_.checkGridHasData(grid)) {
     state_.doExtraAnnotationExtract = false;
-    return finishIdle(Outcome::Refused);
+    return finishIdle(RunStart::Refused);
   }
   const int annCol = ColExists(grid, kAnnotation);
   const int idCol = ColExists(grid, kId);
@@ -598,14 +598,14 @@ Annotations::Outcome Annotations::TopicSearchMoreData(ResultsTable& grid, const 
   }
   if (entries.isEmpty() && dtype == QLatin1String("EXTRA")) {
     passEnded();
-    return busy_ ? Outcome::RunStarted : Outcome::Done;
+    return busy_ ? RunStart::Running : RunStart::Ended;
   }
   if (!engine_.startRun(grid, QStringLiteral("TOPICS"), entries, numThreads, QStringLiteral("No rows found in the data grid."))) {
     state_.doExtraAnnotationExtract = false;
-    return finishIdle(Outcome::Refused);
+    return finishIdle(RunStart::Refused);
   }
   ++passes_;
-  return Outcome::RunStarted;
+  return RunStart::Running;
 }
 
 }  // namespace tessaly

@@ -3,6 +3,7 @@
 // links, keyword phrases, the related and "additional" annotations of ticked rows), the detail
 // run that fills rows from their interest pages, and the one extra pass after it for rows whose
 // search volume came back as zero. Shared by the window and the CLI; talks only through UserPort.
+#include "engine/RunStart.h"
 #include "collectors/FetchAhead.h"
 #include "engine/RunKind.h"
 
@@ -36,14 +37,6 @@ using AnnotationCells = QList<QPair<QString, QString>>;
 
 class Annotations {
 public:
-  enum class Outcome {
-    Refused,     // a message said why nothing started (empty input, no rows, nothing found)
-    Stopped,     // "Stop" during a collector; rows added so far stay
-    Failed,      // pages could not be fetched or read; the port was told what failed
-    RunStarted,  // the detail run (or its extra pass) is on; idle() turns true when it ends
-    Done,        // ended without a run
-  };
-
   // All must outlive the object.
   // `hosts` gives the site root, the short-link prefix and the network options of requests sent ahead.
   Annotations(RunState& run, ToolState& state, const Hosts& hosts, const HttpFetcher& fetcher, RunEngine& engine,
@@ -58,15 +51,15 @@ public:
 
   // The collectors. `numThreads` is how many requests may be out at once (1: one after another)
   // and the workers of the detail run.
-  Outcome TopicSearchBtnClick(ResultsTable& grid, const QString& phrase, const QString& scope, int total,
+  RunStart TopicSearchBtnClick(ResultsTable& grid, const QString& phrase, const QString& scope, int total,
                               int numThreads);
-  Outcome TopicExtractFromPinsBtnClick(ResultsTable& grid, const QString& memoText, int numThreads);
-  Outcome TopicsKeywordsExtractBtnClick(ResultsTable& grid, const QString& memoText, int numThreads);
-  Outcome GetRelatedTopicsBtnClick(ResultsTable& grid, int numThreads);
-  Outcome GetAdditionsTopicsBtnClick(ResultsTable& grid, int numThreads);
+  RunStart TopicExtractFromPinsBtnClick(ResultsTable& grid, const QString& memoText, int numThreads);
+  RunStart TopicsKeywordsExtractBtnClick(ResultsTable& grid, const QString& memoText, int numThreads);
+  RunStart GetRelatedTopicsBtnClick(ResultsTable& grid, int numThreads);
+  RunStart GetAdditionsTopicsBtnClick(ResultsTable& grid, int numThreads);
   // Phase two: queues the interest request of every row `dtype` chooses ("NOT-EXTRACTED",
   // "SELECTED", "HIGHLIGHTED", "ZERO", "EXTRA", anything else every row) and starts the run.
-  Outcome TopicSearchMoreData(ResultsTable& grid, const QString& dtype, int numThreads,
+  RunStart TopicSearchMoreData(ResultsTable& grid, const QString& dtype, int numThreads,
                               const QList<QPoint>& highlighted = {});
 
   // The interest answer's cells for a row named `fallbackName` when the answer names none.
@@ -102,15 +95,15 @@ public:
 
 private:
   struct PinWalk;
-  Outcome related(ResultsTable& grid, int numThreads, bool additions);
+  RunStart related(ResultsTable& grid, int numThreads, bool additions);
   // Walks pins in order, each pin's annotations in order, handing each interest answer to
   // `onInterest`; the answers come from requests sent ahead. False when `onInterest` said stop.
   bool walkPins(PinWalk& walk, const QStringList& pinIds,
                 const std::function<bool(const PinAnnotation&, const QString& interestAnswer)>& onInterest,
                 const std::function<void(int pinIndex, int annotations)>& onPin = {});
-  Outcome handOver(ResultsTable& grid, int numThreads);
+  RunStart handOver(ResultsTable& grid, int numThreads);
   void begin();
-  Outcome finishIdle(Outcome outcome);
+  RunStart finishIdle(RunStart outcome);
   void passEnded();
 
   RunState& run_;

@@ -63,16 +63,16 @@ int BoardSearch::addBoardRow(ResultsTable& grid, const QString& pinterestRoot, c
 
 BoardLinkParts BoardSearch::importParts(const QString& link) const { return BoardFromLine(link, root_); }
 
-BoardSearch::Outcome BoardSearch::endSearch(Outcome outcome) {
+RunStart BoardSearch::endSearch(RunStart outcome) {
   engine_.endWithoutRun();
   return outcome;
 }
 
-BoardSearch::Outcome BoardSearch::BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options) {
+RunStart BoardSearch::BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options) {
   rowsAdded_ = 0;
   pagesFetched_ = 0;
   const QString phrase = options.phrase.trimmed();
-  if (!SearchPages::start(phrase, run_, engine_, port_)) return Outcome::EmptyPhrase;
+  if (!SearchPages::start(phrase, run_, engine_, port_)) return RunStart::Refused;
   const qint64 timeStamp = PinterestTimeStamp();
 
   QSet<QString> seen;
@@ -100,12 +100,12 @@ BoardSearch::Outcome BoardSearch::BoardsSearchBtnClickThreads(ResultsTable& Boar
   const SearchPages::End end = pages.run(BoardGrid, request);
   rowsAdded_ = pages.rows();
   pagesFetched_ = pages.pagesFetched();
-  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
-  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
-                                                                                             : Outcome::NoRun;
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<RunStart>(end));
+  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? RunStart::Running
+                                                                                             : RunStart::Ended;
 }
 
-BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines,
+RunStart BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines,
                                                    int rowHeight, int numThreads) {
   rowsAdded_ = 0;
   linesSkipped_ = 0;
@@ -121,7 +121,7 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
     if (run_.myabort == 1) {
       BoardGrid.endUpdate();
       port_.status(2, QStringLiteral("Done"));
-      return endSearch(Outcome::Stopped);
+      return endSearch(RunStart::Stopped);
     }
     port_.status(2, QStringLiteral("Processing board ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(total));
@@ -156,11 +156,11 @@ BoardSearch::Outcome BoardSearch::ImportBoardLinks(ResultsTable& BoardGrid, cons
     port_.warning(QStringLiteral("No valid Pinterest Board links were found. All links must be the correct format. "
                                  "Example: ") +
                   root_ + QStringLiteral("/username/board-name/"));
-    return endSearch(Outcome::NoLinks);
+    return endSearch(RunStart::Refused);
   }
   if (!refusedLines_.isEmpty()) port_.warning(SkippedLinesNote(refusedLines_, QStringLiteral("board")));
-  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? Outcome::RunStarted
-                                                                                     : Outcome::NoRun;
+  return BoardSearchMoreData(BoardGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? RunStart::Running
+                                                                                     : RunStart::Ended;
 }
 
 bool BoardSearch::BoardSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,

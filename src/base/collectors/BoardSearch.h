@@ -2,6 +2,7 @@
 // The board collectors of the Boards tab: the board search by phrase (paged by bookmark on the
 // main thread) and the board-link list import, both adding one row per new board and then starting
 // the detail run (BoardSearchMoreData). Shared by the window and the CLI.
+#include "engine/RunStart.h"
 #include "collectors/BoardLinks.h"
 
 #include <QList>
@@ -32,26 +33,17 @@ public:
     int rowHeight = 25;   // the picture-size slider
     int numThreads = 5;   // workers of the detail run
   };
-  enum class Outcome {
-    EmptyPhrase,  // "Enter a search phrase"
-    NoLinks,      // the import had no board link to add
-    NotFound,     // a page answered 404: "No results were found"
-    Stopped,      // "Stop" during the search or the import
-    NoRun,        // the detail run did not start (nothing to queue, or the grid is empty)
-    RunStarted,   // the detail run is on; the engine's runFinished signal ends it
-    Failed,       // pages could not be fetched or read; the port was told what failed
-  };
 
   // All must outlive the object. `pinterestRoot` is the site root of requests and links.
   BoardSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
               const QString& pinterestRoot);
 
   // BoardsSearchBtnClickThreads: the search, then the detail run of its rows.
-  Outcome BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options);
+  RunStart BoardsSearchBtnClickThreads(ResultsTable& BoardGrid, const Options& options);
   // The import run (BoardsImportBtnClick after "Go"): one row per new board of `memoLines`, then
   // the detail run. Blank lines, repeats of a board and lines naming no board add no row; the
   // last are named in a warning before the run starts.
-  Outcome ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines, int rowHeight, int numThreads);
+  RunStart ImportBoardLinks(ResultsTable& BoardGrid, const QStringList& memoLines, int rowHeight, int numThreads);
   // BoardSearchMoreData: queues the detail request of every row `dtype` chooses and starts the run.
   bool BoardSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
                            const QList<QPoint>& highlighted = {});
@@ -75,7 +67,7 @@ public:
   BoardLinkParts importParts(const QString& link) const;
 
 private:
-  Outcome endSearch(Outcome outcome);
+  RunStart endSearch(RunStart outcome);
 
   RunState& run_;
   const HttpFetcher& fetcher_;

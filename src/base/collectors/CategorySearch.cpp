@@ -45,17 +45,17 @@ QString CategorySearch::CategoryKeyFor(const QString& keyOrName) {
 
 int CategorySearch::pageBudget(int target) { return PinSearch::pageBudget(target, pageSize); }
 
-CategorySearch::Outcome CategorySearch::endSearch(Outcome outcome) {
+RunStart CategorySearch::endSearch(RunStart outcome) {
   engine_.endWithoutRun();
   return outcome;
 }
 
-CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTable& PinGrid,
+RunStart CategorySearch::CategorySearchBtnClickThreads(ResultsTable& PinGrid,
                                                                       const Options& options) {
   rowsAdded_ = 0;
   if (options.categories.isEmpty()) {
     port_.warning(QStringLiteral("You must select at least one category checkbox"));
-    return Outcome::NoCategory;
+    return RunStart::Refused;
   }
   engine_.ControlsState(QStringLiteral("disable"));
   run_.myabort = 0;
@@ -78,9 +78,9 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
     port_.progress(target, 0);
 
     for (int page = 0; page < pages && count < target; ++page) {
-      if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+      if (run_.myabort == 1) return endSearch(RunStart::Stopped);
       port_.processEvents();
-      if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+      if (run_.myabort == 1) return endSearch(RunStart::Stopped);
       if (page > 0)
         port_.status(2, QStringLiteral("Category: ") + QString::number(c + 1) + QStringLiteral(" of ") +
                             QString::number(categoryCount) + QStringLiteral(", Pin: ") + QString::number(count) +
@@ -93,21 +93,21 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
         run_.myabort = 1;  // a category that is not there ends the search quietly, as before
         break;
       }
-      if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(Outcome::Stopped);
+      if (fetched.error == FetchError::Aborted || run_.myabort == 1) return endSearch(RunStart::Stopped);
       if (!fetched.ok()) {
-        if (failures.failed(fetched)) return endSearch(Outcome::Failed);
+        if (failures.failed(fetched)) return endSearch(RunStart::Failed);
         continue;
       }
       const ParsedAnswer answer(HttpFetcher::decodeBody(fetched.body, fetched.contentType));
       if (!answer.node(QStringLiteral("resource_response")).isObject()) {
-        if (failures.unreadable()) return endSearch(Outcome::Failed);
+        if (failures.unreadable()) return endSearch(RunStart::Failed);
         continue;
       }
       failures.succeeded();
       const int before = count;
       bookmark = answer.value(QStringLiteral("resource_response|bookmark"));
       for (const ParsedAnswer& item : answer.items(QStringLiteral("resource_response|data"))) {
-        if (run_.myabort == 1) return endSearch(Outcome::Stopped);
+        if (run_.myabort == 1) return endSearch(RunStart::Stopped);
         port_.status(2, QStringLiteral("Category: ") + QString::number(c + 1) + QStringLiteral(" of ") +
                             QString::number(categoryCount) + QStringLiteral(", Pin: ") +
                             QString::number(count) + QStringLiteral(" of ") + QString::number(target));
@@ -128,12 +128,12 @@ CategorySearch::Outcome CategorySearch::CategorySearchBtnClickThreads(ResultsTab
     }
   }
   // A 404 on the very last page is noticed here, as at any other check.
-  if (run_.myabort == 1) return endSearch(Outcome::Stopped);
-  if (failures.endedOnFailure()) return endSearch(Outcome::Failed);
-  if (rowsAdded_ == 0) return endSearch(Outcome::NoRows);
+  if (run_.myabort == 1) return endSearch(RunStart::Stopped);
+  if (failures.endedOnFailure()) return endSearch(RunStart::Failed);
+  if (rowsAdded_ == 0) return endSearch(RunStart::Ended);
   return pins_.PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads)
-             ? Outcome::RunStarted
-             : Outcome::NoRun;
+             ? RunStart::Running
+             : RunStart::Ended;
 }
 
 }  // namespace tessaly

@@ -1,6 +1,7 @@
 #pragma once
 // The category search: reads the feed of each ticked pin category page by page, adds one pin row
 // per new pin (a pin in two categories is listed once) and starts the pin detail run.
+#include "engine/RunStart.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,21 +29,14 @@ public:
     int rowHeight = 25;      // the picture-size slider
     int numThreads = 5;      // workers of the detail run
   };
-  enum class Outcome {
-    NoCategory,  // "You must select at least one category checkbox"
-    Stopped,     // "Stop", or a page answered 404: no detail run, no message
-    NoRows,      // no new pin: ends quietly
-    NoRun,       // rows were added but the detail run did not start
-    RunStarted,  // the detail run is on; the engine's runFinished signal ends it
-    Failed,      // pages could not be fetched or read; the port was told what failed
-  };
 
   // All must outlive the search. Rows are made and the detail run started by `pins`.
   CategorySearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
                  PinSearch& pins, const QString& pinterestRoot);
 
   // CategorySearchBtnClickThreads: the search over every given category, then the detail run.
-  Outcome CategorySearchBtnClickThreads(ResultsTable& PinGrid, const Options& options);
+  // A category page that answers 404 ends the search quietly, as "Stop" does: Stopped.
+  RunStart CategorySearchBtnClickThreads(ResultsTable& PinGrid, const Options& options);
 
   // The category key of a key ("home_decor") or a display name ("Home Decor"), case ignored;
   // empty when the list has neither.
@@ -53,7 +47,7 @@ public:
   int rowsAdded() const { return rowsAdded_; }
 
 private:
-  Outcome endSearch(Outcome outcome);
+  RunStart endSearch(RunStart outcome);
 
   RunState& run_;
   const HttpFetcher& fetcher_;

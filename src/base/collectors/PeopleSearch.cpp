@@ -49,16 +49,16 @@ int PeopleSearch::addUserRow(ResultsTable& grid, int rowHeight, bool keepUserNam
                         keepUserName ? ColExists(grid, QStringLiteral("Username")) : -1});
 }
 
-PeopleSearch::Outcome PeopleSearch::endSearch(Outcome outcome) {
+RunStart PeopleSearch::endSearch(RunStart outcome) {
   engine_.endWithoutRun();
   return outcome;
 }
 
-PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options) {
+RunStart PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options) {
   rowsAdded_ = 0;
   pagesFetched_ = 0;
   const QString phrase = options.phrase.trimmed();
-  if (!SearchPages::start(phrase, run_, engine_, port_)) return Outcome::EmptyPhrase;
+  if (!SearchPages::start(phrase, run_, engine_, port_)) return RunStart::Refused;
   const qint64 timeStamp = PinterestTimeStamp();
 
   QSet<QString> seen;
@@ -82,13 +82,13 @@ PeopleSearch::Outcome PeopleSearch::SearchPeopleBtnClickThreads(ResultsTable& Us
   const SearchPages::End end = pages.run(UserGrid, request);
   rowsAdded_ = pages.rows();
   pagesFetched_ = pages.pagesFetched();
-  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<RunStart>(end));
   port_.status(2, QString());
-  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
-                                                                                          : Outcome::NoRun;
+  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? RunStart::Running
+                                                                                          : RunStart::Ended;
 }
 
-PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QStringList& lines,
+RunStart PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QStringList& lines,
                                                 const Options& options) {
   rowsAdded_ = 0;
   refusedLines_.clear();
@@ -122,11 +122,11 @@ PeopleSearch::Outcome PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QS
   if (run_.myabort == 1) {
     engine_.endWithoutRun();
     port_.status(2, QStringLiteral("Done"));
-    return Outcome::Stopped;
+    return RunStart::Stopped;
   }
   if (!refusedLines_.isEmpty()) port_.warning(SkippedLinesNote(refusedLines_, QStringLiteral("user")));
-  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
-                                                                                          : Outcome::NoRun;
+  return UserSearchMoreData(UserGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? RunStart::Running
+                                                                                          : RunStart::Ended;
 }
 
 bool PeopleSearch::UserSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,

@@ -2,6 +2,7 @@
 // The people collectors: the people search by phrase (paged by cursor on the main thread) and the
 // import of user links and names; both add one row per new account with its placeholders and then
 // start the profile run (UserSearchMoreData). Shared by the window and the CLI.
+#include "engine/RunStart.h"
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -23,24 +24,16 @@ public:
     int rowHeight = 25;   // the picture-size slider
     int numThreads = 5;   // workers of the profile run
   };
-  enum class Outcome {
-    EmptyPhrase,  // "Enter a search phrase" / nothing to import
-    NotFound,     // a page answered 404: "No results were found"
-    Stopped,      // "Stop" during the search or import
-    NoRun,        // the profile run did not start
-    RunStarted,   // the profile run is on; the engine's runFinished signal ends it
-    Failed,       // pages could not be fetched or read; the port was told what failed
-  };
 
   // All must outlive the object. `pinterestRoot` is the site root of requests and links.
   PeopleSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
                const QString& pinterestRoot);
 
   // SearchPeopleBtnClickThreads: the whole search, then the profile run.
-  Outcome SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options);
+  RunStart SearchPeopleBtnClickThreads(ResultsTable& UserGrid, const Options& options);
   // The import run after the dialog's "Go": one row per new user name of `lines` (case ignored),
   // then the profile run. `options.phrase` is not used.
-  Outcome ImportUsers(ResultsTable& UserGrid, const QStringList& lines, const Options& options);
+  RunStart ImportUsers(ResultsTable& UserGrid, const QStringList& lines, const Options& options);
   // The profile run starter: queues the request of every row `dtype` chooses (its name read from
   // the hidden row data) and starts the run. False when no run started.
   bool UserSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
@@ -58,7 +51,7 @@ public:
   int pagesFetched() const { return pagesFetched_; }
 
 private:
-  Outcome endSearch(Outcome outcome);
+  RunStart endSearch(RunStart outcome);
 
   RunState& run_;
   const HttpFetcher& fetcher_;

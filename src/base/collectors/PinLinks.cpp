@@ -100,13 +100,13 @@ PinLinks::PinLinks(RunState& run, RunEngine& engine, UserPort& port, PinSearch& 
     : run_(run), engine_(engine), port_(port), pins_(pins), root_(withoutTrailingSlash(pinterestRoot)),
       shortlinkPrefix_(shortlinkPrefix) {}
 
-PinLinks::Outcome PinLinks::ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, const QString& memoText,
+RunStart PinLinks::ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, const QString& memoText,
                                                          int rowHeight, int numThreads) {
   rowsAdded_ = 0;
   if (MyTrim(memoText).isEmpty()) {
     port_.warning(QStringLiteral("There are no pin links provided. Enter at least one pin link or use the "
                                  "Browser/Content tools to extract links."));
-    return Outcome::NoLinks;
+    return RunStart::Refused;
   }
   run_.myabort = 0;
   run_.isRunning = true;
@@ -128,10 +128,10 @@ PinLinks::Outcome PinLinks::ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, 
         engine_.endWithoutRun();
         if (followed.result.error == FetchError::Aborted) {
           port_.status(2, QStringLiteral("Done"));
-          return Outcome::Stopped;
+          return RunStart::Stopped;
         }
         port_.error(PageFailures::describe(followed.result, line));
-        return Outcome::ShortLinkFailed;
+        return RunStart::Failed;
       }
       line = followed.finalUrl;
     }
@@ -148,10 +148,10 @@ PinLinks::Outcome PinLinks::ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, 
   if (run_.myabort == 1) {
     engine_.endWithoutRun();
     port_.status(2, QStringLiteral("Done"));
-    return Outcome::Stopped;
+    return RunStart::Stopped;
   }
-  return pins_.PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? Outcome::RunStarted
-                                                                                      : Outcome::NoRun;
+  return pins_.PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), numThreads) ? RunStart::Running
+                                                                                      : RunStart::Ended;
 }
 
 }  // namespace tessaly

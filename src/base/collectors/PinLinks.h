@@ -2,6 +2,7 @@
 // Pin links in any text: finding pin, board and user links in pasted pages, reading a pin id out
 // of a typed line or address, following short pin links to the address they stand for, and the
 // "Analyze" run that turns a list of such lines into pin rows and starts their detail run.
+#include "engine/RunStart.h"
 #include "collectors/PinLinkExtraction.h"
 #include "core/HttpFetcher.h"
 
@@ -44,21 +45,13 @@ QString ManualTotalText(const QString& memoText);
 // The "Analyze" run of the pin list.
 class PinLinks {
 public:
-  enum class Outcome {
-    NoLinks,          // "There are no pin links provided. ..."
-    ShortLinkFailed,  // a short link could not be followed: the client's message, no detail run
-    Stopped,          // "Stop": "Done", no detail run
-    NoRun,            // the detail run did not start (no new row, nothing to queue)
-    RunStarted,       // the detail run is on; the engine's runFinished signal ends it
-  };
-
   // All must outlive the object. Rows are made and the detail run started by `pins`; links that
   // contain `shortlinkPrefix` are followed to their pin address first.
   PinLinks(RunState& run, RunEngine& engine, UserPort& port, PinSearch& pins, const QString& pinterestRoot,
            const QString& shortlinkPrefix);
 
   // ManualAnalyzeBtnClickThreads: one row per new pin id of the list, then the detail run.
-  Outcome ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, const QString& memoText, int rowHeight,
+  RunStart ManualAnalyzeBtnClickThreads(ResultsTable& PinGrid, const QString& memoText, int rowHeight,
                                        int numThreads);
 
   int rowsAdded() const { return rowsAdded_; }

@@ -44,15 +44,15 @@ int PinSearch::addPinRow(ResultsTable& grid, const QString& pinterestRoot, const
   return row;
 }
 
-PinSearch::Outcome PinSearch::endSearch(Outcome outcome) {
+RunStart PinSearch::endSearch(RunStart outcome) {
   engine_.endWithoutRun();
   return outcome;
 }
 
-PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options) {
+RunStart PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options) {
   rowsAdded_ = 0;
   const QString phrase = options.phrase.trimmed();
-  if (!SearchPages::start(phrase, run_, engine_, port_)) return Outcome::EmptyPhrase;
+  if (!SearchPages::start(phrase, run_, engine_, port_)) return RunStart::Refused;
   const QString scope = options.scope == QLatin1String("videos") ? QStringLiteral("videos") : QStringLiteral("pins");
   const qint64 timeStamp = PinterestTimeStamp();
 
@@ -73,9 +73,9 @@ PinSearch::Outcome PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const
   SearchPages pages(run_, fetcher_, port_);
   const SearchPages::End end = pages.run(PinGrid, request);
   rowsAdded_ = pages.rows();
-  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<Outcome>(end));
-  return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? Outcome::RunStarted
-                                                                                          : Outcome::NoRun;
+  if (end != SearchPages::End::Complete) return endSearch(searchOutcome<RunStart>(end));
+  return PinSearchMoreData(PinGrid, QStringLiteral("NOT-EXTRACTED"), options.numThreads) ? RunStart::Running
+                                                                                          : RunStart::Ended;
 }
 
 bool PinSearch::PinSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,

@@ -2,6 +2,7 @@
 // The pin search by phrase: pages through Pinterest's search on the main thread, adds one row per
 // new pin with its placeholders, then starts the detail run (PinSearchMoreData), which the
 // category search and the pasted-link analysis start the same way. Shared by the window and the CLI.
+#include "engine/RunStart.h"
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -23,21 +24,13 @@ public:
     int rowHeight = 25;                      // the picture-size slider
     int numThreads = 5;                      // workers of the detail run
   };
-  enum class Outcome {
-    EmptyPhrase,   // "Enter a search phrase"
-    NotFound,      // a page answered 404: "No results were found"
-    Stopped,       // "Stop" during the search
-    NoRun,         // the detail run did not start (nothing to queue, or the grid is empty)
-    RunStarted,    // the detail run is on; the engine's runFinished signal ends it
-    Failed,        // pages could not be fetched or read; the port was told what failed
-  };
 
   // All must outlive the search. `pinterestRoot` is the site root of requests and links.
   PinSearch(RunState& run, const HttpFetcher& fetcher, RunEngine& engine, UserPort& port,
             const QString& pinterestRoot);
 
   // SearchBtnClickThreads: the whole search, then the detail run.
-  Outcome SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options);
+  RunStart SearchBtnClickThreads(ResultsTable& PinGrid, const Options& options);
   // The pin run starter: queues the detail request of every row `dtype` chooses (its id read
   // from "Pin ID") and starts the run. False when no run started.
   bool PinSearchMoreData(ResultsTable& aGrid, const QString& dtype, int numThreads,
@@ -57,7 +50,7 @@ public:
   const HttpFetcher& fetcher() const { return fetcher_; }
 
 private:
-  Outcome endSearch(Outcome outcome);
+  RunStart endSearch(RunStart outcome);
 
   RunState& run_;
   const HttpFetcher& fetcher_;

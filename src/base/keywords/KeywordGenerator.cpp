@@ -63,21 +63,21 @@ int KeywordGenerator::addSuggestions(ResultsTable& grid, const QString& query, c
   return rank;
 }
 
-KeywordGenerator::Outcome KeywordGenerator::finish(Outcome outcome) {
-  summary_.stopped = outcome == Outcome::Stopped;
-  summary_.notFound = outcome == Outcome::NotFound;
+RunStart KeywordGenerator::finish(RunStart outcome) {
+  summary_.stopped = outcome == RunStart::Stopped;
+  summary_.notFound = outcome == RunStart::NotFound;
   engine_.endWithoutRun();
   port_.status(2, QStringLiteral("Done"));
   return outcome;
 }
 
-KeywordGenerator::Outcome KeywordGenerator::KeywordsSearchBtnClick(ResultsTable& KeywordGrid, const Options& options) {
+RunStart KeywordGenerator::KeywordsSearchBtnClick(ResultsTable& KeywordGrid, const Options& options) {
   summary_ = {};
   sent_ = 0;
   const QString text = TrimBlanks(options.seedText);
   if (text.isEmpty()) {
     ShowInfoMessage(port_, QStringLiteral("You must enter at least one seed keyword"));
-    return Outcome::EmptySeed;
+    return RunStart::Refused;
   }
   if (KeywordGrid.hasActiveFilter()) ClearFilters(KeywordGrid, rebuild_);
 
@@ -105,10 +105,10 @@ KeywordGenerator::Outcome KeywordGenerator::KeywordsSearchBtnClick(ResultsTable&
       },
       int(queries.size()), options.numThreads);
 
-  Outcome outcome = Outcome::Finished;
+  RunStart outcome = RunStart::Ended;
   for (int i = 0; i < queries.size(); ++i) {
     if (run_.myabort == 1) {
-      outcome = Outcome::Stopped;
+      outcome = RunStart::Stopped;
       break;
     }
     port_.status(2, statusText(queries.at(i), i, int(queries.size())));
@@ -119,7 +119,7 @@ KeywordGenerator::Outcome KeywordGenerator::KeywordsSearchBtnClick(ResultsTable&
       // As the blocking fetcher does: a 404 raises the stop flag, and the run ends here.
       run_.myabort = 1;
       port_.progress(int(queries.size()), i + 1);
-      outcome = Outcome::NotFound;
+      outcome = RunStart::NotFound;
       break;
     }
     if (answer.ok()) {

@@ -3,6 +3,7 @@
 // each new suggested phrase becomes a row of KeywordGrid. Answers are asked for ahead on the
 // worker pool but read strictly in query order, so the rows, ranks and duplicate decisions are
 // those of asking one query after another. Shared by the window and the CLI.
+#include "engine/RunStart.h"
 #include "core/AppSettings.h"
 #include "keywords/KeywordQueries.h"
 #include "table/FilterEngine.h"
@@ -37,12 +38,6 @@ public:
     SearchRange range = SearchRange::After;
     int numThreads = 1;  // answers asked for ahead; 1 asks one query after another
   };
-  enum class Outcome {
-    EmptySeed,  // "You must enter at least one seed keyword"
-    Finished,
-    Stopped,   // "Stop" at a query boundary
-    NotFound,  // a 404 ended the run
-  };
 
   // All must outlive the generator. `suffixes` is SearchExt; `rebuild` rebuilds a table from the
   // catalogue (used when the filters are cleared).
@@ -50,7 +45,7 @@ public:
                    const QStringList& suffixes, RebuildGrid rebuild);
 
   // KeywordsSearchBtnClick: the whole run, on the calling (main) thread.
-  Outcome KeywordsSearchBtnClick(ResultsTable& KeywordGrid, const Options& options);
+  RunStart KeywordsSearchBtnClick(ResultsTable& KeywordGrid, const Options& options);
   // KeywordsClearBtnClick: asks "Clear all data?"; on yes clears the filters and rebuilds the
   // table. False when the user said no.
   bool KeywordsClearBtnClick(ResultsTable& KeywordGrid);
@@ -69,7 +64,7 @@ public:
   int requestsSent() const { return sent_; }
 
 private:
-  Outcome finish(Outcome outcome);
+  RunStart finish(RunStart outcome);
 
   RunState& run_;
   const Hosts& hosts_;

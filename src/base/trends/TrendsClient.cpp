@@ -141,9 +141,9 @@ bool TrendsClient::begin(int progressMaximum) {
   return true;
 }
 
-TrendsClient::Outcome TrendsClient::finish(ResultsTable& grid, Outcome outcome) {
+RunStart TrendsClient::finish(ResultsTable& grid, RunStart outcome) {
   while (grid.isUpdating()) grid.endUpdate();
-  summary_.stopped = outcome == Outcome::Stopped && !ended_;
+  summary_.stopped = outcome == RunStart::Stopped && !ended_;
   engine_.endWithoutRun();
   port_.status(2, QStringLiteral("Done"));
   port_.status(3, QString());
@@ -151,22 +151,22 @@ TrendsClient::Outcome TrendsClient::finish(ResultsTable& grid, Outcome outcome) 
   return outcome;
 }
 
-TrendsClient::Outcome TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, const QString& seedText, int countryIndex) {
-  if (running_) return Outcome::Busy;
+RunStart TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, const QString& seedText, int countryIndex) {
+  if (running_) return RunStart::Refused;
   const QString phrase = TrimBlanks(seedText);
   if (phrase.isEmpty()) {
     summary_ = {};
     ShowWarningMessage(port_, QStringLiteral("Enter a search phrase"));
-    return Outcome::EmptyInput;
+    return RunStart::Refused;
   }
   const QString display = trendDisplayCode(trendCountryItem(countryIndex));
   const QString request = trendRequestCode(display);
   const QStringList queries = generateQueries(phrase.toLower(), suffixes_);
   const int n = int(queries.size());
-  if (!begin(n)) return Outcome::Busy;
+  if (!begin(n)) return RunStart::Refused;
 
   for (int i = 0; i < n; ++i) {
-    if (aborted()) return finish(TrendGrid, Outcome::Stopped);
+    if (aborted()) return finish(TrendGrid, RunStart::Stopped);
     const QString& query = queries.at(i);
     port_.status(2, QStringLiteral("Seed: \"") + query + QStringLiteral("\" ( ") + QString::number(i + 1) +
                         QStringLiteral(" of ") + QString::number(n) + QStringLiteral(" )"));
@@ -175,7 +175,7 @@ TrendsClient::Outcome TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, cons
     const QDateTime now = QDateTime::currentDateTime();
     TrendGrid.beginUpdate();
     for (const TrendTermCounts& entry : ReadTermCounts(text, true)) {
-      if (aborted()) return finish(TrendGrid, Outcome::Stopped);
+      if (aborted()) return finish(TrendGrid, RunStart::Stopped);
       const TrendSeries series = TrendSeries::withSynthesisedDates(trendCountsOf(entry.counts), now);
       if (addTrendRow(TrendGrid, entry.term, series, query, display)) ++summary_.added;
     }
@@ -183,21 +183,21 @@ TrendsClient::Outcome TrendsClient::TrendsBtnClick(ResultsTable& TrendGrid, cons
     port_.progress(n, i + 1);
     port_.processEvents();
   }
-  return finish(TrendGrid, aborted() ? Outcome::Stopped : Outcome::Finished);
+  return finish(TrendGrid, aborted() ? RunStart::Stopped : RunStart::Ended);
 }
 
-TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countryIndex) {
+RunStart TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countryIndex) {
   const QString display = trendDisplayCode(trendCountryItem(countryIndex));
   const QString request = trendRequestCode(display);
-  if (!begin(0)) return Outcome::Busy;
+  if (!begin(0)) return RunStart::Refused;
   port_.status(2, QString());
   port_.status(3, QStringLiteral("Extracting date data"));
   const QString endDate = ReadLatestDate(load(LatestDateUrl(hosts_.trends)));
-  if (aborted()) return finish(TrendGrid, Outcome::Stopped);
+  if (aborted()) return finish(TrendGrid, RunStart::Stopped);
 
   port_.status(3, QStringLiteral("Extracting trending keywords"));
   const QStringList terms = ReadTopTerms(UnwrapTrendsPage(load(TopTrendsUrl(hosts_.trends, endDate, request))));
-  if (aborted()) return finish(TrendGrid, Outcome::Stopped);
+  if (aborted()) return finish(TrendGrid, RunStart::Stopped);
 
   port_.status(3, QStringLiteral("Extracting trending statistics"));
   const QString metricsPage = UnwrapTrendsPage(load(MetricsUrl(hosts_.trends, terms, request, endDate)));
@@ -208,7 +208,7 @@ TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGri
   int done = 0;
   TrendGrid.beginUpdate();
   for (const TrendMetric& metric : ReadMetrics(content)) {
-    if (aborted()) return finish(TrendGrid, Outcome::Stopped);
+    if (aborted()) return finish(TrendGrid, RunStart::Stopped);
     port_.status(2, QStringLiteral("Processing ") + QString::number(done + 1) + QStringLiteral(" of ") +
                         QString::number(total));
     if (metric.series.isEmpty()) {
@@ -220,25 +220,25 @@ TrendsClient::Outcome TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGri
     ++done;
     port_.progress(total, done);
   }
-  return finish(TrendGrid, aborted() ? Outcome::Stopped : Outcome::Finished);
+  return finish(TrendGrid, aborted() ? RunStart::Stopped : RunStart::Ended);
 }
 
-TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringList& lines, int countryIndex,
+RunStart TrendsClient::importRun(ResultsTable& grid, const QStringList& lines, int countryIndex,
                                               bool related) {
-  if (running_) return Outcome::Busy;
+  if (running_) return RunStart::Refused;
   bool anyText = false;
   for (const QString& line : lines) anyText = anyText || !TrimBlanks(line).isEmpty();
   if (!anyText) {
     summary_ = {};
     ShowWarningMessage(port_, QStringLiteral("You must enter at least one keyword phrase."));
-    return Outcome::EmptyInput;
+    return RunStart::Refused;
   }
   const QString display = trendDisplayCode(trendCountryItem(countryIndex));
   const int n = int(lines.size());
-  if (!begin(n)) return Outcome::Busy;
+  if (!begin(n)) return RunStart::Refused;
 
   for (int i = 0; i < n; ++i) {
-    if (aborted()) return finish(grid, Outcome::Stopped);
+    if (aborted()) return finish(grid, RunStart::Stopped);
     port_.status(2, QStringLiteral("Processing ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(n));
     port_.processEvents();
@@ -258,7 +258,7 @@ TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringL
         const QString text = load(RelatedTermsUrl(hosts_.trends, keyword, display));
         grid.beginUpdate();
         for (const TrendTermCounts& entry : ReadTermCounts(text, false)) {
-          if (aborted()) return finish(grid, Outcome::Stopped);
+          if (aborted()) return finish(grid, RunStart::Stopped);
           const TrendSeries series = TrendSeries::withSynthesisedDates(trendCountsOf(entry.counts), now);
           if (!series.isEmpty() &&
               addTrendRow(grid, entry.term, series, QStringLiteral("Import - Related"), display))
@@ -271,17 +271,17 @@ TrendsClient::Outcome TrendsClient::importRun(ResultsTable& grid, const QStringL
     port_.progress(n, i + 1);
     port_.processEvents();
   }
-  if (aborted()) return finish(grid, Outcome::Stopped);
+  if (aborted()) return finish(grid, RunStart::Stopped);
   if (summary_.added == 0) ShowWarningMessage(port_, noDataWarning);
-  return finish(grid, Outcome::Finished);
+  return finish(grid, RunStart::Ended);
 }
 
-TrendsClient::Outcome TrendsClient::GetTrendsDataKeywords(ResultsTable& TrendGrid, const QStringList& lines,
+RunStart TrendsClient::GetTrendsDataKeywords(ResultsTable& TrendGrid, const QStringList& lines,
                                                           int countryIndex) {
   return importRun(TrendGrid, lines, countryIndex, false);
 }
 
-TrendsClient::Outcome TrendsClient::GetTrendsDataRelated(ResultsTable& TrendGrid, const QStringList& lines,
+RunStart TrendsClient::GetTrendsDataRelated(ResultsTable& TrendGrid, const QStringList& lines,
                                                          int countryIndex) {
   return importRun(TrendGrid, lines, countryIndex, true);
 }

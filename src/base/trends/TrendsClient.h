@@ -2,6 +2,7 @@
 // The Trends tab without its window: the four ways of filling TrendGrid from the trends site
 // (Generate, Latest Trends, Import keywords, Import related), one page after another through a
 // TrendsPageLoader, and the trend row they all write. Shared by the window and tessaly-cli.
+#include "engine/RunStart.h"
 #include "table/FilterEngine.h"
 #include "trends/TrendSeries.h"
 
@@ -33,13 +34,6 @@ struct TrendsRunSummary {
 
 class TrendsClient {
 public:
-  enum class Outcome {
-    EmptyInput,  // "Enter a search phrase" / nothing to import
-    Finished,
-    Stopped,     // "Stop" between pages or terms
-    Busy,        // a trends run is already going
-  };
-
   static const QString noDataWarning;
 
   // All must outlive the client. `loader` is the default page loader; `suffixes` is SearchExt;
@@ -53,13 +47,13 @@ public:
   TrendsPageLoader& pageLoader() const { return *loader_; }
 
   // Generate: the seed and each of the 37 suffixes after it, "/prefix_match/" each.
-  Outcome TrendsBtnClick(ResultsTable& TrendGrid, const QString& seedText, int countryIndex);
+  RunStart TrendsBtnClick(ResultsTable& TrendGrid, const QString& seedText, int countryIndex);
   // Latest Trends: the end date, the top 50 terms, their year of weekly counts.
-  Outcome TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countryIndex);
+  RunStart TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countryIndex);
   // The Import modes over the import window's lines. The caller empties the memo when the
   // outcome is Finished (an aborted run leaves it as it was).
-  Outcome GetTrendsDataKeywords(ResultsTable& TrendGrid, const QStringList& lines, int countryIndex);
-  Outcome GetTrendsDataRelated(ResultsTable& TrendGrid, const QStringList& lines, int countryIndex);
+  RunStart GetTrendsDataKeywords(ResultsTable& TrendGrid, const QStringList& lines, int countryIndex);
+  RunStart GetTrendsDataRelated(ResultsTable& TrendGrid, const QStringList& lines, int countryIndex);
   // Asks "Clear all data?"; on yes clears the filters and rebuilds the table.
   bool TrendsClearBtnClick(ResultsTable& TrendGrid);
 
@@ -77,9 +71,9 @@ private:
   // One page through the loader; a page that did not come counts as failed and reads as empty.
   QString load(const QString& url);
   bool begin(int progressMaximum);
-  Outcome finish(ResultsTable& grid, Outcome outcome);
+  RunStart finish(ResultsTable& grid, RunStart outcome);
   bool aborted() const;
-  Outcome importRun(ResultsTable& grid, const QStringList& lines, int countryIndex, bool related);
+  RunStart importRun(ResultsTable& grid, const QStringList& lines, int countryIndex, bool related);
 
   TrendsPageLoader& defaultLoader_;
   TrendsPageLoader* loader_;

@@ -122,7 +122,7 @@ void KeywordsTab::KeywordsSearchBtnClick() {
   options.range = SearchRange(qBound(0, SearchRangeCB->currentIndex(), 3));
   options.numThreads = ctx_.bench.numThreads();
   KeywordGenerator& generator = tools_.generator;
-  if (generator.KeywordsSearchBtnClick(keywordGrid(), options) == KeywordGenerator::Outcome::EmptySeed) return;
+  if (generator.KeywordsSearchBtnClick(keywordGrid(), options) == RunStart::Refused) return;
   // Beside "Done", so a stopped or refused run is never taken for a complete one.
   ctx_.port.status(3, generator.lastSummary().text());
 }

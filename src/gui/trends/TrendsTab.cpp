@@ -138,7 +138,7 @@ void TrendsTab::showSummary() {
 void TrendsTab::TrendsBtnClick() {
   if (runOn()) return;
   if (tools_.client.TrendsBtnClick(trendGrid(), TrendSearchEdit->text(), CountryCBX->currentIndex()) ==
-      TrendsClient::Outcome::EmptyInput)
+      RunStart::Refused)
     return;
   showSummary();
 }
@@ -158,9 +158,9 @@ void TrendsTab::TrendsImportBtnClick2() {
   const bool related = form.extractionType() == QLatin1String("RELATED");
   const auto outcome = related ? tools_.client.GetTrendsDataRelated(trendGrid(), lines, CountryCBX->currentIndex())
                                : tools_.client.GetTrendsDataKeywords(trendGrid(), lines, CountryCBX->currentIndex());
-  if (outcome == TrendsClient::Outcome::EmptyInput || outcome == TrendsClient::Outcome::Busy) return;
+  if (outcome == RunStart::Refused) return;
   // A finished run has used the list; a stopped one leaves it for another go.
-  if (outcome == TrendsClient::Outcome::Finished) form.memo()->clear();
+  if (outcome == RunStart::Ended) form.memo()->clear();
   showSummary();
 }
 

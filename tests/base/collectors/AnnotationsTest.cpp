@@ -206,7 +206,7 @@ TEST(AnnotationCollectors, SearchKeepsOneRowPerNamePinLinksOnePerPin) {
   stockFake(rig, 3);  // 3 pins x 3 annotations, 2 shared: 7 names
   // Every row came with a volume, so the hand-over finds nothing to ask again.
   EXPECT_EQ(rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("boho bedroom"), QStringLiteral("pins"), 50, 5),
-            Annotations::Outcome::Done);
+            RunStart::Ended);
   ASSERT_TRUE(rig.waitIdle());
   EXPECT_EQ(rig.column(QStringLiteral("Annotation")),
             (L({"Idea 0", "Idea 1", "Idea 2", "Idea 3", "Idea 4", "Idea 5", "Idea 6"})));
@@ -216,7 +216,7 @@ TEST(AnnotationCollectors, SearchKeepsOneRowPerNamePinLinksOnePerPin) {
   AnnotationRig links;
   stockFake(links, 3);
   const QString memo = QStringLiteral("5100000000000\n") + links.fake.root() + QStringLiteral("/pin/5100000000001/\n\n5100000000002\n5100000000000\n");
-  EXPECT_EQ(links.tool().TopicExtractFromPinsBtnClick(*links.grid, memo, 5), Annotations::Outcome::Done);
+  EXPECT_EQ(links.tool().TopicExtractFromPinsBtnClick(*links.grid, memo, 5), RunStart::Ended);
   ASSERT_TRUE(links.waitIdle());
   // The repeated pin id counts once; the shared annotations get a row per pin.
   EXPECT_EQ(links.column(QStringLiteral("Annotation")),
@@ -246,11 +246,11 @@ TEST(AnnotationCollectors, SearchNotFoundWarnsAndEmptyPhraseIsRefused) {
   AnnotationRig rig;
   rig.fake.setSearchNotFound(true);
   EXPECT_EQ(rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("nothing"), QStringLiteral("pins"), 10, 5),
-            Annotations::Outcome::Done);
+            RunStart::Ended);
   EXPECT_EQ(rig.port.warnings, QStringList{QStringLiteral("No results were found. Try a different search phrase")});
   EXPECT_TRUE(rig.tool().idle());
   EXPECT_EQ(rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("   "), QStringLiteral("pins"), 10, 5),
-            Annotations::Outcome::Refused);
+            RunStart::Refused);
   EXPECT_EQ(rig.port.warnings.last(), QStringLiteral("Enter a search phrase"));
 }
 
@@ -287,7 +287,7 @@ TEST(AnnotationCollectors, KeywordsAreLowerCasedDeduplicatedAndFilledByName) {
   AnnotationRig rig;
   rig.annotations.addInterest({.id = QStringLiteral("901"), .name = QStringLiteral("Boho Bedroom"), .volumes = {5000}});
   rig.annotations.addInterest({.id = QStringLiteral("902"), .name = QStringLiteral("Red Shoes"), .fault = PinFault::ServerError});
-  EXPECT_EQ(rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("  "), 5), Annotations::Outcome::Refused);
+  EXPECT_EQ(rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("  "), 5), RunStart::Refused);
   EXPECT_EQ(rig.port.informations, QStringList{QStringLiteral("Enter at least one keyword")});
 
   rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("Boho Bedroom\nboho bedroom\n\nRed Shoes\n"), 5);
@@ -400,12 +400,12 @@ TEST(AnnotationCollectors, RelatedAndAdditionsAddNewNamesOnly) {
   rig.annotations.addInterest({.id = QStringLiteral("10"), .name = QStringLiteral("Boho Bedroom"),
                                .related = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("10")},
                                .additions = {QStringLiteral("13")}});
-  EXPECT_EQ(rig.tool().GetRelatedTopicsBtnClick(*rig.grid, 5), Annotations::Outcome::Refused);
+  EXPECT_EQ(rig.tool().GetRelatedTopicsBtnClick(*rig.grid, 5), RunStart::Refused);
   EXPECT_TRUE(rig.port.warnings.last().startsWith(QStringLiteral("No data in the data grid.")));
 
   rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("boho bedroom"), 5);
   ASSERT_TRUE(rig.waitIdle());
-  EXPECT_EQ(rig.tool().GetRelatedTopicsBtnClick(*rig.grid, 5), Annotations::Outcome::Refused);
+  EXPECT_EQ(rig.tool().GetRelatedTopicsBtnClick(*rig.grid, 5), RunStart::Refused);
   EXPECT_TRUE(rig.port.warnings.last().startsWith(QStringLiteral("No rows are selected.")));
 
   rig.grid->setChecked(1, true);
@@ -431,7 +431,7 @@ TEST(AnnotationCollectors, ReExtractModesChooseTheirRows) {
   rig.tool().TopicsKeywordsExtractBtnClick(*rig.grid, QStringLiteral("alpha\nbeta"), 5);
   ASSERT_TRUE(rig.waitIdle());
   const int before = rig.annotations.interestRequests();
-  EXPECT_EQ(rig.tool().TopicSearchMoreData(*rig.grid, QStringLiteral("ZERO"), 5), Annotations::Outcome::Refused);
+  EXPECT_EQ(rig.tool().TopicSearchMoreData(*rig.grid, QStringLiteral("ZERO"), 5), RunStart::Refused);
   EXPECT_EQ(rig.annotations.interestRequests(), before);  // alpha got 7 on the extra pass already
   EXPECT_EQ(rig.port.warnings.last(), QStringLiteral("No rows found in the data grid."));
   rig.grid->setChecked(2, true);
@@ -490,7 +490,7 @@ TEST(AnnotationCollectors, StopEndsTheSearchAndKeepsItsRows) {
   rig.annotations.setInterestDelay(20);
   QTimer::singleShot(150, [&] { rig.bench.run().myabort = 1; });
   EXPECT_EQ(rig.tool().TopicSearchBtnClick(*rig.grid, QStringLiteral("boho bedroom"), QStringLiteral("pins"), 1000, 5),
-            Annotations::Outcome::Stopped);
+            RunStart::Stopped);
   EXPECT_TRUE(rig.tool().idle());
   EXPECT_GT(rig.grid->rowCount() - 1, 0);
   EXPECT_LT(rig.grid->rowCount() - 1, 61);

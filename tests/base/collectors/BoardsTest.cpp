@@ -146,7 +146,7 @@ TEST(BoardImport, RegionalQueryAndSectionLinksMakeRowsAndRefusedLinesAreNamed) {
                             u"https://www.pinterest.com/pin/123456789/"_s,
                             u"just words"_s};
   BoardSearch& search = rig.bench.boards().search;
-  ASSERT_EQ(search.ImportBoardLinks(rig.grid, memo, 25, 5), BoardSearch::Outcome::RunStarted);
+  ASSERT_EQ(search.ImportBoardLinks(rig.grid, memo, 25, 5), RunStart::Running);
   EXPECT_EQ(search.rowsAdded(), 3);
   EXPECT_EQ(search.linesSkipped(), 3);
   EXPECT_EQ(search.refusedLines(), (QStringList{u"https://www.pinterest.com/pin/123456789/"_s, u"just words"_s}));
@@ -309,7 +309,7 @@ TEST(BoardSearchPaging, SkipsRepeatsItemsWithoutIdAndNonDigitIds) {
   FakeBoard noId{}, letters{u"12ab"_s, u"x"_s, u"y"_s, BoardFault::None, {}};
   rig.boards.setSearchPages(u"patio"_s, {{b[0], noId, b[1], letters}, {b[1], b[2], b[0]}});
   ASSERT_EQ(rig.bench.boards().search.BoardsSearchBtnClickThreads(rig.grid, searchFor(u"patio"_s, 50)),
-            BoardSearch::Outcome::RunStarted);
+            RunStart::Running);
   EXPECT_EQ(rig.bench.boards().search.rowsAdded(), 3);
   // The hidden data of a search row, before its details.
   EXPECT_EQ(rig.grid.cell(0, 1), u"<Z>BoardId:"_s + b[0].id + u"|Slug:"_s + b[0].slug + u"|OwnerUsername:"_s +
@@ -325,9 +325,9 @@ TEST(BoardSearchPaging, NotFoundAndEmptyPhraseSayWhyAndFetchNoDetails) {
   BoardRig rig;
   rig.boards.setSearchNotFound(true);
   EXPECT_EQ(rig.bench.boards().search.BoardsSearchBtnClickThreads(rig.grid, searchFor(u"x"_s, 50)),
-            BoardSearch::Outcome::NotFound);
+            RunStart::NotFound);
   EXPECT_EQ(rig.bench.boards().search.BoardsSearchBtnClickThreads(rig.grid, searchFor(u"  "_s, 50)),
-            BoardSearch::Outcome::EmptyPhrase);
+            RunStart::Refused);
   EXPECT_EQ(rig.port.warnings, (QStringList{u"No results were found"_s, u"Enter a search phrase"_s}));
   EXPECT_EQ(rig.boards.detailRequests(), 0);
   EXPECT_FALSE(rig.bench.run().isRunning);
@@ -338,7 +338,7 @@ TEST(BoardImport, TheSameBoardWithAndWithoutItsSlashCountsOnce) {
   const QStringList memo = {u"https://www.pinterest.com/ann/patio"_s, u"https://www.pinterest.com/ann/patio/"_s,
                             u"https://www.pinterest.com/ANN/PATIO/"_s, u"https://www.pinterest.com/bob/roses/"_s,
                             u""_s, u"not a link"_s};
-  ASSERT_EQ(rig.bench.boards().search.ImportBoardLinks(rig.grid, memo, 25, 5), BoardSearch::Outcome::RunStarted);
+  ASSERT_EQ(rig.bench.boards().search.ImportBoardLinks(rig.grid, memo, 25, 5), RunStart::Running);
   EXPECT_EQ(rig.bench.boards().search.rowsAdded(), 2);
   EXPECT_EQ(rig.bench.boards().search.linesSkipped(), 4);
   EXPECT_EQ(rig.grid.cell(0, 1), u"<Z>Slug:patio|OwnerUsername:ann|BoardUrl:/ann/patio/|</Z>"_s);
@@ -366,7 +366,7 @@ TEST(BoardDetailFaults, EachFailedRowIsRemovedAndCountedAndNothingHangs) {
     rig.boards.addBoard(FakeBoard{u"7700000000"_s + QString::number(n++), u"ann"_s, slug, c.fault, {}});
     memo << u"https://www.pinterest.com/ann/"_s + slug + u"/"_s;
   }
-  ASSERT_EQ(rig.bench.boards().search.ImportBoardLinks(rig.grid, memo, 25, 5), BoardSearch::Outcome::RunStarted);
+  ASSERT_EQ(rig.bench.boards().search.ImportBoardLinks(rig.grid, memo, 25, 5), RunStart::Running);
   ASSERT_TRUE(rig.waitForRun());
   EXPECT_EQ(rig.dataRows(), 1);
   EXPECT_EQ(rig.cell("Board Name", 1), u"Board fine"_s);

@@ -85,7 +85,7 @@ TEST_F(CategorySearchTest, TwoCategoriesShareTheirIdsAndStopAtThePageBudget) {
 
   const auto outcome =
       search.CategorySearchBtnClickThreads(h.grid, options({u("Home Decor"), u("travel")}, 10));
-  ASSERT_EQ(outcome, CategorySearch::Outcome::RunStarted);
+  ASSERT_EQ(outcome, RunStart::Running);
   EXPECT_EQ(search.rowsAdded(), 14);  // 8 + 6: the shared pin is listed once
 
   ASSERT_EQ(feeds.requests.size(), 4u);
@@ -111,14 +111,14 @@ TEST_F(CategorySearchTest, TwoCategoriesShareTheirIdsAndStopAtThePageBudget) {
 TEST_F(CategorySearchTest, TargetReachedOnTheFirstPageStopsThatCategory) {
   feeds.pages["art"] = {ids(0, 50), ids(50, 50)};
   ASSERT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({u("Art")}, 20)),
-            CategorySearch::Outcome::RunStarted);
+            RunStart::Running);
   EXPECT_EQ(feeds.requests.size(), 1u);
   EXPECT_EQ(search.rowsAdded(), 20);
   ASSERT_TRUE(h.waitForRun());
 }
 
 TEST_F(CategorySearchTest, NoCategoryWarnsAndAsksNothing) {
-  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({}, 10)), CategorySearch::Outcome::NoCategory);
+  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({}, 10)), RunStart::Refused);
   EXPECT_EQ(h.port.warnings, QStringList{u("You must select at least one category checkbox")});
   EXPECT_TRUE(feeds.requests.empty());
   EXPECT_TRUE(h.controls.isEmpty());
@@ -129,7 +129,7 @@ TEST_F(CategorySearchTest, NotFoundEndsQuietlyWithoutDetailRunKeepingRows) {
   feeds.notFound.insert({"geek", 0});
   feeds.pages["geek"] = {ids(20, 4)};
   const auto outcome = search.CategorySearchBtnClickThreads(h.grid, options({u("art"), u("geek"), u("gifts")}, 10));
-  EXPECT_EQ(outcome, CategorySearch::Outcome::Stopped);
+  EXPECT_EQ(outcome, RunStart::Stopped);
   EXPECT_EQ(feeds.requests.size(), 3u);  // art twice, geek once, gifts never
   EXPECT_EQ(h.pinIds().size(), 8);
   EXPECT_EQ(h.cell("Title", 8), notExtractedText);
@@ -144,7 +144,7 @@ TEST_F(CategorySearchTest, NotFoundEndsQuietlyWithoutDetailRunKeepingRows) {
 
 TEST_F(CategorySearchTest, NothingNewEndsQuietly) {
   feeds.pages["art"] = {{"", "short"}};
-  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({u("art")}, 10)), CategorySearch::Outcome::NoRows);
+  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({u("art")}, 10)), RunStart::Ended);
   EXPECT_EQ(feeds.requests.size(), 2u);
   EXPECT_TRUE(h.port.warnings.isEmpty());
   EXPECT_FALSE(h.run.isRunning);
@@ -157,7 +157,7 @@ TEST_F(CategorySearchTest, StopDuringTheSearchEndsWithoutDetailRun) {
   h.port.onStatus2 = [this](const QString& t) {
     if (t == u("Category: 1 of 1, Pin: 2 of 10")) h.engine.AbortBtnClick();
   };
-  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({u("art")}, 10)), CategorySearch::Outcome::Stopped);
+  EXPECT_EQ(search.CategorySearchBtnClickThreads(h.grid, options({u("art")}, 10)), RunStart::Stopped);
   EXPECT_EQ(h.pinIds().size(), 3);  // the item in hand is still written; the next is not
   EXPECT_EQ(feeds.requests.size(), 1u);
   EXPECT_EQ(h.fake.detailRequests(), 0);

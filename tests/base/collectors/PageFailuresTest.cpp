@@ -80,7 +80,7 @@ protected:
       return answers.at(std::min<size_t>(size_t(n), answers.size() - 1));
     });
   }
-  PinSearch::Outcome search() { return rig.search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)); }
+  RunStart search() { return rig.search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)); }
 
   PinRunRig rig{false};
   std::atomic<int> searchCalls{0};
@@ -108,7 +108,7 @@ TEST_F(SearchFailures, ThreeFailedPagesInARowEndTheSearchNamingWhatFailed) {
       ++calls;
       return answer;
     });
-    EXPECT_EQ(fresh.search.SearchBtnClickThreads(fresh.grid(), options(u"lamps"_s, 500)), PinSearch::Outcome::Failed);
+    EXPECT_EQ(fresh.search.SearchBtnClickThreads(fresh.grid(), options(u"lamps"_s, 500)), RunStart::Failed);
     EXPECT_EQ(calls.load(), 3);
     EXPECT_EQ(fresh.port.errors, QStringList{c.error});
     EXPECT_TRUE(fresh.port.warnings.isEmpty());  // not taken for an empty search
@@ -122,7 +122,7 @@ TEST_F(SearchFailures, ThreeFailedPagesInARowEndTheSearchNamingWhatFailed) {
 TEST_F(SearchFailures, RunningOutOfPagesOnAFailureIsAFailureNotAnEmptySearch) {
   // 50 pins allow two pages, fewer than the three failures that would end the loop.
   scriptSearch({FakeResponse::text(std::string(1000, 'a'), "application/json")});
-  EXPECT_EQ(search(), PinSearch::Outcome::Failed);
+  EXPECT_EQ(search(), RunStart::Failed);
   EXPECT_EQ(searchCalls.load(), 2);
   EXPECT_EQ(rig.port.errors,
             QStringList{u"Could not read Pinterest's answer: it did not hold the expected data (2 of the last pages failed)"_s});
@@ -133,7 +133,7 @@ TEST_F(SearchFailures, OneFailedPageIsNotedAndTheSearchGoesOn) {
   NotingPort port;
   PinSearch search(rig.run, rig.fetcher, rig.engine, port, rig.fake.root());
   scriptSearch({FakeResponse::withStatus(502, "bad gateway"), searchPage(100, 3)});
-  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)), PinSearch::Outcome::NoRun);
+  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)), RunStart::Ended);
   EXPECT_EQ(searchCalls.load(), 2);
   EXPECT_EQ(search.rowsAdded(), 3);
   EXPECT_TRUE(port.errors.isEmpty());
@@ -146,7 +146,7 @@ TEST_F(SearchFailures, SlowDownIsWaitedOutWithANoteThenTheSearchGoesOn) {
   NotingPort port;
   PinSearch search(rig.run, rig.fetcher, rig.engine, port, rig.fake.root());
   scriptSearch({withRetryAfter(429, "1"), searchPage(200, 2)});
-  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)), PinSearch::Outcome::NoRun);
+  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 50)), RunStart::Ended);
   EXPECT_EQ(searchCalls.load(), 2);
   EXPECT_EQ(search.rowsAdded(), 2);
   EXPECT_TRUE(port.status3.contains(u"Pinterest asked to slow down: waiting 1 s"_s)) << port.status3.join(u'|').toStdString();
@@ -155,7 +155,7 @@ TEST_F(SearchFailures, SlowDownIsWaitedOutWithANoteThenTheSearchGoesOn) {
 
 TEST_F(SearchFailures, SlowDownThatOutlastsTheRetriesEndsTheSearchAtOnce) {
   scriptSearch({withRetryAfter(429, "0")});
-  EXPECT_EQ(search(), PinSearch::Outcome::Failed);
+  EXPECT_EQ(search(), RunStart::Failed);
   EXPECT_EQ(searchCalls.load(), 4);  // the page and its three retries, no further page
   EXPECT_EQ(rig.port.errors, QStringList{u"Pinterest answered 429 Too Many Requests"_s});
 }
@@ -165,7 +165,7 @@ TEST_F(SearchFailures, ASilentServerEndsTheSearchAfterOneTimeOut) {
   PinSearch search(rig.run, rig.fetcher, rig.engine, rig.port, silent.url(QString()));
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 500)), PinSearch::Outcome::Failed);
+  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 500)), RunStart::Failed);
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(silent.connections(), 1);
   EXPECT_EQ(rig.port.errors, QStringList{u"Could not reach Pinterest: no answer within the 1 s time-out"_s});
@@ -181,7 +181,7 @@ TEST_F(SearchFailures, StopEndsAPageInFlight) {
   QTimer::singleShot(300, [this] { rig.engine.AbortBtnClick(); });
   QElapsedTimer clock;
   clock.start();
-  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 500)), PinSearch::Outcome::Stopped);
+  EXPECT_EQ(search.SearchBtnClickThreads(rig.grid(), options(u"lamps"_s, 500)), RunStart::Stopped);
   EXPECT_LT(clock.elapsed(), 2500);
   EXPECT_TRUE(rig.port.errors.isEmpty());
 }
@@ -196,7 +196,7 @@ TEST_F(SearchFailures, CategoryFeedsGiveUpTheSameWay) {
   CategorySearch::Options o;
   o.categories = {u"art"_s, u"travel"_s};
   o.total = 200;
-  EXPECT_EQ(categories.CategorySearchBtnClickThreads(rig.grid(), o), CategorySearch::Outcome::Failed);
+  EXPECT_EQ(categories.CategorySearchBtnClickThreads(rig.grid(), o), RunStart::Failed);
   EXPECT_EQ(calls.load(), 3);
   EXPECT_EQ(rig.port.errors, QStringList{u"Pinterest answered 500 Internal Server Error (3 pages in a row failed)"_s});
 }

@@ -236,7 +236,7 @@ TEST_F(PeopleRun, SearchStopsAtTheTotalWithinItsPageBudget) {
     grid = &bench->freshTable(u"UserGrid"_s);
     const int before = people.searchRequests();
     const auto outcome = search().SearchPeopleBtnClickThreads(*grid, options(u"interior designer"_s, c.total));
-    EXPECT_EQ(outcome, PeopleSearch::Outcome::RunStarted) << c.total;
+    EXPECT_EQ(outcome, RunStart::Running) << c.total;
     ASSERT_TRUE(test::waitForRun(bench->engine()));
     EXPECT_EQ(people.searchRequests() - before, c.pages) << c.total;
     EXPECT_EQ(grid->rowCount() - 1, c.rows) << c.total;
@@ -251,7 +251,7 @@ TEST_F(PeopleRun, SearchEndsOnAPageOfRepeatsAndSkipsBadIds) {
   // The cursor never ends and every page after the second repeats it: two pages of work, a third
   // page of nothing new ends the search long before its budget of 41 pages.
   people.setSearchPages(u"loop"_s, {{u"a"_s, u""_s, u"#b"_s, u"@e"_s, u"c"_s}, {u"c"_s, u"d"_s}}, false);
-  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"loop"_s, 2000)), PeopleSearch::Outcome::RunStarted);
+  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"loop"_s, 2000)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(people.searchRequests(), 3);
   EXPECT_EQ(column("Username"), (QStringList{u"a"_s, u"c"_s, u"d"_s}));
@@ -261,11 +261,11 @@ TEST_F(PeopleRun, SearchEndsOnAPageOfRepeatsAndSkipsBadIds) {
 }
 
 TEST_F(PeopleRun, SearchMessagesForEmptyPhraseAndNotFound) {
-  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"   "_s, 10)), PeopleSearch::Outcome::EmptyPhrase);
+  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"   "_s, 10)), RunStart::Refused);
   EXPECT_EQ(port.warnings, QStringList{u"Enter a search phrase"_s});
   EXPECT_EQ(people.searchRequests(), 0);
   people.setSearchStatus(404);
-  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"x"_s, 10)), PeopleSearch::Outcome::NotFound);
+  EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"x"_s, 10)), RunStart::NotFound);
   EXPECT_EQ(port.warnings.last(), u"No results were found"_s);
   EXPECT_FALSE(bench->run().isRunning);
 }
@@ -274,7 +274,7 @@ TEST_F(PeopleRun, BrokenSearchPagesFailWithoutHanging) {
   for (int status : {500, 1, 2}) {  // server error, an HTML page, truncated JSON
     people.setSearchStatus(status);
     port.errors.clear();
-    EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"x"_s, 500)), PeopleSearch::Outcome::Failed)
+    EXPECT_EQ(search().SearchPeopleBtnClickThreads(*grid, options(u"x"_s, 500)), RunStart::Failed)
         << status;
     EXPECT_FALSE(port.errors.isEmpty()) << status;
     EXPECT_FALSE(bench->run().isRunning);
@@ -284,7 +284,7 @@ TEST_F(PeopleRun, BrokenSearchPagesFailWithoutHanging) {
 TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
   const QStringList lines{u"Anna"_s, u"https://www.pinterest.com/anna/"_s, u""_s, u"a|b"_s, u"<Z>x"_s,
                           u"https://www.pinterest.com/bob/garden-ideas/"_s, u"ANNA/"_s};
-  EXPECT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  EXPECT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(column("Username"), (QStringList{u"Anna"_s, u"bob"_s}));
   QStringList asked = people.profileNames();
@@ -299,7 +299,7 @@ TEST_F(PeopleRun, ImportTakesEachUserOnceAndOwnersOfBoards) {
 TEST_F(PeopleRun, ImportRefusesPinPagesAndNamesThem) {
   const QStringList lines{u"https://www.pinterest.com/pin/123/"_s, u"anna"_s,
                           u"https://www.pinterest.co.uk/ideas/garden/91/"_s};
-  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(column("Username"), QStringList{u"anna"_s});
   EXPECT_EQ(people.profileNames(), QStringList{u"anna"_s});
@@ -322,7 +322,7 @@ TEST_F(PeopleRun, FaultyProfilesAreRemovedAndCounted) {
     people.addUser(FakeUser{QString::fromUtf8(u.name), {}, u.fault, {}});
     lines << QString::fromUtf8(u.name);
   }
-  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(column("Username"), (QStringList{u"ok1"_s, u"ok2"_s}));
   const RunSummary& s = bench->engine().lastSummary();
@@ -341,17 +341,17 @@ TEST_F(PeopleRun, APictureNameInTheStoreIsNotFetchedAgain) {
     d.insert(u"image_large_url"_s, site.root() + u"/userpics/shared.png"_s);
   };
   for (const char* n : {"u1", "u2", "u3"}) people.addUser(FakeUser{QString::fromUtf8(n), {}, PinFault::None, samePicture});
-  ASSERT_EQ(search().ImportUsers(*grid, {u"u1"_s}, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_EQ(search().ImportUsers(*grid, {u"u1"_s}, options({}, 0)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   ASSERT_EQ(people.pictureRequests(), 1);
-  ASSERT_EQ(search().ImportUsers(*grid, {u"u2"_s, u"u3"_s}, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_EQ(search().ImportUsers(*grid, {u"u2"_s, u"u3"_s}, options({}, 0)), RunStart::Running);
   ASSERT_TRUE(test::waitForRun(bench->engine()));
   EXPECT_EQ(people.pictureRequests(), 1);
   EXPECT_EQ(bench->engine().lastSummary().filled, 2);
 }
 
 TEST_F(PeopleRun, NothingToImportGivesTheEmptyGridWarning) {
-  EXPECT_EQ(search().ImportUsers(*grid, {u""_s, u"/"_s}, options({}, 0)), PeopleSearch::Outcome::NoRun);
+  EXPECT_EQ(search().ImportUsers(*grid, {u""_s, u"/"_s}, options({}, 0)), RunStart::Ended);
   EXPECT_EQ(port.warnings, (QStringList{u"1 line names no user and was skipped: /"_s, u"The data grid is empty"_s}));
   EXPECT_FALSE(bench->run().isRunning);
 }
@@ -364,7 +364,7 @@ TEST_F(PeopleRun, StopEndsTheProfileRunAndCountsTheRowsNotReached) {
   people.setProfileDelay(50);
   QStringList lines;
   for (int i = 0; i < 40; ++i) lines << u"slow_%1"_s.arg(i);
-  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), PeopleSearch::Outcome::RunStarted);
+  ASSERT_EQ(search().ImportUsers(*grid, lines, options({}, 0)), RunStart::Running);
   QTimer::singleShot(120, &bench->engine(), [this] { bench->engine().AbortBtnClick(); });
   ASSERT_TRUE(test::waitForRun(bench->engine(), 20000));
   const RunSummary& s = bench->engine().lastSummary();

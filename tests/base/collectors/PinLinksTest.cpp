@@ -178,7 +178,7 @@ protected:
       return FakeResponse::text("<html>pin page</html>", "text/html; charset=utf-8");
     });
   }
-  PinLinks::Outcome analyze(const QString& memo) {
+  RunStart analyze(const QString& memo) {
     return links.ManualAnalyzeBtnClickThreads(h.grid, memo, 60, 3);
   }
 
@@ -194,7 +194,7 @@ TEST_F(ManualAnalyzeTest, AddressBareIdAndBlankLineMakeOneRow) {
                          "https://www.pinterest.com/pin/223456789012/sent/?invite_code=x\r\n");
   EXPECT_EQ(ManualTotalText(memo), u("Total: 3"));
   EXPECT_EQ(ManualTotalText(u("a\n\n b \n")), u("Total: 2"));
-  ASSERT_EQ(analyze(memo), PinLinks::Outcome::RunStarted);
+  ASSERT_EQ(analyze(memo), RunStart::Running);
   EXPECT_EQ(links.rowsAdded(), 2);
   EXPECT_TRUE(h.port.status2.contains(u("Processing pin 1 of 4")));
   EXPECT_TRUE(h.port.status2.contains(u("Processing pin 4 of 4")));
@@ -212,7 +212,7 @@ TEST_F(ManualAnalyzeTest, ShortLinksAreFollowedThroughTheirRedirects) {
   shortHost.route("/AbCd", FakeResponse::redirect("/step"));
   shortHost.route("/step", [pinPage](const FakeRequest&) { return FakeResponse::redirect(pinPage, 301); });
   const QString memo = shortHost.url(u("/AbCd")).toUpper().replace(u("/ABCD"), u("/AbCd")) + u("\n423456789012");
-  ASSERT_EQ(analyze(memo), PinLinks::Outcome::RunStarted);
+  ASSERT_EQ(analyze(memo), RunStart::Running);
   EXPECT_EQ(shortHost.requestCount(), 2);
   ASSERT_TRUE(h.waitForRun());
   EXPECT_EQ(h.pinIds(), (QStringList{u("323456789012"), u("423456789012")}));
@@ -221,7 +221,7 @@ TEST_F(ManualAnalyzeTest, ShortLinksAreFollowedThroughTheirRedirects) {
 TEST_F(ManualAnalyzeTest, ShortLinkThatFailsEndsTheRunWithTheClientMessage) {
   shortHost.route("/gone", FakeResponse::withStatus(404, "gone"));
   const QString memo = u("523456789012\n") + shortHost.url(u("/gone")) + u("\n623456789012");
-  EXPECT_EQ(analyze(memo), PinLinks::Outcome::ShortLinkFailed);
+  EXPECT_EQ(analyze(memo), RunStart::Failed);
   ASSERT_EQ(h.port.errors.size(), 1);
   EXPECT_TRUE(h.port.errors.first().contains(u("404"))) << h.port.errors.first().toStdString();
   EXPECT_EQ(h.pinIds(), QStringList{u("523456789012")});  // the rows before it keep their placeholders
@@ -232,13 +232,13 @@ TEST_F(ManualAnalyzeTest, ShortLinkThatFailsEndsTheRunWithTheClientMessage) {
 }
 
 TEST_F(ManualAnalyzeTest, EmptyListWarnsAndNothingValidAsksNothing) {
-  EXPECT_EQ(analyze(u(" \r\n ")), PinLinks::Outcome::NoLinks);
+  EXPECT_EQ(analyze(u(" \r\n ")), RunStart::Refused);
   EXPECT_EQ(h.port.warnings, QStringList{u("There are no pin links provided. Enter at least one pin link or use "
                                            "the Browser/Content tools to extract links.")});
   EXPECT_TRUE(h.controls.isEmpty());
 
   // Lines that give no pin id are skipped silently; the empty table then has nothing to run.
-  EXPECT_EQ(analyze(u("hello\nhttps://www.pinterest.com/anna/recipes/\n12345")), PinLinks::Outcome::NoRun);
+  EXPECT_EQ(analyze(u("hello\nhttps://www.pinterest.com/anna/recipes/\n12345")), RunStart::Ended);
   EXPECT_EQ(h.port.warnings.last(), u("The data grid is empty"));
   EXPECT_TRUE(h.pinIds().isEmpty());
   EXPECT_FALSE(h.run.isRunning);
@@ -248,7 +248,7 @@ TEST_F(ManualAnalyzeTest, StopEndsWithDoneAndNoDetailRun) {
   h.port.onStatus2 = [this](const QString& t) {
     if (t == u("Processing pin 2 of 3")) h.engine.AbortBtnClick();
   };
-  EXPECT_EQ(analyze(u("723456789012\n823456789012\n923456789012")), PinLinks::Outcome::Stopped);
+  EXPECT_EQ(analyze(u("723456789012\n823456789012\n923456789012")), RunStart::Stopped);
   EXPECT_EQ(h.pinIds().size(), 2);  // the line in hand is finished
   EXPECT_EQ(h.port.statusText[2], u("Done"));
   EXPECT_FALSE(h.grid.isUpdating());

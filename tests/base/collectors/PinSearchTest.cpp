@@ -105,7 +105,7 @@ TEST_F(PinSearchOnly, PhraseWithBlanksTravelsWithPluses) {
 
 TEST_F(PinSearchOnly, NotFoundEndsTheSearchWithoutADetailRun) {
   rig.fake.setSearchNotFound(true);
-  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"nothing"_s, 50)), PinSearch::Outcome::NotFound);
+  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"nothing"_s, 50)), RunStart::NotFound);
   EXPECT_EQ(rig.port.warnings, QStringList{u"No results were found"_s});
   EXPECT_EQ(rig.run.myabort, 1);
   EXPECT_FALSE(rig.run.isRunning);
@@ -115,7 +115,7 @@ TEST_F(PinSearchOnly, NotFoundEndsTheSearchWithoutADetailRun) {
 }
 
 TEST_F(PinSearchOnly, EmptyPhraseAsksForOne) {
-  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"   "_s, 50)), PinSearch::Outcome::EmptyPhrase);
+  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"   "_s, 50)), RunStart::Refused);
   EXPECT_EQ(rig.port.warnings, QStringList{u"Enter a search phrase"_s});
   EXPECT_EQ(rig.fake.searchRequests(), 0);
   EXPECT_TRUE(rig.controls.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(PinSearchOnly, EmptyPhraseAsksForOne) {
 
 TEST_F(PinSearchOnly, NothingFoundWarnsThatTheGridIsEmpty) {
   rig.fake.setSearchResults(u"zzz"_s, {});
-  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"zzz"_s, 50)), PinSearch::Outcome::NoRun);
+  EXPECT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"zzz"_s, 50)), RunStart::Ended);
   EXPECT_EQ(rig.port.warnings, QStringList{u"The data grid is empty"_s});
   EXPECT_FALSE(rig.run.isRunning);
   EXPECT_EQ(rig.controls.last(), u"enable"_s);
@@ -138,14 +138,14 @@ TEST(PinSearchRun, SearchThenDetailRunFillsTheRowsOfThisAndEarlierSearches) {
 
   PinSearch::Options o = options(u"red shoes"_s, 10);
   o.numThreads = 4;
-  ASSERT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), o), PinSearch::Outcome::RunStarted);
+  ASSERT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), o), RunStart::Running);
   EXPECT_FALSE(rig.controls.contains(u"enable"_s));  // stays disabled through the detail run
   ASSERT_TRUE(tessaly::test::waitForRun(rig.engine));
   EXPECT_EQ(rig.fake.detailRequests(), 5);
   EXPECT_EQ(rig.port.statusText[3], u"Filled 5 of 5 rows."_s);
   EXPECT_EQ(rig.grid().rowCount(), 6);
 
-  ASSERT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"blue hats"_s, 10)), PinSearch::Outcome::RunStarted);
+  ASSERT_EQ(rig.search.SearchBtnClickThreads(rig.grid(), options(u"blue hats"_s, 10)), RunStart::Running);
   ASSERT_TRUE(tessaly::test::waitForRun(rig.engine));
   EXPECT_EQ(rig.fake.detailRequests(), 8);  // only the new rows still held placeholders
   EXPECT_EQ(rig.grid().rowCount(), 9);

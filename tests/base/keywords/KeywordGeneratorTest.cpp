@@ -50,7 +50,7 @@ protected:
   }
   ResultsTable& grid() { return bench.freshTable(u"KeywordGrid"_s); }
   ResultsTable& table() { return *bench.tables().GetGridObjectByName(u"KeywordGrid"_s); }
-  KeywordGenerator::Outcome generate(const QString& seeds, SearchRange range = SearchRange::After, int threads = 1) {
+  RunStart generate(const QString& seeds, SearchRange range = SearchRange::After, int threads = 1) {
     KeywordGenerator::Options o;
     o.seedText = seeds;
     o.range = range;
@@ -81,7 +81,7 @@ protected:
 
 TEST_F(KeywordRun, DogAsksEveryQueryInOrderAndAddsTheNewSuggestions) {
   grid();
-  EXPECT_EQ(generate(u"Dog"_s), KeywordGenerator::Outcome::Finished);
+  EXPECT_EQ(generate(u"Dog"_s), RunStart::Ended);
   const QStringList expected = BuildKeywordQueries({u"dog"_s}, SearchRange::After, bench.state().SearchExt);
   EXPECT_EQ(typeahead.terms(), expected);
   ASSERT_GE(port.lines2.size(), 2);
@@ -106,7 +106,7 @@ TEST_F(KeywordRun, DogAsksEveryQueryInOrderAndAddsTheNewSuggestions) {
 
 TEST_F(KeywordRun, EmptySeedTextSendsNothing) {
   grid();
-  EXPECT_EQ(generate(u"  "_s), KeywordGenerator::Outcome::EmptySeed);
+  EXPECT_EQ(generate(u"  "_s), RunStart::Refused);
   EXPECT_EQ(port.informations, QStringList{u"You must enter at least one seed keyword"_s});
   EXPECT_EQ(typeahead.requests(), 0);
   EXPECT_TRUE(controls.isEmpty());
@@ -135,7 +135,7 @@ TEST_F(KeywordRun, BadAnswersGiveNoRowsAndTheRunGoesOn) {
   typeahead.setFault(u"dog b"_s, TypeaheadFault::Html);
   typeahead.setFault(u"dog c"_s, TypeaheadFault::ServerError);
   typeahead.setFault(u"dog d"_s, TypeaheadFault::Markup);
-  EXPECT_EQ(generate(u"dog"_s), KeywordGenerator::Outcome::Finished);
+  EXPECT_EQ(generate(u"dog"_s), RunStart::Ended);
   EXPECT_EQ(typeahead.requests(), 37);
   const QStringList seeds = column("Seed");
   EXPECT_FALSE(seeds.contains(u"dog a"_s));
@@ -170,7 +170,7 @@ TEST_P(KeywordRunEnds, AtTheQueryBoundaryWithTheRowsSoFar) {
     };
   }
   const auto outcome = generate(u"dog"_s, SearchRange::After, c.threads);
-  EXPECT_EQ(outcome, c.notFound ? KeywordGenerator::Outcome::NotFound : KeywordGenerator::Outcome::Stopped);
+  EXPECT_EQ(outcome, c.notFound ? RunStart::NotFound : RunStart::Stopped);
   EXPECT_EQ(bench.run().myabort.load(), 1);
   QStringList seeds = column("Seed");
   seeds.removeDuplicates();
@@ -206,7 +206,7 @@ TEST_F(KeywordRun, AskingAheadGivesExactlyTheRowsOfAskingOneByOne) {
   for (int threads : {1, 5, 15}) {
     grid();
     site.server().resetCounters();
-    ASSERT_EQ(generate(seeds, SearchRange::BeforeAfter, threads), KeywordGenerator::Outcome::Finished);
+    ASSERT_EQ(generate(seeds, SearchRange::BeforeAfter, threads), RunStart::Ended);
     cells.insert(threads, allCells());
     overlap.insert(threads, site.server().maxConcurrent());
   }

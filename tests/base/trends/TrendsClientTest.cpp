@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(TrendsRun, GenerateAsksEveryRangeQueryInOrderAndListsEachTermOnce) {
-  ASSERT_EQ(client().TrendsBtnClick(grid(), u"  Dog Toys "_s, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"  Dog Toys "_s, 0), RunStart::Ended);
 
   QStringList queries{u"dog toys"_s};
   for (const QString& e : bench.state().SearchExt.mid(1)) queries << u"dog toys "_s + e;
@@ -126,19 +126,19 @@ TEST_F(TrendsRun, GenerateAsksEveryRangeQueryInOrderAndListsEachTermOnce) {
   EXPECT_EQ(client().lastSummary().text(), u"Read 37 of 37 pages; added 75 trends."_s);
 
   // A second run adds nothing the grid already holds.
-  ASSERT_EQ(client().TrendsBtnClick(grid(), u"dog toys"_s, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"dog toys"_s, 0), RunStart::Ended);
   EXPECT_EQ(client().lastSummary().added, 0);
   EXPECT_EQ(grid().rowCount() - 1, 75);
 }
 
 TEST_F(TrendsRun, RegionsTravelAsJoinedCodesAndShowAsListed) {
   site.setPrefixTerms(u"tea"_s, {{u"tea"_s, u"1,2"_s}});
-  ASSERT_EQ(client().TrendsBtnClick(grid(), u"tea"_s, kSouthernEurope), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"tea"_s, kSouthernEurope), RunStart::Ended);
   EXPECT_TRUE(site.targets().first().endsWith(u"/prefix_match/?query=tea&country=IT%2BES%2BPT%2BGR%2BMT"_s))
       << site.targets().first().toStdString();
   EXPECT_EQ(cellOf(u"tea"_s, "Country"), u"IT, ES, PT, GR, MT"_s);
 
-  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), kSouthernEurope), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), kSouthernEurope), RunStart::Ended);
   EXPECT_EQ(site.params("/top_trends_filtered/", "country"), QStringList{u"IT+ES+PT+GR+MT"_s});
   EXPECT_EQ(site.params("/metrics/", "country"), QStringList{u"IT+ES+PT+GR+MT"_s});
 
@@ -148,7 +148,7 @@ TEST_F(TrendsRun, RegionsTravelAsJoinedCodesAndShowAsListed) {
 }
 
 TEST_F(TrendsRun, EmptySeedWarnsAndAsksNothing) {
-  EXPECT_EQ(client().TrendsBtnClick(grid(), u" \t "_s, 0), TrendsClient::Outcome::EmptyInput);
+  EXPECT_EQ(client().TrendsBtnClick(grid(), u" \t "_s, 0), RunStart::Refused);
   EXPECT_EQ(port.warnings, QStringList{u"Enter a search phrase"_s});
   EXPECT_EQ(site.server().requestCount(), 0);
   EXPECT_TRUE(controls.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(TrendsRun, LatestTrendsReadsDateTermsAndMetricsWhateverTheWrapping) {
     site.setTopTerms({u"summer nails"_s, u"Beach Outfits"_s, u"quiet term"_s});
     site.setMetrics(u"summer nails"_s, year);
     site.setMetrics(u"quiet term"_s, {});
-    ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), TrendsClient::Outcome::Finished);
+    ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), RunStart::Ended);
 
     EXPECT_EQ(site.params("/top_trends_filtered/", "endDate"), QStringList{u"2024-05-19"_s});
     EXPECT_EQ(site.params("/metrics/", "end_date"), QStringList{u"2024-05-19"_s});
@@ -202,7 +202,7 @@ TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
   site.setTopTerms({u"mac & cheese"_s, u"a<b> c"_s});
   site.setMetrics(u"mac & cheese"_s, year);
   site.setMetrics(u"a<b> c"_s, {5, 5, 5, 5});
-  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), RunStart::Ended);
   EXPECT_EQ(site.params("/metrics/", "terms"), QStringList{u"mac & cheese,a<b> c"_s});
   EXPECT_EQ(column("Keyword"), (QStringList{u"mac & cheese"_s, u"a<b> c"_s}));
   EXPECT_EQ(cellOf(u"mac & cheese"_s, "1 Month Average"), u"51"_s);
@@ -214,15 +214,15 @@ TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
   bench.freshTable(u"TrendGrid"_s);
   site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese"_s, u"10,20,30"_s}, {u"mac & cheese <baked>"_s, u"4,8"_s}});
   site.setRelatedTerms(u"mac & cheese"_s, {{u"easy mac > boxed"_s, u"2,4"_s}});
-  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"mac & cheese"_s}, 0), TrendsClient::Outcome::Finished);
-  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"mac & cheese"_s}, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"mac & cheese"_s}, 0), RunStart::Ended);
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"mac & cheese"_s}, 0), RunStart::Ended);
   EXPECT_EQ(column("Keyword"), (QStringList{u"mac & cheese"_s, u"easy mac > boxed"_s}));
   EXPECT_EQ(cellOf(u"mac & cheese"_s, "Total Average"), u"20"_s);
   EXPECT_EQ(cellOf(u"easy mac > boxed"_s, "Total Average"), u"3"_s);
 
   bench.freshTable(u"TrendGrid"_s);
   site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese <baked>"_s, u"4,8"_s}});
-  ASSERT_EQ(client().TrendsBtnClick(grid(), u"mac & cheese"_s, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"mac & cheese"_s, 0), RunStart::Ended);
   EXPECT_EQ(cellOf(u"mac & cheese <baked>"_s, "Total Average"), u"6"_s);
   EXPECT_EQ(column("Keyword").filter(u"&amp;"_s), QStringList());
   EXPECT_TRUE(port.warnings.isEmpty());
@@ -231,7 +231,7 @@ TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
 TEST_F(TrendsRun, ImportKeywordsAddsOnlyTermsTheSiteListsExactly) {
   site.setPrefixTerms(u"dog  toys"_s, {{u"dog toys"_s, u"5,6"_s}});
   const QStringList memo{u" Dog Toys "_s, u"dog  toys"_s, u""_s, u"cat tree"_s};
-  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), memo, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), memo, 0), RunStart::Ended);
   EXPECT_EQ(site.params("/prefix_match/", "query"), (QStringList{u"Dog Toys"_s, u"dog  toys"_s, u"cat tree"_s}));
   EXPECT_TRUE(site.targets().first().endsWith(u"/prefix_match/?query=Dog+Toys&country=US"_s)) << (site.targets().first()).toStdString();
   // The keyword as typed, trimmed; the site's spelling of the term is not used.
@@ -245,13 +245,13 @@ TEST_F(TrendsRun, ImportKeywordsAddsOnlyTermsTheSiteListsExactly) {
 
   // No keyword the site lists: the no-data warning.
   site.setPrefixTerms(u"zzz"_s, {{u"zzz top"_s, u"1"_s}});
-  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"zzz"_s}, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"zzz"_s}, 0), RunStart::Ended);
   EXPECT_EQ(port.warnings, QStringList{TrendsClient::noDataWarning});
 }
 
 TEST_F(TrendsRun, ImportRelatedAddsTheRelatedTermsWithTheirCounts) {
   site.setRelatedTerms(u"cat tree"_s, {{u"Cat Tower"_s, u"4,,8,"_s}, {u"no counts"_s, u""_s}, {u"cat bed"_s, u"x,3"_s}});
-  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"cat tree"_s, u"cat tree"_s}, 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"cat tree"_s, u"cat tree"_s}, 0), RunStart::Ended);
   EXPECT_TRUE(site.targets().first().endsWith(u"/related_terms/?requestTerm=cat+tree&country=US"_s));
   EXPECT_EQ(site.requests("/related_terms/"), 2);
   EXPECT_EQ(column("Keyword"), (QStringList{u"Cat Tower"_s, u"cat bed"_s}));
@@ -262,7 +262,7 @@ TEST_F(TrendsRun, ImportRelatedAddsTheRelatedTermsWithTheirCounts) {
   EXPECT_EQ(cellOf(u"cat bed"_s, "Total Average"), u"2"_s);  // 1.5 rounds up
   EXPECT_TRUE(port.warnings.isEmpty());
 
-  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"   "_s}, 0), TrendsClient::Outcome::EmptyInput);
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"   "_s}, 0), RunStart::Refused);
   EXPECT_EQ(port.warnings, QStringList{u"You must enter at least one keyword phrase."_s});
 }
 
@@ -270,7 +270,7 @@ TEST_F(TrendsRun, StopEndsTheRunAtTheNextPageAndSkipsTheImportEnd) {
   port.onStatus2 = [this](const QString& t) {
     if (t == u"Seed: \"dog toys c\" ( 4 of 37 )"_s) bench.run().myabort = 1;
   };
-  ASSERT_EQ(client().TrendsBtnClick(grid(), u"dog toys"_s, 0), TrendsClient::Outcome::Stopped);
+  ASSERT_EQ(client().TrendsBtnClick(grid(), u"dog toys"_s, 0), RunStart::Stopped);
   // The page asked for when "Stop" came is the last.
   EXPECT_LE(site.requests("/prefix_match/"), 4);
   EXPECT_GE(site.requests("/prefix_match/"), 3);
@@ -282,13 +282,13 @@ TEST_F(TrendsRun, StopEndsTheRunAtTheNextPageAndSkipsTheImportEnd) {
     if (t == u"Processing 2 of 2"_s) bench.run().myabort = 1;
   };
   site.setPrefixTerms(u"zzz"_s, {});
-  EXPECT_EQ(client().GetTrendsDataKeywords(grid(), {u"zzz"_s, u"yyy"_s}, 0), TrendsClient::Outcome::Stopped);
+  EXPECT_EQ(client().GetTrendsDataKeywords(grid(), {u"zzz"_s, u"yyy"_s}, 0), RunStart::Stopped);
   EXPECT_TRUE(port.warnings.isEmpty());  // no no-data warning after a stop
 }
 
 TEST_F(TrendsRun, PagesThatDoNotComeAreCountedNotTakenForData) {
   site.setStatus("/metrics/", 500);
-  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), TrendsClient::Outcome::Finished);
+  ASSERT_EQ(client().TrendsLatestBtnClick2(grid(), 0), RunStart::Ended);
   EXPECT_EQ(grid().rowCount() - 1, 1);  // the empty table's one row
   EXPECT_TRUE(column("Keyword").join(QString()).isEmpty());
   EXPECT_EQ(client().lastSummary().failed, 1);
@@ -324,15 +324,15 @@ TEST_F(TrendsRun, TheWindowCanSwapThePageLoader) {
 
 TEST_F(TrendsRun, AStartWhileAPageIsAwaitedIsRefusedAndLeavesTheRunAlone) {
   ScriptedLoader browser;
-  QList<TrendsClient::Outcome> nested;
+  QList<RunStart> nested;
   browser.whileLoading = [&] {
     // The window stays live while the browser loads: a second click arrives here.
     nested << client().TrendsBtnClick(grid(), u"other"_s, 0) << client().TrendsBtnClick(grid(), u""_s, 0)
            << client().TrendsLatestBtnClick2(grid(), 0) << client().GetTrendsDataKeywords(grid(), {u"k"_s}, 0);
   };
   bench.trends().setPageLoader(&browser);
-  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"a"_s, u"b"_s}, 0), TrendsClient::Outcome::Finished);
-  EXPECT_EQ(nested, QList<TrendsClient::Outcome>(8, TrendsClient::Outcome::Busy));
+  ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"a"_s, u"b"_s}, 0), RunStart::Ended);
+  EXPECT_EQ(nested, QList<RunStart>(8, RunStart::Refused));
   EXPECT_EQ(browser.urls.size(), 2);  // only the run's own pages
   EXPECT_TRUE(port.warnings.isEmpty());
   EXPECT_EQ(client().lastSummary().text(), u"Read 2 of 2 pages; added 1 trend."_s);
@@ -359,7 +359,7 @@ TEST_F(TrendsRun, APageThatEndsTheRunStopsEveryPathAtOnceWithItsState) {
   private:
     QString why_;
   };
-  using Run = std::function<TrendsClient::Outcome()>;
+  using Run = std::function<RunStart()>;
   const QList<QPair<const char*, Run>> paths = {
       {"generate", [&] { return client().TrendsBtnClick(grid(), u"dog toys"_s, 0); }},
       {"latest", [&] { return client().TrendsLatestBtnClick2(grid(), 0); }},
@@ -371,7 +371,7 @@ TEST_F(TrendsRun, APageThatEndsTheRunStopsEveryPathAtOnceWithItsState) {
     bench.trends().setPageLoader(&browser);
     port.warnings.clear();
     controls.clear();
-    EXPECT_EQ(run(), TrendsClient::Outcome::Stopped) << name;
+    EXPECT_EQ(run(), RunStart::Stopped) << name;
     EXPECT_EQ(browser.loads, 1) << name << ": no page after the first";
     // Said once, and not taken for a "Stop" or a list of missing pages; no "no data" warning.
     EXPECT_EQ(port.warnings, QStringList{state}) << name;
