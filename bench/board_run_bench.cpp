@@ -41,7 +41,7 @@ void BM_BoardDetailRun(benchmark::State& state) {
     options.overrides.pinterest = site.root();
     options.threads = threads;
     Workbench bench(port, options);
-    ResultsTable& grid = bench.freshTable(QStringLiteral("BoardGrid"));
+    ResultsTable& grid = bench.freshTable(TableId::Boards);
     QStringList links;
     for (const FakeBoard& b : makeBoards(kBoards))
       links << QStringLiteral("https://www.pinterest.com/") + b.owner + QLatin1Char('/') + b.slug + QLatin1Char('/');

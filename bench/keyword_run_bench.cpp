@@ -34,7 +34,7 @@ void BM_KeywordRunTwoCharacters(benchmark::State& state) {
     WorkbenchOptions options;
     options.overrides.pinterest = site.root();
     Workbench bench(port, options);
-    ResultsTable& grid = bench.freshTable(QStringLiteral("KeywordGrid"));
+    ResultsTable& grid = bench.freshTable(TableId::Keywords);
     KeywordGenerator::Options run;
     run.seedText = QStringLiteral("dog");
     run.range = SearchRange::TwoAfter;

@@ -121,7 +121,7 @@ void BM_SearchVolumeImportOf100MB(benchmark::State& state) {
     tessaly::test::TempDataDir data;
     tessaly::test::RecordingPort port;
     tessaly::Workbench bench(port);
-    tessaly::ResultsTable& grid = bench.freshTable(QStringLiteral("KeywordGrid"));
+    tessaly::ResultsTable& grid = bench.freshTable(tessaly::TableId::Keywords);
     const tessaly::SearchDataTarget target = tessaly::SearchDataTarget::of(grid);
     for (const char* keyword : {"a", "b", "rose gold"}) {
       const int r = grid.cell(target.keywordCol, 1).isEmpty() ? 1 : grid.addRow();

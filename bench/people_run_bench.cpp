@@ -38,7 +38,7 @@ void BM_ProfileRun(benchmark::State& state) {
     WorkbenchOptions o;
     o.overrides.pinterest = site.root();
     Workbench bench(port, o);
-    ResultsTable& grid = bench.freshTable(QStringLiteral("UserGrid"));
+    ResultsTable& grid = bench.freshTable(TableId::Users);
     people.setProfileDelay(kAnswerDelayMs);
     QStringList names;
     for (int i = 0; i < kUsers; ++i) {

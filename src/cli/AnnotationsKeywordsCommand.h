@@ -1,13 +1,13 @@
 #pragma once
 // `annotations keywords`: the Annotations tab's Keywords collector and its detail passes without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class AnnotationsKeywordsCommand : public Command {
+class AnnotationsKeywordsCommand : public TableCommand {
 public:
   AnnotationsKeywordsCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

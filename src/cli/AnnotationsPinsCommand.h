@@ -1,13 +1,13 @@
 #pragma once
 // `annotations pins`: the Annotations tab's Pins collector and its detail passes without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class AnnotationsPinsCommand : public Command {
+class AnnotationsPinsCommand : public TableCommand {
 public:
   AnnotationsPinsCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

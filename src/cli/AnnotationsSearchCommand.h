@@ -1,13 +1,13 @@
 #pragma once
 // `annotations search`: the Annotations tab's Search collector and its detail passes without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class AnnotationsSearchCommand : public Command {
+class AnnotationsSearchCommand : public TableCommand {
 public:
   AnnotationsSearchCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -1,13 +1,14 @@
 #pragma once
 // `boards links LINKS.txt`: the board import of a link file, as the import dialog's "Open" reads it.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class BoardsLinksCommand : public Command {
+class BoardsLinksCommand : public TableCommand {
 public:
   BoardsLinksCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
+  void started(const Context& context, Workbench& bench, const Query& query, RunStart start) const override;
 };
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `boards search PHRASE`: the Boards tab's search and detail run without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class BoardsSearchCommand : public Command {
+class BoardsSearchCommand : public TableCommand {
 public:
   BoardsSearchCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

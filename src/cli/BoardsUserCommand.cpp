@@ -1,7 +1,6 @@
 #include "BoardsUserCommand.h"
 
-#include "FinishRun.h"
-#include "StderrPort.h"
+#include "TableCommand.h"
 
 #include "tools/Workbench.h"
 
@@ -24,27 +23,15 @@ QString countOrAll(const QString& value) {
 }  // namespace
 
 BoardsUserCommand::BoardsUserCommand()
-    : Command({u"boards"_s, u"user"_s}, u"Lists a user's boards, then collects each board's details."_s,
+    : TableCommand({u"boards"_s, u"user"_s}, u"Lists a user's boards, then collects each board's details."_s,
               {Argument::text(u"USERNAME"_s, u"the user name as in the profile address"_s)},
-              {Option{u"--total"_s, u"N|all"_s, u"boards to collect at most"_s, u"50"_s, false, countOrAll},
-               Option::output(u"BoardGrid"_s)}) {}
+              {Option{u"--total"_s, u"N|all"_s, u"boards to collect at most"_s, u"50"_s, false, countOrAll}}, TableId::Boards) {}
 
-int BoardsUserCommand::run(const Context& c) const {
-  StderrPort port(c.err);
-  Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"BoardGrid"_s);
+std::optional<Query> BoardsUserCommand::query(const Context& c, Workbench&, int*) const {
   const QString total = c.args.value(u"--total"_s);
-  AnalyzeBoards& analyze = bench.boards().analyze;
-  analyze.gridName = u"UserGrid"_s;
-  analyze.userName = c.args.argument(u"USERNAME"_s);
-  analyze.totalBoards = kAllBoards;
-  const QStringList addresses =
-      analyze.GoBtnClick(total.compare(u"all"_s, Qt::CaseInsensitive) == 0 ? u"All"_s : total);
-  if (!analyze.doExtract) return 1;
-  if (bench.boards().search.ImportBoardLinks(grid, addresses, 25, bench.numThreads()) !=
-      RunStart::Running)
-    return 1;
-  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+  return Query{.tool = QueryTool::BoardsOfUser,
+               .terms = {c.args.argument(u"USERNAME"_s)},
+               .total = total.compare(u"all"_s, Qt::CaseInsensitive) == 0 ? 0 : total.toInt()};
 }
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `boards user USERNAME`: a user's boards from the board feed, then the board import of them.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class BoardsUserCommand : public Command {
+class BoardsUserCommand : public TableCommand {
 public:
   BoardsUserCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -38,9 +38,9 @@ ConvertCommand::ConvertCommand()
                Option::flag(u"--feed"_s, u"with .html: the card feed instead of the interactive table"_s)}) {}
 
 QString ConvertCommand::crossCheck(const ParsedArgs& args) const {
-  const QString gridName = ProjectFiles::kindForExtension(QFileInfo(args.argument(u"IN"_s)).suffix())->gridName;
+  const TableId table = ProjectFiles::kindForExtension(QFileInfo(args.argument(u"IN"_s)).suffix())->id;
   const QString target = args.value(u"-o"_s);
-  if (!TableOutput::accepts(gridName, target)) return u"OUT must end in "_s + TableOutput::acceptedText(gridName);
+  if (!TableOutput::accepts(table, target)) return u"OUT must end in "_s + TableOutput::acceptedText(table);
   if (args.isSet(u"--feed"_s) && QFileInfo(target).suffix().toLower() != u"html"_s)
     return u"--feed needs OUT to end in .html"_s;
   return {};
@@ -53,7 +53,7 @@ int ConvertCommand::run(const Context& c) const {
 
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(kind.gridName);
+  ResultsTable& grid = bench.freshTable(kind.id);
   const ProjectFiles::LoadResult loaded = ProjectFiles::load(grid, {in}, bench.catalogue(), port);
   if (!loaded.complete) {
     if (!port.said) c.err << "tessaly-cli: could not read " << in << Qt::endl;

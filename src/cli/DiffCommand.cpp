@@ -31,7 +31,6 @@ QString projectFile(const QString& name, const QString& path) {
   return kindOf(path) ? QString() : name + u" must be a project file ("_s + projectExtensions() + u')';
 }
 
-const QString kChanges = u"ChangesGrid"_s;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ DiffCommand::DiffCommand()
                               [](const QString& v) { return projectFile(u"OLD"_s, v); }),
                Argument::file(u"NEW"_s, u"the later project file, of the same kind"_s,
                               [](const QString& v) { return projectFile(u"NEW"_s, v); })},
-              {Option::output(kChanges)}) {}
+              {Option::output(TableId::Changes)}) {}
 
 QString DiffCommand::crossCheck(const ParsedArgs& args) const {
   const ProjectKind* older = kindOf(args.argument(u"OLD"_s));
@@ -57,14 +56,14 @@ int DiffCommand::run(const Context& c) const {
   const QString paths[2] = {c.args.argument(u"OLD"_s), c.args.argument(u"NEW"_s)};
   const QString target = c.args.value(u"-o"_s);
   const ProjectKind& kind = *kindOf(paths[0]);
-  const TableId id = *tableIdByName(kind.gridName);
+  const TableId id = kind.id;
 
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());
   const MineRules mine = MineRules::fromSettings(bench.settings());
   Snapshot runs[2];
   for (int i = 0; i < 2; ++i) {
-    ResultsTable& grid = bench.freshTable(kind.gridName);
+    ResultsTable& grid = bench.freshTable(id);
     const ProjectFiles::LoadResult loaded = ProjectFiles::load(grid, {paths[i]}, bench.catalogue(), port);
     if (!loaded.complete) {
       if (!port.said) c.err << "tessaly-cli: could not read " << paths[i] << Qt::endl;
@@ -73,7 +72,7 @@ int DiffCommand::run(const Context& c) const {
     runs[i] = snapshotOfTable(grid, id, mine);
   }
   const QList<ItemChange> changes = diffRuns(runs[0], runs[1]);
-  ResultsTable& out = bench.freshTable(kChanges);
+  ResultsTable& out = bench.freshTable(TableId::Changes);
   writeChanges(changes, out);
   if (!writeTable(out, target, c.err, &bench.settings())) return 1;
 

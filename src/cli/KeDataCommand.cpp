@@ -62,7 +62,7 @@ KeDataCommand::KeDataCommand()
                codeOption(u"--currency"_s, keCurrencyItems(), u"three-letter currency code"_s, u"usd"_s),
                Option::choice(u"--source"_s, {u"cli"_s, u"gkp"_s},
                               u"cli: Keyword Planner and clickstream data; gkp: Keyword Planner only"_s, u"cli"_s),
-               Option::output(u"KEGrid"_s)}) {}
+               Option::output(TableId::KE)}) {}
 
 int KeDataCommand::run(const Context& c) const {
   QStringList lines;
@@ -70,7 +70,7 @@ int KeDataCommand::run(const Context& c) const {
 
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"KEGrid"_s);
+  ResultsTable& grid = bench.freshTable(TableId::KE);
   bench.ke().client.onCredits = [&c](const QString& label) { c.err << label << Qt::endl; };
 
   KeRequestOptions options;

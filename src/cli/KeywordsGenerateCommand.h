@@ -1,13 +1,13 @@
 #pragma once
 // `keywords generate "SEED[,SEED...]"`: the Keywords tab's generator without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class KeywordsGenerateCommand : public Command {
+class KeywordsGenerateCommand : public TableCommand {
 public:
   KeywordsGenerateCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -43,7 +43,7 @@ int MediaDownloadCommand::run(const Context& c) const {
   }
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
+  ResultsTable& grid = bench.freshTable(TableId::Pins);
   const ProjectFiles::LoadResult loaded = ProjectFiles::load(grid, {in}, bench.catalogue(), port);
   if (!loaded.complete) {
     if (!port.said) c.err << "tessaly-cli: could not read " << in << Qt::endl;

@@ -64,10 +64,10 @@ Option Option::text(const QString& name, const QString& valueName, const QString
 
 Option Option::flag(const QString& name, const QString& help) { return Option{name, {}, help, {}, false, {}}; }
 
-Option Option::output(const QString& gridName) {
-  const QString accepted = TableOutput::acceptedText(gridName);
-  auto check = [gridName, accepted](const QString& value) {
-    return TableOutput::accepts(gridName, value) ? QString() : u"OUT must end in "_s + accepted;
+Option Option::output(TableId table) {
+  const QString accepted = TableOutput::acceptedText(table);
+  auto check = [table, accepted](const QString& value) {
+    return TableOutput::accepts(table, value) ? QString() : u"OUT must end in "_s + accepted;
   };
   return Option{u"-o"_s, u"OUT"_s, u"the file to write, as its extension says: "_s + accepted + u"; - for standard output"_s,
                 {}, true, check};

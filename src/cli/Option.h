@@ -2,6 +2,8 @@
 // What a command accepts, declared once: its positional arguments and its options. The parser
 // checks the words against these declarations and the help is written from them, so the two
 // cannot drift apart.
+#include "table/TableRegistry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,7 @@ struct Option {
   static Option text(const QString& name, const QString& valueName, const QString& help);
   static Option flag(const QString& name, const QString& help);
   // `-o OUT`: the file a command writes its table to, its extension one the table accepts.
-  static Option output(const QString& gridName);
+  static Option output(TableId table);
 };
 
 }  // namespace tessaly::cli

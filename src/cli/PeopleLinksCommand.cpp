@@ -1,8 +1,7 @@
 #include "PeopleLinksCommand.h"
 
-#include "FinishRun.h"
+#include "TableCommand.h"
 #include "ListInput.h"
-#include "StderrPort.h"
 
 #include "collectors/BoardLinks.h"
 #include "collectors/UserLinks.h"
@@ -14,17 +13,16 @@ namespace tessaly::cli {
 using namespace Qt::StringLiterals;
 
 PeopleLinksCommand::PeopleLinksCommand()
-    : Command({u"people"_s, u"links"_s}, u"Collects the profiles of the accounts a file lists."_s,
+    : TableCommand({u"people"_s, u"links"_s}, u"Collects the profiles of the accounts a file lists."_s,
               {Argument::file(u"LINKS.txt"_s, u"one profile address, board address or user name per line"_s)},
-              {Option::output(u"UserGrid"_s)}) {}
+              {}, TableId::Users) {}
 
-int PeopleLinksCommand::run(const Context& c) const {
-  const QString input = c.args.argument(u"LINKS.txt"_s);
+std::optional<Query> PeopleLinksCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;
-  if (!readListFile(input, &lines, c.err)) return 1;
+  if (!readListFile(c.args.argument(u"LINKS.txt"_s), &lines, c.err)) return std::nullopt;
   if (lines.isEmpty()) {
     c.err << "tessaly-cli: the file was empty" << Qt::endl;
-    return 1;
+    return std::nullopt;
   }
   const UserLinkLoad load = LoadUserLinks(lines);
   if (load.skipped > 0)
@@ -34,16 +32,9 @@ int PeopleLinksCommand::run(const Context& c) const {
   if (load.added.isEmpty()) {
     c.err << "No valid Pinterest user links were found in the file. All links must be the correct format. Example: "
           << ExampleUserAddress() << Qt::endl;
-    return 1;
+    return std::nullopt;
   }
-
-  StderrPort port(c.err);
-  Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"UserGrid"_s);
-  PeopleSearch::Options options;
-  options.numThreads = bench.numThreads();
-  if (bench.people().search.ImportUsers(grid, load.added, options) != RunStart::Running) return 1;
-  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+  return Query{.tool = QueryTool::PeopleLinks, .terms = load.added};
 }
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `people links LINKS.txt`: the People tab's import of user links and names, then the profile run.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PeopleLinksCommand : public Command {
+class PeopleLinksCommand : public TableCommand {
 public:
   PeopleLinksCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

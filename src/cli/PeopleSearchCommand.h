@@ -1,13 +1,13 @@
 #pragma once
 // `people search PHRASE`: the People tab's search and profile run without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PeopleSearchCommand : public Command {
+class PeopleSearchCommand : public TableCommand {
 public:
   PeopleSearchCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

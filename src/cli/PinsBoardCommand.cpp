@@ -1,7 +1,6 @@
 #include "PinsBoardCommand.h"
 
-#include "FinishRun.h"
-#include "StderrPort.h"
+#include "TableCommand.h"
 
 #include "collectors/BoardLinks.h"
 #include "core/JsonPath.h"
@@ -32,13 +31,11 @@ QString boardIdOf(const Workbench& bench, const BoardLinkParts& board) {
 }  // namespace
 
 PinsBoardCommand::PinsBoardCommand()
-    : Command({u"pins"_s, u"board"_s}, u"Collects the pins of one board, then each pin's details."_s,
+    : TableCommand({u"pins"_s, u"board"_s}, u"Collects the pins of one board, then each pin's details."_s,
               {Argument::text(u"BOARD_ID_OR_LINK"_s, u"the board's id or its address"_s)},
-              {Option::count(u"--total"_s, u"pins to collect at most"_s, 50), Option::output(u"PinGrid"_s)}) {}
+              {Option::count(u"--total"_s, u"pins to collect at most"_s, 50)}, TableId::Pins) {}
 
-int PinsBoardCommand::run(const Context& c) const {
-  StderrPort port(c.err);
-  Workbench bench(port, c.globals.workbench());
+std::optional<Query> PinsBoardCommand::query(const Context& c, Workbench& bench, int* status) const {
   const QString given = c.args.argument(u"BOARD_ID_OR_LINK"_s).trimmed();
   QString boardId = given;
   if (!IsNumberText(given)) {
@@ -46,25 +43,16 @@ int PinsBoardCommand::run(const Context& c) const {
     const BoardLinkParts board = BoardFromLine(given, bench.settings().hosts().pinterest);
     if (board.path.isEmpty()) {
       c.err << "tessaly-cli: not a board id or board address: " << given << Qt::endl;
-      return 2;
+      *status = 2;
+      return std::nullopt;
     }
     boardId = boardIdOf(bench, board);
     if (boardId.isEmpty()) {
       c.err << "tessaly-cli: could not find the board " << given << Qt::endl;
-      return 1;
+      return std::nullopt;
     }
   }
-  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
-  AnalyzePins& analyze = bench.pins().analyze;
-  analyze.gridName = u"BoardGrid"_s;
-  analyze.boardId = boardId;
-  analyze.totalPins = c.args.integer(u"--total"_s);
-  const QStringList addresses = analyze.GoBtnClick(QString::number(analyze.totalPins));
-  if (!analyze.doExtract) return 1;
-  if (bench.pins().links.ManualAnalyzeBtnClickThreads(grid, addresses.join(QLatin1Char('\n')), 25,
-                                                      bench.numThreads()) != RunStart::Running)
-    return 1;
-  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+  return Query{.tool = QueryTool::PinsOfBoard, .terms = {boardId}, .total = c.args.integer(u"--total"_s)};
 }
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `pins board BOARD_ID_OR_LINK`: every pin of one board (up to --total), then the pin detail run.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PinsBoardCommand : public Command {
+class PinsBoardCommand : public TableCommand {
 public:
   PinsBoardCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -1,7 +1,6 @@
 #include "PinsCategoryCommand.h"
 
-#include "FinishRun.h"
-#include "StderrPort.h"
+#include "TableCommand.h"
 
 #include "tools/Workbench.h"
 
@@ -19,32 +18,23 @@ QString knownCategory(const QString& keyOrName) {
 }  // namespace
 
 PinsCategoryCommand::PinsCategoryCommand()
-    : Command({u"pins"_s, u"category"_s}, u"Collects the pins of Pinterest categories and each pin's details."_s,
+    : TableCommand({u"pins"_s, u"category"_s}, u"Collects the pins of Pinterest categories and each pin's details."_s,
               {Argument{u"KEY_OR_NAME"_s, u"a category key (home_decor) or its name (\"Home Decor\")"_s, true, true,
                         false, knownCategory}},
-              {Option::count(u"--total"_s, u"pins per category at most"_s, 50), Option::output(u"PinGrid"_s)}) {}
+              {Option::count(u"--total"_s, u"pins per category at most"_s, 50)}, TableId::Pins) {}
 
-int PinsCategoryCommand::run(const Context& c) const {
-  StderrPort port(c.err);
-  Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
-  CategorySearch::Options options;
-  for (const QString& a : c.args.arguments(u"KEY_OR_NAME"_s)) options.categories << CategorySearch::CategoryKeyFor(a);
-  options.total = c.args.integer(u"--total"_s);
-  options.numThreads = bench.numThreads();
-  switch (bench.pins().categories.CategorySearchBtnClickThreads(grid, options)) {
-    case RunStart::Running:
-      return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
-    case RunStart::Ended:
-      if (bench.pins().categories.rowsAdded() == 0) c.err << "tessaly-cli: no pins were found" << Qt::endl;
-      return 1;
-    case RunStart::Stopped:
-      // The window ends a refused page silently; a script needs to know why nothing came.
-      c.err << "tessaly-cli: a category page was not found; the search ended without details" << Qt::endl;
-      return 1;
-    default:
-      return 1;
-  }
+std::optional<Query> PinsCategoryCommand::query(const Context& c, Workbench&, int*) const {
+  return Query{.tool = QueryTool::PinCategories,
+               .terms = c.args.arguments(u"KEY_OR_NAME"_s),
+               .total = c.args.integer(u"--total"_s)};
+}
+
+void PinsCategoryCommand::started(const Context& c, Workbench& bench, const Query&, RunStart start) const {
+  if (start == RunStart::Ended && bench.pins().categories.rowsAdded() == 0)
+    c.err << "tessaly-cli: no pins were found" << Qt::endl;
+  // The window ends a refused page silently; a script needs to know why nothing came.
+  if (start == RunStart::Stopped)
+    c.err << "tessaly-cli: a category page was not found; the search ended without details" << Qt::endl;
 }
 
 }  // namespace tessaly::cli

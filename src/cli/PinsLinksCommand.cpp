@@ -1,8 +1,7 @@
 #include "PinsLinksCommand.h"
 
-#include "FinishRun.h"
+#include "TableCommand.h"
 #include "ListInput.h"
-#include "StderrPort.h"
 
 #include "tools/Workbench.h"
 
@@ -12,22 +11,14 @@ namespace tessaly::cli {
 using namespace Qt::StringLiterals;
 
 PinsLinksCommand::PinsLinksCommand()
-    : Command({u"pins"_s, u"links"_s}, u"Collects the details of the pins a file lists."_s,
+    : TableCommand({u"pins"_s, u"links"_s}, u"Collects the details of the pins a file lists."_s,
               {Argument::file(u"LINKS.txt"_s, u"one pin address, pin id or short link per line"_s)},
-              {Option::output(u"PinGrid"_s)}) {}
+              {}, TableId::Pins) {}
 
-int PinsLinksCommand::run(const Context& c) const {
+std::optional<Query> PinsLinksCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;
-  if (!readListFile(c.args.argument(u"LINKS.txt"_s), &lines, c.err)) return 1;
-  const QString memo = lines.join(QLatin1Char('\n'));
-
-  StderrPort port(c.err);
-  Workbench bench(port, c.globals.workbench());
-  ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
-  if (bench.pins().links.ManualAnalyzeBtnClickThreads(grid, memo, 25, bench.numThreads()) !=
-      RunStart::Running)
-    return 1;
-  return finishRun(bench, grid, c.args.value(u"-o"_s), c.out, c.err);
+  if (!readListFile(c.args.argument(u"LINKS.txt"_s), &lines, c.err)) return std::nullopt;
+  return Query{.tool = QueryTool::PinLinks, .terms = lines};
 }
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `pins links LINKS.txt`: the pasted-list analysis of a file of pin links and its detail run.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PinsLinksCommand : public Command {
+class PinsLinksCommand : public TableCommand {
 public:
   PinsLinksCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `pins search PHRASE`: the Pins tab's search and detail run without a window.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PinsSearchCommand : public Command {
+class PinsSearchCommand : public TableCommand {
 public:
   PinsSearchCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

@@ -1,13 +1,13 @@
 #pragma once
 // `pins user USERNAME`: every pin of one account (up to --total), then the pin detail run.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class PinsUserCommand : public Command {
+class PinsUserCommand : public TableCommand {
 public:
   PinsUserCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

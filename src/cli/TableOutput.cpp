@@ -27,9 +27,10 @@ struct Writer {
   std::function<bool(ResultsTable&, QIODevice*, const AppSettings*, const OutputOptions&)> write;
 };
 
-QList<Writer> writersFor(const QString& gridName) {
+QList<Writer> writersFor(TableId id) {
+  const TableInfo& info = tableInfo(id);
   QList<Writer> writers;
-  if (const ProjectKind* kind = ProjectFiles::kindForGrid(gridName))
+  if (const ProjectKind* kind = ProjectFiles::kindForGrid(info.gridName))
     writers << Writer{kind->extension,
                       [](ResultsTable& t, QIODevice* d, const AppSettings*, const OutputOptions&) {
                         return ProjectFiles::writeProject(t, d);
@@ -43,7 +44,7 @@ QList<Writer> writersFor(const QString& gridName) {
   };
   writers << Writer{u"csv"_s, csv} << Writer{u"txt"_s, csv};
   // The report pages belong to the tables with pictures and cards: pins, boards and people.
-  if (HtmlReport::hasFeed(gridName))
+  if (info.hasFeed)
     writers << Writer{u"html"_s, [](ResultsTable& t, QIODevice* d, const AppSettings* s, const OutputOptions& o) {
                         return HtmlReport::write(t, o.feed ? ReportKind::Feed : ReportKind::Table, d,
                                                  ReportOptions{s ? s->hosts().pinterest : QString()});
@@ -72,20 +73,20 @@ const Writer* writerFor(const QList<Writer>& writers, const QString& target) {
 
 }  // namespace
 
-QStringList TableOutput::extensionsFor(const QString& gridName) {
+QStringList TableOutput::extensionsFor(TableId id) {
   QStringList list;
-  for (const Writer& w : writersFor(gridName)) list << w.extension;
+  for (const Writer& w : writersFor(id)) list << w.extension;
   return list;
 }
 
-bool TableOutput::accepts(const QString& gridName, const QString& target) {
+bool TableOutput::accepts(TableId id, const QString& target) {
   // Standard output takes CSV or JSON Lines, which every table has; --format chooses.
   if (isStandardOutput(target)) return true;
-  return writerFor(writersFor(gridName), target) != nullptr;
+  return writerFor(writersFor(id), target) != nullptr;
 }
 
-QString TableOutput::acceptedText(const QString& gridName) {
-  QStringList list = extensionsFor(gridName);
+QString TableOutput::acceptedText(TableId id) {
+  QStringList list = extensionsFor(id);
   for (QString& ext : list) ext.prepend(u'.');
   const QString last = list.takeLast();
   return list.isEmpty() ? last : list.join(u", "_s) + u" or "_s + last;
@@ -93,11 +94,12 @@ QString TableOutput::acceptedText(const QString& gridName) {
 
 bool writeTable(ResultsTable& table, const QString& target, QTextStream& err, const AppSettings* settings,
                 const OutputOptions& options) {
-  const QList<Writer> writers = writersFor(table.name());
+  const std::optional<TableId> id = tableIdByName(table.name());
+  const QList<Writer> writers = id ? writersFor(*id) : QList<Writer>();
   const Writer* writer = writerFor(writers, target);
   if (!writer) {
     err << "tessaly-cli: " << table.name() << " cannot be written as " << target << "; it takes "
-        << TableOutput::acceptedText(table.name()) << Qt::endl;
+        << (id ? TableOutput::acceptedText(*id) : QString()) << Qt::endl;
     return false;
   }
   OutputOptions o = options;

@@ -3,6 +3,8 @@
 // extension: the table's own project file (qzdf pins, qzbf boards, ...) or one of the formats
 // every table has. A new format (HTML, XLSX) is one entry in TableOutput.cpp; every command's
 // `-o OUT` accepts it from then on.
+#include "table/TableRegistry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -25,12 +27,12 @@ struct OutputOptions {
 
 class TableOutput {
 public:
-  // The lower-case extensions the table of that name can be written as, its project file's
-  // first; without a project kind only the common formats.
-  static QStringList extensionsFor(const QString& gridName);
-  static bool accepts(const QString& gridName, const QString& target);
+  // The lower-case extensions the table can be written as, its project file's first; without a
+  // project kind only the common formats.
+  static QStringList extensionsFor(TableId id);
+  static bool accepts(TableId id, const QString& target);
   // ".qzdf, .csv or .txt"
-  static QString acceptedText(const QString& gridName);
+  static QString acceptedText(TableId id);
 };
 
 // Writes `table` to `target` exactly under that name, or for "-" to standard output as the

@@ -1,32 +1,32 @@
 #pragma once
 // `trends generate|keywords|related|latest`: the Trends tab's four ways of filling TrendGrid,
 // without a window, reading the trends host with the plain HTTP fetcher.
-#include "Command.h"
+#include "TableCommand.h"
 
 namespace tessaly::cli {
 
-class TrendsGenerateCommand : public Command {
+class TrendsGenerateCommand : public TableCommand {
 public:
   TrendsGenerateCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
-class TrendsKeywordsCommand : public Command {
+class TrendsKeywordsCommand : public TableCommand {
 public:
   TrendsKeywordsCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
-class TrendsRelatedCommand : public Command {
+class TrendsRelatedCommand : public TableCommand {
 public:
   TrendsRelatedCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
-class TrendsLatestCommand : public Command {
+class TrendsLatestCommand : public TableCommand {
 public:
   TrendsLatestCommand();
-  int run(const Context& context) const override;
+  std::optional<Query> query(const Context& context, Workbench& bench, int* status) const override;
 };
 
 }  // namespace tessaly::cli

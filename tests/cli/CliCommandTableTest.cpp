@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace tessaly;
 using namespace tessaly::cli;
 
 namespace {
@@ -118,31 +119,31 @@ TEST(CliCommandTable, OptionDefaultsAndRepeatedArguments) {
 // Each command that writes a table offers exactly the extensions its table can be written as.
 TEST(CliCommandTable, OutputExtensionsComeFromTheTable) {
   const struct {
-    QString gridName;
+    TableId table;
     QStringList extensions;
   } tables[] = {
-      {u"PinGrid"_s, {u"qzdf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"BoardGrid"_s, {u"qzbf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"UserGrid"_s, {u"qzpf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"KeywordGrid"_s, {u"qzkf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"TrendGrid"_s, {u"qztf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"AnnotationGrid"_s, {u"qzaf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
-      {u"KEGrid"_s, {u"qkdf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Pins, {u"qzdf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Boards, {u"qzbf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Users, {u"qzpf"_s, u"csv"_s, u"txt"_s, u"html"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Keywords, {u"qzkf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Trends, {u"qztf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::Annotations, {u"qzaf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
+      {TableId::KE, {u"qkdf"_s, u"csv"_s, u"txt"_s, u"xlsx"_s, u"jsonl"_s}},
   };
   for (const auto& t : tables) {
-    SCOPED_TRACE(t.gridName.toStdString());
-    EXPECT_EQ(TableOutput::extensionsFor(t.gridName), t.extensions);
+    SCOPED_TRACE(tableInfo(t.table).gridName.toStdString());
+    EXPECT_EQ(TableOutput::extensionsFor(t.table), t.extensions);
     for (const QString& ext : t.extensions) {
-      EXPECT_TRUE(TableOutput::accepts(t.gridName, u"dir.v2/out."_s + ext));
-      EXPECT_TRUE(TableOutput::accepts(t.gridName, u"OUT."_s + ext.toUpper()));
+      EXPECT_TRUE(TableOutput::accepts(t.table, u"dir.v2/out."_s + ext));
+      EXPECT_TRUE(TableOutput::accepts(t.table, u"OUT."_s + ext.toUpper()));
     }
-    EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out"_s));
-    EXPECT_TRUE(TableOutput::accepts(t.gridName, u"-"_s)) << "standard output";
-    EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out.pdf"_s));
-    EXPECT_FALSE(TableOutput::accepts(t.gridName, u"out."_s + t.extensions.first() + u".bak"_s));
+    EXPECT_FALSE(TableOutput::accepts(t.table, u"out"_s));
+    EXPECT_TRUE(TableOutput::accepts(t.table, u"-"_s)) << "standard output";
+    EXPECT_FALSE(TableOutput::accepts(t.table, u"out.pdf"_s));
+    EXPECT_FALSE(TableOutput::accepts(t.table, u"out."_s + t.extensions.first() + u".bak"_s));
   }
-  EXPECT_FALSE(TableOutput::accepts(u"PinGrid"_s, u"out.qzbf"_s));
-  EXPECT_EQ(TableOutput::acceptedText(u"KEGrid"_s), u".qkdf, .csv, .txt, .xlsx or .jsonl"_s);
+  EXPECT_FALSE(TableOutput::accepts(TableId::Pins, u"out.qzbf"_s));
+  EXPECT_EQ(TableOutput::acceptedText(TableId::KE), u".qkdf, .csv, .txt, .xlsx or .jsonl"_s);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
   QString writeProject(const QList<Pin>& pins) {
     RecordingPort port;
     Workbench bench(port);
-    ResultsTable& grid = bench.freshTable(u"PinGrid"_s);
+    ResultsTable& grid = bench.freshTable(TableId::Pins);
     grid.setRowCount(int(pins.size()) + 1);
     grid.pictures().addEncoded(u"t.jpg"_s, FakeMedia::jpegBytes());
     for (int i = 0; i < pins.size(); ++i) {

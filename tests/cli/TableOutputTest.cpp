@@ -28,8 +28,8 @@ QByteArray readAll(const QString& path) {
 class TableOutputTest : public ::testing::Test {
 protected:
   // A table of that kind with two rows of text in its visible columns.
-  ResultsTable& filled(Workbench& bench, const QString& gridName) {
-    ResultsTable& t = bench.freshTable(gridName);
+  ResultsTable& filled(Workbench& bench, TableId id) {
+    ResultsTable& t = bench.freshTable(id);
     t.addRow();
     for (int row = 1; row <= 2; ++row)
       for (int col = 2; col < t.colCount(); ++col) t.setCell(col, row, u"r%1c%2"_s.arg(row).arg(col));
@@ -46,14 +46,14 @@ TEST_F(TableOutputTest, EveryKindWritesItsProjectFileAndTheCsvLayout) {
   for (const ProjectKind& kind : ProjectFiles::kinds()) {
     SCOPED_TRACE(kind.gridName.toStdString());
     Workbench bench(port);
-    ResultsTable& table = filled(bench, kind.gridName);
+    ResultsTable& table = filled(bench, kind.id);
     QString err;
     QTextStream errStream(&err);
 
     const QString project = path(u"t."_s + kind.extension.toUpper());
     ASSERT_TRUE(cli::writeTable(table, project, errStream)) << err.toStdString();
     Workbench other(port);
-    ResultsTable& back = other.freshTable(kind.gridName);
+    ResultsTable& back = other.freshTable(kind.id);
     const ProjectFiles::LoadResult loaded = ProjectFiles::load(back, {project}, other.catalogue(), port);
     EXPECT_TRUE(loaded.complete);
     EXPECT_EQ(loaded.rowsLoaded, 2);
@@ -71,7 +71,7 @@ TEST_F(TableOutputTest, EveryKindWritesItsProjectFileAndTheCsvLayout) {
 // The CSV formula guard is on unless the user turned it off, as in the window's exports.
 TEST_F(TableOutputTest, CsvHonoursTheFormulaGuardSetting) {
   Workbench bench(port);
-  ResultsTable& pins = filled(bench, u"PinGrid"_s);
+  ResultsTable& pins = filled(bench, TableId::Pins);
   pins.setCell(2, 1, u"=1+2"_s);
   QString err;
   QTextStream errStream(&err);
@@ -92,7 +92,7 @@ TEST_F(TableOutputTest, CsvHonoursTheFormulaGuardSetting) {
 
 TEST_F(TableOutputTest, RefusedOrFailedWritesLeaveNoFileAndSayWhy) {
   Workbench bench(port);
-  ResultsTable& pins = filled(bench, u"PinGrid"_s);
+  ResultsTable& pins = filled(bench, TableId::Pins);
   const struct {
     QString target;
     QString said;

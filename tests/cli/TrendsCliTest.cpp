@@ -53,7 +53,7 @@ TEST_F(TrendsCli, GenerateWritesTheProjectFileWithItsThumbnails) {
   // Read back as the window opens it: every row with its own picture and series.
   tessaly::test::RecordingPort port;
   tessaly::Workbench bench(port);
-  tessaly::ResultsTable& grid = bench.freshTable(u"TrendGrid"_s);
+  tessaly::ResultsTable& grid = bench.freshTable(tessaly::TableId::Trends);
   const auto loaded = tessaly::ProjectFiles::load(grid, {out}, bench.catalogue(), port);
   ASSERT_TRUE(loaded.complete) << port.warnings.join(u'\n').toStdString();
   ASSERT_EQ(grid.rowCount() - 1, 75);

@@ -29,7 +29,7 @@ struct AnnotationRig {
           o.tickIntervalMs = kTestTickMs;
           return o;
         }()) {
-    grid = &bench.freshTable(QStringLiteral("AnnotationGrid"));
+    grid = &bench.freshTable(TableId::Annotations);
   }
   Annotations& tool() { return bench.annotations().collectors; }
 

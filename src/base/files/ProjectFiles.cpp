@@ -228,7 +228,7 @@ const QList<ProjectKind>& ProjectFiles::kinds() {
     for (TableId id : allTables()) {
       const TableInfo& info = tableInfo(id);
       if (info.projectExtension.isEmpty()) continue;  // a table that is only ever written out
-      out.append({info.gridName, info.projectExtension, info.projectDefaultName, info.projectFilter});
+      out.append({id, info.gridName, info.projectExtension, info.projectDefaultName, info.projectFilter});
     }
     return out;
   }();

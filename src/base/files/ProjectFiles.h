@@ -1,6 +1,8 @@
 #pragma once
 // Saving and loading a tool's table as its project file (or exporting it as CSV/TXT), without
 // the file dialogs: the window picks the names, this does the rest and talks through a UserPort.
+#include "table/TableRegistry.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@ class UserPort;
 
 // One kind of project file: the table it belongs to and how the dialogs offer it.
 struct ProjectKind {
+  TableId id;
   QString gridName;
   QString extension;    // lower case, no dot
   QString defaultName;  // without extension

@@ -359,8 +359,8 @@ QString HtmlReport::tablePage(const ResultsTable& grid, const ReportOptions& opt
 }
 
 bool HtmlReport::hasFeed(const QString& gridName) {
-  const auto id = tableIdByName(gridName);
-  return id == TableId::Pins || id == TableId::Boards || id == TableId::Users;
+  const TableInfo* info = tableInfoByName(gridName);
+  return info && info->hasFeed;
 }
 
 QString HtmlReport::feedCards(const ResultsTable& grid, const ReportOptions& options) {

@@ -183,6 +183,12 @@ void GridCatalogue::SetGrid(TableSet& tables, const QString& name, const AppSett
   }
 }
 
+void GridCatalogue::SetGrid(ResultsTable& grid, const AppSettings& settings) {
+  SetGridColsIni(settings);
+  for (const QString& line : lines)
+    if (gridNameOf(line) == grid.name()) buildGrid(grid, line);
+}
+
 void GridCatalogue::SetGridCols(TableSet& tables) {
   for (const QString& line : lines) {
     ResultsTable* grid = tables.GetGridObjectByName(gridNameOf(line));

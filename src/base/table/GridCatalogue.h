@@ -38,6 +38,8 @@ public:
   // Merges the settings file, then builds one grid, or every grid for "all", clearing its data,
   // its picture store and its sort state.
   void SetGrid(TableSet& tables, const QString& name, const AppSettings& settings);
+  // The same for one table that is not in a TableSet (a scheduled run's own table), by its name.
+  void SetGrid(ResultsTable& grid, const AppSettings& settings);
   // Applies titles, widths and types to the grids' present columns; data stays.
   void SetGridCols(TableSet& tables);
   // Rebuilds the catalogue from the grids' state and writes each line to the settings file;

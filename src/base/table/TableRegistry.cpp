@@ -249,7 +249,8 @@ TableInfo makeInfo(TableId id) {
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
-              .annotationViewerColumn = QStringLiteral("Annotations")};
+              .annotationViewerColumn = QStringLiteral("Annotations"),
+              .hasFeed = true};
     case TableId::Boards:
       return {.id = id,
               .gridName = QStringLiteral("BoardGrid"),
@@ -270,7 +271,8 @@ TableInfo makeInfo(TableId id) {
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
-              .annotationViewerColumn = QStringLiteral("Related Interests")};
+              .annotationViewerColumn = QStringLiteral("Related Interests"),
+              .hasFeed = true};
     case TableId::Users:
       return {.id = id,
               .gridName = QStringLiteral("UserGrid"),
@@ -291,7 +293,8 @@ TableInfo makeInfo(TableId id) {
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Grid,
               .fileMenu = FileMenuFamily::Grid,
-              .annotationViewerColumn = QString()};
+              .annotationViewerColumn = QString(),
+              .hasFeed = true};
     case TableId::Keywords:
       return {.id = id,
               .gridName = QStringLiteral("KeywordGrid"),

@@ -67,6 +67,8 @@ struct TableInfo {
   FileMenuFamily fileMenu;
   // A double click on this column opens the annotation viewer for the cell ("" when none).
   QString annotationViewerColumn;
+  // The table has a feed report page (cards with pictures) besides the plain table page.
+  bool hasFeed = false;
 };
 
 const TableInfo& tableInfo(TableId id);

@@ -16,16 +16,26 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       people_(*this),
       annotations_(*this),
       ke_(*this),
-      trends_(*this) {}
+      trends_(*this) {
+  pictureSizes_.fill(25);
+}
 
 // The engine waits for workers still out before the tables they write into go.
 Workbench::~Workbench() = default;
 
 int Workbench::numThreads() const { return threads_ > 0 ? threads_ : settings_.GetNumThreads(); }
 
-ResultsTable& Workbench::freshTable(const QString& gridName) {
-  catalogue_.SetGrid(tables_, gridName, settings_);
-  return *tables_.GetGridObjectByName(gridName);
+ResultsTable& Workbench::freshTable(TableId id) {
+  catalogue_.SetGrid(tables_, tableInfo(id).gridName, settings_);
+  return tables_.table(id);
+}
+
+std::unique_ptr<ResultsTable> Workbench::scratchTable(TableId id) {
+  const TableInfo& info = tableInfo(id);
+  auto table = std::make_unique<ResultsTable>(info.gridName);
+  if (!info.hasPictures) table->setHasPictureStore(false);
+  catalogue_.SetGrid(*table, settings_);
+  return table;
 }
 
 }  // namespace tessaly

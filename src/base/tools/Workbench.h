@@ -17,6 +17,7 @@
 #include "tools/ToolState.h"
 #include "tools/TrendTools.h"
 
+#include <array>
 #include <memory>
 
 namespace tessaly {
@@ -49,8 +50,14 @@ public:
 
   // Workers of a detail run: the option when given, else the "NumThreads" setting.
   int numThreads() const;
-  // Builds the table of that name from the catalogue merged with the saved widths, empty.
-  ResultsTable& freshTable(const QString& gridName);
+  // Builds the table from the catalogue merged with the saved widths, empty.
+  ResultsTable& freshTable(TableId id);
+  // A table of that kind apart from the tables the window shows, built the same way: a job run
+  // for tracking fills it without touching the user's grid.
+  std::unique_ptr<ResultsTable> scratchTable(TableId id);
+  // Row height of new rows with pictures (the picture-size slider of the table's bar); 25 until set.
+  int pictureSize(TableId id) const { return pictureSizes_[size_t(id)]; }
+  void setPictureSize(TableId id, int pixels) { pictureSizes_[size_t(id)] = pixels; }
 
   PinTools& pins() { return pins_; }
   KeywordTools& keywords() { return keywords_; }
@@ -63,6 +70,7 @@ public:
 private:
   UserPort& port_;
   int threads_;
+  std::array<int, kTableCount> pictureSizes_;
   AppSettings settings_;
   RunState run_;
   TableSet tables_;

@@ -203,7 +203,7 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   bench_.ke().client.setPort(*port_);
   bench_.ke().client.onCredits = [this](const QString& label) { CreditsLabel->setText(label); };
 
-  grid_ = &bench_.freshTable(u"KEGrid"_s);
+  grid_ = &bench_.freshTable(TableId::KE);
   GridViewHooks hooks;
   hooks.isRunning = [this] { return bench_.run().isRunning; };
   hooks.status = [this](int label, const QString& text) {

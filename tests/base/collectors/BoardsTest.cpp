@@ -41,7 +41,7 @@ struct BoardRig {
           o.threads = 5;
           return o;
         }()),
-        grid(bench.freshTable(u"BoardGrid"_s)) {}
+        grid(bench.freshTable(TableId::Boards)) {}
   ~BoardRig() { HttpFetcher::waitForWorkers(); }
 
   QString cell(const char* title, int row) const { return grid.cell(GetColIndex(grid, QString::fromUtf8(title)), row); }
@@ -192,7 +192,7 @@ TEST(BoardDetailsFixture, ARealSizedAnswerFillsEveryColumnAndTheHiddenDataInOrde
   TempDataDir dir;
   RecordingPort port;
   Workbench bench(port);
-  ResultsTable& grid = bench.freshTable(u"BoardGrid"_s);
+  ResultsTable& grid = bench.freshTable(TableId::Boards);
   grid.setCell(0, 1, u"<Z>Slug:garden-ideas|OwnerUsername:marthagardens|BoardUrl:/marthagardens/garden-ideas/|</Z>"_s);
   BoardDetails details(u"https://www.pinterest.com"_s);
   const BoardRecord rec = BoardDetails::GetBoardData(body);
@@ -264,7 +264,7 @@ TEST(BoardDetailsValues, EdgeValuesOfTheAnswer) {
     const BoardRecord rec = BoardDetails::GetBoardData(QString::fromUtf8(fake.boardAnswer(b)));
     RecordingPort port;
     Workbench bench(port);
-    ResultsTable& grid = bench.freshTable(u"BoardGrid"_s);
+    ResultsTable& grid = bench.freshTable(TableId::Boards);
     BoardDetails(u"http://h"_s).WriteBoardRow(grid, 1, rec, u"x.png"_s);
     EXPECT_EQ(grid.cell(GetColIndex(grid, QString::fromUtf8(c.title)), 1), QString::fromUtf8(c.cell)) << c.title;
   }

@@ -46,7 +46,7 @@ struct MediaRig {
           o.overrides.timeoutSeconds = 1;
           return o;
         }()),
-        grid(bench.freshTable(QStringLiteral("PinGrid"))) {
+        grid(bench.freshTable(TableId::Pins)) {
     FakeMedia::install(server);
   }
   QString url(const char* path) const { return server.url(QString::fromLatin1(path)); }
@@ -193,7 +193,7 @@ TEST(MediaDownload, HostileIdsAndAddressesAreRefusedAndCounted) {
   const QString project = rig.out.path() + QStringLiteral("/../hostile.qzdf");
   ASSERT_TRUE(ProjectFiles::save(rig.grid, project, SaveFormat::Project,
                                  rig.port)) << qPrintable(rig.port.errors.join(u'|') + rig.port.warnings.join(u'|'));
-  ResultsTable& loaded = rig.bench.freshTable(QStringLiteral("PinGrid"));
+  ResultsTable& loaded = rig.bench.freshTable(TableId::Pins);
   ASSERT_TRUE(ProjectFiles::load(loaded, {project}, rig.bench.catalogue(), rig.port).complete);
   QFile::remove(project);
   for (int r = 1; r < loaded.rowCount(); ++r) loaded.setChecked(r, true);

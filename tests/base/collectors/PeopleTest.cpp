@@ -114,7 +114,7 @@ TEST(UserDetailsColumns, FillEveryColumnFromAFullProfileAnswer) {
   WorkbenchOptions o;
   o.overrides.pinterest = u"http://site.example"_s;
   Workbench bench(port, o);
-  ResultsTable& grid = bench.freshTable(u"UserGrid"_s);
+  ResultsTable& grid = bench.freshTable(TableId::Users);
   const int row = PeopleSearch::addUserRow(grid, 40, true);
   grid.setCell(0, row, UserDetails::ImportRowData(u"lumen_interiors"_s));
 
@@ -191,7 +191,7 @@ protected:
     o.tickIntervalMs = test::kTestTickMs;
     o.threads = 5;
     bench = std::make_unique<Workbench>(port, o);
-    grid = &bench->freshTable(u"UserGrid"_s);
+    grid = &bench->freshTable(TableId::Users);
   }
   ~PeopleRun() override {
     bench.reset();
@@ -233,7 +233,7 @@ TEST_F(PeopleRun, SearchStopsAtTheTotalWithinItsPageBudget) {
   } cases[] = {{10, 10, 1}, {30, 30, 2}, {100, 75, 3}};  // 25 a page; budget ceil(T/50)+1
   for (const auto& c : cases) {
     people.pageSize = 25;
-    grid = &bench->freshTable(u"UserGrid"_s);
+    grid = &bench->freshTable(TableId::Users);
     const int before = people.searchRequests();
     const auto outcome = search().SearchPeopleBtnClickThreads(*grid, options(u"interior designer"_s, c.total));
     EXPECT_EQ(outcome, RunStart::Running) << c.total;

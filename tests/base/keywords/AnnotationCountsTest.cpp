@@ -144,9 +144,9 @@ TEST(AnnotationCounts, StopEndsTheLookupWithoutCountingTheRest) {
 
 TEST(AnnotationCounts, TheSummaryGoesBackOnlyIntoTheCellTheViewerWasOpenedFrom) {
   AnnotationRig rig;
-  ResultsTable& pins = rig.bench.freshTable(u"PinGrid"_s);
-  ResultsTable& boards = rig.bench.freshTable(u"BoardGrid"_s);
-  ResultsTable& keywords = rig.bench.freshTable(u"KeywordGrid"_s);
+  ResultsTable& pins = rig.bench.freshTable(TableId::Pins);
+  ResultsTable& boards = rig.bench.freshTable(TableId::Boards);
+  ResultsTable& keywords = rig.bench.freshTable(TableId::Keywords);
   const int pinCol = GetColIndex(pins, u"Annotations"_s);
   const int boardCol = GetColIndex(boards, u"Related Interests"_s);
   pins.addRow();

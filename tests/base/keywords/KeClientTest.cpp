@@ -41,7 +41,7 @@ protected:
     options.overrides.keywordsEverywhere = root;
     options.overrides.timeoutSeconds = timeoutSeconds;
     bench = std::make_unique<Workbench>(port, options);
-    grid = &bench->freshTable(u"KEGrid"_s);
+    grid = &bench->freshTable(TableId::KE);
   }
   void SetUp() override { open(fake.root()); }
 
@@ -235,7 +235,7 @@ TEST_F(KeClient, WrongKeyIsRefusedAndEmptyInputsSendNothing) {
   const int before = int(fake.posts().size());
   EXPECT_TRUE(bench->ke().client.GetDataBtnClick(*grid, u"  "_s, {}).refused);
   EXPECT_EQ(port.warnings, QStringList{KeywordsEverywhere::emptyKeyWarning});
-  ResultsTable& empty = bench->freshTable(u"KEGrid"_s);
+  ResultsTable& empty = bench->freshTable(TableId::KE);
   port = RecordingPort();
   EXPECT_TRUE(bench->ke().client.GetDataBtnClick(empty, fake.apiKey(), {}).refused);
   EXPECT_EQ(port.warnings, QStringList{KeywordsEverywhere::emptyGridWarning});

@@ -48,7 +48,7 @@ protected:
   KeywordRun() : typeahead(site), bench(port, optionsFor(site)) {
     bench.engine().setControlsState([this](const QString& s) { controls << s; });
   }
-  ResultsTable& grid() { return bench.freshTable(u"KeywordGrid"_s); }
+  ResultsTable& grid() { return bench.freshTable(TableId::Keywords); }
   ResultsTable& table() { return *bench.tables().GetGridObjectByName(u"KeywordGrid"_s); }
   RunStart generate(const QString& seeds, SearchRange range = SearchRange::After, int threads = 1) {
     KeywordGenerator::Options o;

@@ -22,7 +22,7 @@ struct Bench {
   test::TempDataDir data;
   test::RecordingPort port;
   Workbench bench{port};
-  ResultsTable& keywords = bench.freshTable(u"KeywordGrid"_s);
+  ResultsTable& keywords = bench.freshTable(TableId::Keywords);
   int keywordCol = GetColIndex(keywords, u"Keyword"_s);
 
   // Rows as the generator leaves them: a rank in column 1 and the keyword.

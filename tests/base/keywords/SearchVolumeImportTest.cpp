@@ -75,7 +75,7 @@ struct Rig {
   test::TempDataDir data;
   test::RecordingPort port;
   Workbench bench{port};
-  ResultsTable& grid = bench.freshTable(u"KeywordGrid"_s);
+  ResultsTable& grid = bench.freshTable(TableId::Keywords);
   SearchDataTarget target = SearchDataTarget::of(grid);
 
   Rig() {
@@ -197,7 +197,7 @@ TEST(SearchVolumeImport, AFileOverTheCapIsRefusedByNameBeforeItIsRead) {
 
 TEST(SearchVolumeImport, ATableWithoutTheColumnsTakesNothing) {
   Rig rig;
-  ResultsTable& pins = rig.bench.freshTable(u"PinGrid"_s);
+  ResultsTable& pins = rig.bench.freshTable(TableId::Pins);
   const SearchDataTarget target = SearchDataTarget::of(pins);
   EXPECT_FALSE(target.usable());
   EXPECT_EQ(InsertSearchData(target, {fixture("searchvolume-utf8.csv")}, &rig.port).filesRecognised, 0);

@@ -48,7 +48,7 @@ class TrendsRun : public ::testing::Test {
 protected:
   TrendsRun() : bench(port, optionsFor(site)) {
     bench.engine().setControlsState([this](const QString& s) { controls << s; });
-    bench.freshTable(u"TrendGrid"_s);
+    bench.freshTable(TableId::Trends);
   }
   ResultsTable& grid() { return *bench.tables().GetGridObjectByName(u"TrendGrid"_s); }
   TrendsClient& client() { return bench.trends().client; }
@@ -161,7 +161,7 @@ TEST_F(TrendsRun, LatestTrendsReadsDateTermsAndMetricsWhateverTheWrapping) {
   for (FakeTrends::Wrap wrap : wraps) {
     SCOPED_TRACE(int(wrap));
     site.server().resetCounters();
-    bench.freshTable(u"TrendGrid"_s);
+    bench.freshTable(TableId::Trends);
     site.setWrap(wrap);
     site.setTopTerms({u"summer nails"_s, u"Beach Outfits"_s, u"quiet term"_s});
     site.setMetrics(u"summer nails"_s, year);
@@ -211,7 +211,7 @@ TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
   EXPECT_EQ(cellOf(u"a<b> c"_s, "Total Average"), u"5"_s);
   EXPECT_EQ(cellOf(u"mac & cheese"_s, "Character Count"), u"12"_s);
 
-  bench.freshTable(u"TrendGrid"_s);
+  bench.freshTable(TableId::Trends);
   site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese"_s, u"10,20,30"_s}, {u"mac & cheese <baked>"_s, u"4,8"_s}});
   site.setRelatedTerms(u"mac & cheese"_s, {{u"easy mac > boxed"_s, u"2,4"_s}});
   ASSERT_EQ(client().GetTrendsDataKeywords(grid(), {u"mac & cheese"_s}, 0), RunStart::Ended);
@@ -220,7 +220,7 @@ TEST_F(TrendsRun, TermsWithMarkupCharactersReadThroughTheBrowser) {
   EXPECT_EQ(cellOf(u"mac & cheese"_s, "Total Average"), u"20"_s);
   EXPECT_EQ(cellOf(u"easy mac > boxed"_s, "Total Average"), u"3"_s);
 
-  bench.freshTable(u"TrendGrid"_s);
+  bench.freshTable(TableId::Trends);
   site.setPrefixTerms(u"mac & cheese"_s, {{u"mac & cheese <baked>"_s, u"4,8"_s}});
   ASSERT_EQ(client().TrendsBtnClick(grid(), u"mac & cheese"_s, 0), RunStart::Ended);
   EXPECT_EQ(cellOf(u"mac & cheese <baked>"_s, "Total Average"), u"6"_s);

@@ -1,0 +1,73 @@
+#pragma once
+// One run of one query, whatever the tool: it starts the collector into a given table, reports
+// progress through the workbench's port, can be stopped, and ends with one summary. The table
+// may be a tab's grid or one made apart (Workbench::scratchTable), so a scheduled run never
+// writes over what the user is looking at.
+#include "engine/RunStart.h"
+#include "engine/RunSummary.h"
+#include "tools/Query.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace tessaly {
+
+class ResultsTable;
+class Workbench;
+
+struct JobSummary {
+  RunStart start = RunStart::Refused;
+  // Rows the job has to show: what its table holds, or for keywords and trends the rows it added.
+  int rows = 0;
+  // False when rows came but none carries its figures (annotations whose every interest page failed).
+  bool usable = true;
+  // The account shown beside "Done" and left as the command line's last line.
+  QString text;
+  // The detail run's own count, when one ran.
+  std::optional<RunSummary> detail;
+};
+
+class Job : public QObject {
+  Q_OBJECT
+public:
+  // `bench` and `table` must outlive the job; `table` must be of the query's table kind.
+  Job(Workbench& bench, Query query, ResultsTable& table, QObject* parent = nullptr);
+  ~Job() override;
+
+  const Query& query() const { return query_; }
+  ResultsTable& table() const { return table_; }
+
+  // Starts the tool with the workbench's thread count and the table's picture size. A job that
+  // ends at once has its summary when this returns; one left running emits finished() later.
+  RunStart start();
+  // True from a start that left work going until finished().
+  bool isRunning() const { return running_; }
+  // "Stop": the tool ends at its next check; finished() follows when work was going.
+  void stop();
+  // Waits, running the event loop, until the job has ended. Returns at once when it has.
+  void wait();
+  // True when the start gave something to show: a detail run, or rows made on the spot.
+  bool hasResult() const;
+  // Complete once the job has ended.
+  const JobSummary& summary() const { return summary_; }
+
+Q_SIGNALS:
+  void finished();
+
+private:
+  enum class Family { Detail, Annotations, Keywords, Trends };
+  static Family familyOf(QueryTool tool);
+  RunStart launch();
+  void end();
+
+  Workbench& bench_;
+  Query query_;
+  ResultsTable& table_;
+  JobSummary summary_;
+  bool running_ = false;
+  bool ownsIdle_ = false;
+  QMetaObject::Connection engineDone_;
+};
+
+}  // namespace tessaly

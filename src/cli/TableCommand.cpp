@@ -1,0 +1,56 @@
+#include "TableCommand.h"
+
+#include "OutputSession.h"
+#include "StderrPort.h"
+#include "TableOutput.h"
+
+#include "tools/Job.h"
+#include "tools/Workbench.h"
+
+namespace tessaly::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<Option> withOutput(QList<Option> options, TableId table) {
+  options << Option::output(table);
+  return options;
+}
+
+}  // namespace
+
+TableCommand::TableCommand(QStringList words, QString summary, QList<Argument> arguments, QList<Option> options,
+                           TableId table)
+    : Command(std::move(words), std::move(summary), std::move(arguments), withOutput(std::move(options), table)),
+      table_(table) {}
+
+int TableCommand::run(const Context& c) const {
+  StderrPort port(c.err);
+  Workbench bench(port, c.globals.workbench());
+  int status = 1;
+  const std::optional<Query> q = query(c, bench, &status);
+  if (!q) return status;
+  Job job(bench, *q, bench.freshTable(table_));
+  const RunStart start = job.start();
+  started(c, bench, *q, start);
+  if (!job.hasResult()) return 1;
+  job.wait();
+  return finishJob(bench, job.table(), job.summary(), c.args.value(u"-o"_s), c.err);
+}
+
+int finishJob(Workbench& bench, ResultsTable& table, const JobSummary& summary, const QString& target,
+              QTextStream& err) {
+  // Only a job that left nothing to show found nothing; rows kept with missing values are written.
+  if (summary.rows == 0) {
+    reportSummary(err, summary.text, true);
+    return 1;
+  }
+  const bool written = writeTable(table, target, err, &bench.settings());
+  if (written) reportWritten(err, summary.rows, target);
+  // Scripts read the summary as the last line, whatever happened to the file.
+  reportSummary(err, summary.text, !written || !summary.usable);
+  return written && summary.usable ? 0 : 1;
+}
+
+}  // namespace tessaly::cli
