@@ -7,7 +7,9 @@
 // display (Xvfb) to measure what a desktop does; the offscreen platform paints the same widgets:
 //   Xvfb :71 -screen 0 1400x900x24 &
 //   DISPLAY=:71 QT_QPA_PLATFORM=xcb build/release/bin/window_load_bench --rows 100000
-// Options: --rows N (default 10000), --no-paging (skip paging through every row).
+// Options: --rows N (default 10000), --no-paging (skip paging through every row), --shots DIR (save
+// a picture of the screen after each step, to see what was measured; the pictures' own memory then
+// shows in the steps after the first).
 // The project file is made by the program's own writer in a child process (so that making it does
 // not count toward this one's peak) and kept in $TMPDIR (or /tmp) for later runs.
 #include "PinsProjectFile.h"
@@ -32,6 +34,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
 #include <cstdio>
 #include <memory>
@@ -71,7 +74,22 @@ public:
     std::printf("%-34s %10.0f %10.0f %10.0f %10.0f  %s\n", name_, wall, cpu, statusMb("VmRSS"), statusMb("VmHWM"),
                 qPrintable(note));
     std::fflush(stdout);
+    if (!shots.isEmpty()) {
+      // "quick filter Shares > 1,000" -> "quick-filter-Shares"
+      QString file;
+      for (const QString& word : QString::fromLatin1(name_).split(QLatin1Char(' '))) {
+        const QString kept = word.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(','), 0, 0);
+        if (kept.isEmpty() || !kept.front().isLetter()) break;
+        file += (file.isEmpty() ? QString() : QStringLiteral("-")) + kept;
+        if (kept.size() != word.size()) break;
+      }
+      QGuiApplication::primaryScreen()->grabWindow(0).save(
+          shots + QStringLiteral("/%1-%2.png").arg(++shotCount, 2, 10, QLatin1Char('0')).arg(file));
+    }
   }
+
+  static inline QString shots;  // where --shots puts its pictures; empty: none
+  static inline int shotCount = 0;
 
 private:
   const char* name_;
@@ -107,8 +125,9 @@ int main(int argc, char** argv) {
     if (args[i] == QLatin1String("--rows") && i + 1 < args.size()) rows = args[++i].toInt();
     else if (args[i] == QLatin1String("--no-paging")) paging = false;
     else if (args[i] == QLatin1String("--make-only")) makeOnly = true;
+    else if (args[i] == QLatin1String("--shots") && i + 1 < args.size()) Step::shots = args[++i];
     else {
-      std::fprintf(stderr, "usage: window_load_bench [--rows N] [--no-paging]\n");
+      std::fprintf(stderr, "usage: window_load_bench [--rows N] [--no-paging] [--shots DIR]\n");
       return 2;
     }
   }
@@ -157,8 +176,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   settleAndPaint(view);
-  load.done();
   const double peakAfterLoad = statusMb("VmHWM"), rssAfterLoad = statusMb("VmRSS");
+  load.done();
 
   QScrollBar* bar = view->verticalScrollBar();
   {
