@@ -1,7 +1,7 @@
 #pragma once
 // A large pins project as a search leaves it, written by the program's own project writer: per row
 // a check box, the hidden row data, a linked id, counts, the placeholder texts a search leaves in
-// about a third of the cells, and a thumbnail of about 2.5 KB (64 distinct pictures, each row
+// about a third of the cells, and a thumbnail of about 3.7 KB as PNG (64 distinct pictures, each row
 // storing its own copy under its own name, as a search does).
 //
 // The file is made once per row count and kept in $TMPDIR (or /tmp), so later runs and other

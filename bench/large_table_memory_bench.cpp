@@ -1,6 +1,6 @@
 // Memory and time of a large pins project: opening it, paging through its pictures as a view
 // would, writing it as CSV, and removing duplicates. Rows: 10,000, 30,000 and 100,000, each with
-// its own thumbnail of about 2.5 KB, as a search's pictures are.
+// its own thumbnail of about 3.7 KB, as a search's pictures are.
 //
 // Peak memory is a property of the whole process, so run one case per process:
 //   build/release/bin/large_table_memory_bench --benchmark_filter='BM_Load/100000/'
