@@ -211,7 +211,8 @@ TEST_F(GridViewTest, HeaderClicksSortAndShiftClickAddsAKey) {
 }
 
 TEST_F(GridViewTest, ClickOnAHeaderPictureAsksForTheFilterInsteadOfSorting) {
-  QCoreApplication::processEvents();  // the first-fill column fit resets the model; let it pass
+  // The first-fill column fit runs first: its model reset would clear a wrongly made selection.
+  QCoreApplication::processEvents();
   QSignalSpy pictures(view, &GridView::headerPictureClicked);
   GridHeader* h = view->gridHeader();
   const QRect pic = h->pictureRect(col("Title"));
@@ -338,7 +339,7 @@ TEST_F(GridViewTest, AQuickFilterAndARowHeightChangeRepaintTheWholeViewport) {
   QWidget* vp = view->viewport();
   ASSERT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "not even at rest";
 
-  // Rows leave from the top and the rest move up under where the filter dialog sits.
+  // Rows leave and the ones below move up, as they do under the quick-filter dialog.
   FilterNumberListItemClick(*grid, col("Saves"), QStringLiteral("Greater > 600"));
   ASSERT_EQ(shown("Saves"), (QStringList{QStringLiteral("1,234"), QStringLiteral("987")}));
   EXPECT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "after the filter";
