@@ -1,10 +1,11 @@
 // Memory and time of a large pins project: opening it, paging through its pictures as a view
 // would, writing it as CSV, and removing duplicates. Rows: 10,000, 30,000 and 100,000, each with
-// its own thumbnail of about 2.5 KB, as a search's pictures are.
+// its own thumbnail of about 3.7 KB, as a search's pictures are.
 //
 // Peak memory is a property of the whole process, so run one case per process:
 //   build/release/bin/large_table_memory_bench --benchmark_filter='BM_Load/100000/'
 // The generated project files are kept in $TMPDIR (or /tmp) and reused by later runs.
+#include "PinsProjectFile.h"
 #include "TempDataDir.h"
 #include "core/AppSettings.h"
 #include "core/RunState.h"
@@ -16,12 +17,8 @@
 #include "table/RowDuplicates.h"
 #include "table/TableSet.h"
 
-#include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,9 +29,6 @@
 using namespace tessaly;
 
 namespace {
-
-constexpr int kThumb = 136;
-constexpr int kDistinctPictures = 64;
 
 double peakRssMb() {
   rusage u{};
@@ -49,25 +43,6 @@ double rssMb() {
   return parts.size() > 1 ? double(parts[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// A thumbnail of roughly the size a search's 136 px pictures have as PNG: smooth, lightly noisy.
-QByteArray thumbnailPng(int seed) {
-  QRandomGenerator rng(quint32(seed) * 2654435761u + 7);
-  QImage img(kThumb, kThumb, QImage::Format_RGB32);
-  const int r0 = rng.bounded(256), g0 = rng.bounded(256), b0 = rng.bounded(256);
-  for (int y = 0; y < kThumb; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < kThumb; ++x) {
-      const int n = rng.bounded(40) == 0 ? rng.bounded(16) : 0;
-      line[x] = qRgb((r0 + x / 8 * 8 + n) & 255, (g0 + y / 8 * 8) & 255, (b0 + (x + y) / 16 * 8) & 255);
-    }
-  }
-  QByteArray png;
-  QBuffer buf(&png);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return png;
-}
-
 struct Setup {
   test::TempDataDir data;
   AppSettings settings;
@@ -79,49 +54,7 @@ Setup& setup() {
   return *s;
 }
 
-// The project file of `rows` rows, made once and kept between runs.
-QString projectFile(int rows) {
-  const QString dir = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
-  const QString file = dir + QStringLiteral("/tessaly-bench-pins-") + QString::number(rows) + QStringLiteral(".qzdf");
-  if (QFileInfo::exists(file)) return file;
-  Setup& s = setup();
-  TableSet tables;
-  s.catalogue.SetGrid(tables, QStringLiteral("PinGrid"), s.settings);
-  ResultsTable& g = *tables.GetGridObjectByName(QStringLiteral("PinGrid"));
-  QList<QByteArray> pictures;
-  for (int i = 0; i < kDistinctPictures; ++i) pictures.append(thumbnailPng(i));
-  const int image = GetColIndex(g, QStringLiteral("Image"));
-  const QStringList placeholders = {QStringLiteral("not-given"), QStringLiteral("NO"), QStringLiteral("YES"),
-                                    QStringLiteral("0")};
-  g.beginUpdate();
-  for (int i = 0; i < rows; ++i) {
-    const int row = i == 0 ? 1 : g.addRow();
-    const QString id = QString::number(900000000000LL + i);
-    const QString name = QStringLiteral("pin") + id;
-    g.pictures().addEncoded(name, pictures.at(i % kDistinctPictures));
-    g.addCheckBox(row);
-    g.setCell(0, row, QStringLiteral("<Z>Image:https://i.example/236x/") + id +
-                          QStringLiteral(".jpg|OriginalImage:https://i.example/originals/") + id +
-                          QStringLiteral(".jpg|</Z>"));
-    g.setCellPicture(image, row, name);
-    for (int c = 2; c < g.colCount(); ++c) {
-      const QString title = g.cell(c, 0);
-      if (g.colTag(c) == TagNumber) g.setCell(c, row, QString::number((i * 37 + c * 11) % 100000));
-      else if (title == QLatin1String("Pin ID"))
-        g.setCell(c, row, QStringLiteral("<a href=\"https://www.pinterest.com/pin/") + id + QStringLiteral("/\">") + id +
-                              QStringLiteral("</a>"));
-      else if (title == QLatin1String("Description"))
-        g.setCell(c, row, QStringLiteral("A longer description of pin ") + id +
-                              QStringLiteral(", with a second sentence and #hashtags #more"));
-      else if (c % 3 == 0) g.setCell(c, row, placeholders.at((i + c) % placeholders.size()));
-      else g.setCell(c, row, title + QLatin1Char(' ') + QString::number(i % 997));
-    }
-  }
-  g.endUpdate();
-  SilentPort port;
-  ProjectFiles::save(g, file, SaveFormat::Project, port);
-  return file;
-}
+QString projectFile(int rows) { return bench::pinsProjectFile(rows, setup().settings, setup().catalogue); }
 
 struct Loaded {
   TableSet tables;

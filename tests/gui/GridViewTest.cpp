@@ -10,6 +10,7 @@
 #include "table/GridCatalogue.h"
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
+#include "table/QuickFilters.h"
 #include "table/ResultsTable.h"
 #include "table/TableSet.h"
 
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -209,6 +211,8 @@ TEST_F(GridViewTest, HeaderClicksSortAndShiftClickAddsAKey) {
 }
 
 TEST_F(GridViewTest, ClickOnAHeaderPictureAsksForTheFilterInsteadOfSorting) {
+  // The first-fill column fit runs first: its model reset would clear a wrongly made selection.
+  QCoreApplication::processEvents();
   QSignalSpy pictures(view, &GridView::headerPictureClicked);
   GridHeader* h = view->gridHeader();
   const QRect pic = h->pictureRect(col("Title"));
@@ -218,6 +222,7 @@ TEST_F(GridViewTest, ClickOnAHeaderPictureAsksForTheFilterInsteadOfSorting) {
   EXPECT_EQ(pictures[0][0].toInt(), col("Title"));
   EXPECT_EQ(pictures[0][1].toPoint(), h->mapToGlobal(QPoint(h->sectionViewportPosition(col("Title")), h->height())));
   EXPECT_TRUE(grid->sortColumns().isEmpty());
+  EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty()) << "a header press selects no column";
 
   // While a run is on only the check-box menu may open.
   running = true;
@@ -317,6 +322,35 @@ TEST_F(GridViewTest, FilteredColumnsAreShadedAndHiddenRowsLeaveTheView) {
   EXPECT_EQ(painted.pixel(saves.bottomRight() - QPoint(2, 2)), myLightGreen);
   const QRect titleCell = view->visualRect(view->gridModel()->index(3, col("Title")));
   EXPECT_NE(painted.pixel(titleCell.bottomRight() - QPoint(2, 2)), myLightGreen);
+}
+
+// What the window holds of the viewport (its backing store, read back through the platform's
+// grab) against a fresh paint of it: a region the last repaint left out keeps its old picture.
+bool viewportShownAsPainted(QWidget* viewport) {
+  QWidget* top = viewport->window();
+  const QPoint at = viewport->mapTo(top, QPoint(0, 0));
+  const QImage shown =
+      top->screen()->grabWindow(top->winId(), at.x(), at.y(), viewport->width(), viewport->height()).toImage();
+  const QImage fresh = viewport->grab().toImage();
+  return !shown.isNull() && shown.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(GridViewTest, AQuickFilterAndARowHeightChangeRepaintTheWholeViewport) {
+  QWidget* vp = view->viewport();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "not even at rest";
+
+  // Rows leave and the ones below move up, as they do under the quick-filter dialog.
+  FilterNumberListItemClick(*grid, col("Saves"), QStringLiteral("Greater > 600"));
+  ASSERT_EQ(shown("Saves"), (QStringList{QStringLiteral("1,234"), QStringLiteral("987")}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "after the filter";
+
+  SetPictureSize(*grid, 60);
+  ASSERT_EQ(view->rowHeight(1), 60);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "after the row heights";
+
+  FilterNumberClearColumn(*grid, col("Saves"));
+  ASSERT_EQ(view->gridModel()->rowCount(), 5);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return viewportShownAsPainted(vp); }, 3000)) << "after clearing the filter";
 }
 
 TEST_F(GridViewTest, SelectedRowsCountsOnlyTheRowsAFilterShows) {

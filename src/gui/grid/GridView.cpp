@@ -127,16 +127,18 @@ GridView::GridView(ResultsTable* table, QWidget* parent)
   delegate_ = new GridDelegate(model_, &pictures_, this);
   setItemDelegate(delegate_);
 
-  // A header press would select the whole column (100,000 cells); here it sorts instead.
-  disconnect(header_, &QHeaderView::sectionPressed, this, &QTableView::selectColumn);
-  disconnect(header_, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
-
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSortingEnabled(false);
+  // A header press would select the whole column (100,000 cells); here it sorts or opens the
+  // column's filter instead. setSortingEnabled(false) is what connects the header's press to the
+  // column selection, so this comes after it; and as QTableView makes these connections by name
+  // in some Qt releases and by member pointer in others, everything from the two signals goes.
+  disconnect(header_, &QHeaderView::sectionPressed, this, nullptr);
+  disconnect(header_, &QHeaderView::sectionEntered, this, nullptr);
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);
