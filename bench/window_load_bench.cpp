@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the project did not open\n");
     return 1;
   }
-  ResultsTable* pins = form->grids().table(QStringLiteral("PinGrid"));
-  gui::GridView* view = form->grids().view(QStringLiteral("PinGrid"));
+  ResultsTable* pins = &form->grids().table(TableId::Pins);
+  gui::GridView* view = form->grids().view(TableId::Pins);
   if (!pins || !view || !view->isVisible() || view->gridModel()->rowCount() != rows) {
     std::fprintf(stderr, "the Pins table does not show %d rows\n", rows);
     return 1;

@@ -162,7 +162,7 @@ TEST_F(AnalyzePinsFormTest, AnalyzeForRunsTheChosenPinsThroughTheDetailRun) {
   EXPECT_EQ(caption, u"Extract Pins for Given User"_s);
   EXPECT_EQ(pageSizes, (std::vector<int>{10}));
   ASSERT_TRUE(test::waitForRun(form->engine()));
-  EXPECT_EQ(form->grids().table(u"PinGrid"_s)->rowCount(), 11);
+  EXPECT_EQ(form->grids().table(TableId::Pins).rowCount(), 11);
   EXPECT_EQ(fake.detailRequests(), 10);
   EXPECT_EQ(form->statusText(3), u"Filled 10 of 10 rows."_s);
 }

@@ -71,7 +71,7 @@ protected:
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  ResultsTable& grid() { return *form->grids().table(u"AnnotationGrid"_s); }
+  ResultsTable& grid() { return form->grids().table(TableId::Annotations); }
   QStringList names() {
     QStringList out;
     const int col = GetColIndex(grid(), u"Annotation"_s);

@@ -85,7 +85,7 @@ protected:
     return w;
   }
   void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-  ResultsTable& grid() { return *form->grids().table(u"BoardGrid"_s); }
+  ResultsTable& grid() { return form->grids().table(TableId::Boards); }
   QString cell(const char* title, int row) { return grid().cell(GetColIndex(grid(), QString::fromUtf8(title)), row); }
   QStringList messages(MessageBoxPort::Kind kind) const {
     QStringList out;

@@ -123,7 +123,7 @@ protected:
       opened << url;
       return true;
     });
-    trends = rig->grids().table(u"TrendGrid"_s);
+    trends = &rig->grids().table(TableId::Trends);
     ASSERT_NE(trends, nullptr);
   }
   void TearDown() override {
@@ -164,7 +164,7 @@ TEST_F(ChartWindowsTest, TrendRowOpensAsBarsOrLineAndTheChoiceIsRemembered) {
   appendRow(*trends, {u"tea"_s, u"GB"_s, u"<Z>Jan 7, 2024=12|Jan 14, 2024=80|</Z>"_s});
   const int year = appendRow(*trends, {u"red summer dress"_s, u"US"_s, yearOfWeeks(&counts, &dates)});
   showTrendsTab();
-  gui::GridView* view = rig->grids().view(u"TrendGrid"_s);
+  gui::GridView* view = rig->grids().view(TableId::Trends);
   doubleClickChart(view, year);
 
   gui::ChartForm* chart = rig->grids().chartForm();

@@ -175,7 +175,7 @@ TEST_F(FileMenusTest, ProjectFileSavedAndLoadedThroughTheMenuKeepsCellsAndPictur
   ASSERT_EQ(rig.pins().pictures().count(), 2);
   EXPECT_EQ(QColor(rig.pins().pictures().image(QStringLiteral("red")).pixel(3, 3)), QColor(Qt::red));
   EXPECT_EQ(QColor(rig.pins().pictures().image(QStringLiteral("blue")).pixel(3, 3)), QColor(Qt::blue));
-  EXPECT_EQ(rig.grids().view(QStringLiteral("PinGrid"))->gridModel()->rowCount(), 5);
+  EXPECT_EQ(rig.grids().view(TableId::Pins)->gridModel()->rowCount(), 5);
   EXPECT_TRUE(rig.form->findChild<QWidget*>(QStringLiteral("ProgressLayout"))->isHidden());
 
   // Loaded again, the rows are appended after the ones already there.
@@ -203,7 +203,7 @@ TEST_F(FileMenusTest, LoadedRowsAndThePictureColumnFollowTheSlider) {
     ASSERT_EQ(rig.pins().rowCount(), 6) << size;
     for (int r = 1; r < rig.pins().rowCount(); ++r) EXPECT_EQ(rig.pins().rowHeight(r), size) << size << " row " << r;
     EXPECT_EQ(rig.pins().colWidth(rig.col("Image")), std::max(size, 50)) << size;
-    QTableView* view = rig.grids().view(QStringLiteral("PinGrid"));
+    QTableView* view = rig.grids().view(TableId::Pins);
     EXPECT_EQ(view->rowHeight(0), size) << size;
   }
 }
@@ -254,7 +254,7 @@ TEST_F(FileMenusTest, SaveToExcelForcesItsExtensionAndFollowsTheFolder) {
 
   // Other tables of this menu name their own default file; an unwritable target is reported.
   files().setNextFileNames({rig.data.path() + QStringLiteral("no/such/folder/b")});
-  rig.grids().table(QStringLiteral("BoardGrid"))->setCell(3, 1, QStringLiteral("x"));
+  rig.grids().table(TableId::Boards).setCell(3, 1, QStringLiteral("x"));
   choose("BoardsFileBtn", "SaveToXLSXMI");
   EXPECT_EQ(files().lastDialog().fileName, QStringLiteral("qz-boards.xlsx"));
   ASSERT_EQ(texts(MessageBoxPort::Kind::Error).size(), 1);
@@ -316,7 +316,7 @@ TEST_F(FileMenusTest, KeywordListsOfTheTaggedTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    ResultsTable& g = *rig.grids().table(QLatin1String(c.grid));
+    ResultsTable& g = *rig.grids().tableNamed(QLatin1String(c.grid));
     g.setCell(GetColIndex(g, QLatin1String(c.column)), 1, QStringLiteral("red, blue"));
     files().setNextFileNames({rig.data.path() + QLatin1String(c.written).left(1)});
     choose(c.button, c.item);
@@ -352,7 +352,7 @@ TEST_F(FileMenusTest, EmptyTableCancelAndForeignFileChangeNothing) {
 }
 
 TEST_F(FileMenusTest, KeywordCopiesFollowTheTaggedTableAndStartTheHintTimer) {
-  ResultsTable& keywords = *rig.grids().table(QStringLiteral("KeywordGrid"));
+  ResultsTable& keywords = rig.grids().table(TableId::Keywords);
   const int kw = GetColIndex(keywords, QStringLiteral("Keyword"));
   ASSERT_GT(kw, 0);
   for (const char* k : {"garden ideas", "patio", "garden ideas"}) {

@@ -62,7 +62,7 @@ protected:
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  ResultsTable& grid() { return *form->grids().table(u"KeywordGrid"_s); }
+  ResultsTable& grid() { return form->grids().table(TableId::Keywords); }
   QStringList column(const char* title) {
     QStringList out;
     const int col = GetColIndex(grid(), QLatin1String(title));

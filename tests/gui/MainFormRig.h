@@ -80,7 +80,7 @@ public:
   }
 
   gui::ResultsGrids& grids() { return form->grids(); }
-  ResultsTable& pins() { return *grids().table(QStringLiteral("PinGrid")); }
+  ResultsTable& pins() { return grids().table(TableId::Pins); }
   int col(const char* title) { return GetColIndex(pins(), QLatin1String(title)); }
 
   TempDataDir data;  // before the window: the window reads its folders at once

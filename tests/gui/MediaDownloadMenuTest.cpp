@@ -43,7 +43,7 @@ struct MediaMenuRig : MainFormRig {
   MediaDownload& media() { return form->workbench().pins().media; }
   QAction* item() {
     gui::GridMenus& menus = grids().menus();
-    QMenu* m = menus.prepareContextMenu(grids().view(QStringLiteral("PinGrid")));
+    QMenu* m = menus.prepareContextMenu(grids().view(TableId::Pins));
     return m ? gui::findMenuAction(m, QStringLiteral("DownloadMI")) : nullptr;
   }
   bool waitDone() {

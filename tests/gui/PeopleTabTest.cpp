@@ -73,7 +73,7 @@ protected:
   T* child(const char* name) const {
     return child<T>(form.get(), name);
   }
-  ResultsTable& grid() { return *form->grids().table(u"UserGrid"_s); }
+  ResultsTable& grid() { return form->grids().table(TableId::Users); }
   QStringList userNames() {
     QStringList out;
     const int col = GetColIndex(grid(), u"Username"_s);

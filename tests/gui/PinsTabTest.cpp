@@ -99,7 +99,7 @@ protected:
   }
   void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
   QString label(const char* name) const { return child<QLabel>(name)->text(); }
-  ResultsTable& grid() { return *form->grids().table(u"PinGrid"_s); }
+  ResultsTable& grid() { return form->grids().table(TableId::Pins); }
   QStringList rowIds() {
     QStringList ids;
     const int col = GetColIndex(grid(), u"Pin ID"_s);
@@ -223,7 +223,7 @@ TEST_F(PinsTabTest, CategoryTreeCountsAndCheckCommands) {
   child<QAction>("UncheckAllMI")->trigger();
   click("CategorySearchBtn");
   EXPECT_EQ(warnings(), QStringList{u"You must select at least one category checkbox"_s});
-  EXPECT_EQ(form->grids().table(u"PinGrid"_s)->rowCount(), 2);  // titles and the empty starting row
+  EXPECT_EQ(form->grids().table(TableId::Pins).rowCount(), 2);  // titles and the empty starting row
 }
 
 TEST_F(PinsTabTest, TickedCategoriesAreSearchedInTreeOrderAndListEachPinOnce) {

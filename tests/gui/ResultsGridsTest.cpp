@@ -35,7 +35,7 @@ namespace {
 
 class ResultsGridsTest : public ::testing::Test {
 protected:
-  GridView* pinView() { return rig.grids().view(QStringLiteral("PinGrid")); }
+  GridView* pinView() { return rig.grids().view(TableId::Pins); }
 
   // The visible texts of one column of PinGrid, top to bottom as the view shows them.
   QStringList shown(const char* title) {
@@ -82,7 +82,7 @@ TEST_F(ResultsGridsTest, EachTableSitsInItsTabUnderItsCommandBar) {
     const QString grid = QLatin1String(b.grid);
     SCOPED_TRACE(b.grid);
     QWidget* host = rig.form->gridHost(grid);
-    GridView* view = rig.grids().view(grid);
+    GridView* view = rig.grids().viewNamed(grid);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->objectName(), grid);
     EXPECT_TRUE(host->isAncestorOf(view));
@@ -136,7 +136,7 @@ TEST_F(ResultsGridsTest, FiltersButtonOpensItsMenuForItsTable) {
 
   gui::FilterForm* form = rig.grids().filters().filterForm();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->grid(), rig.grids().table(QStringLiteral("UserGrid")));
+  EXPECT_EQ(form->grid(), &rig.grids().table(TableId::Users));
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("People"));
   form->hide();
 }
@@ -170,7 +170,7 @@ TEST_F(ResultsGridsTest, SavesHeaderPictureOpensTheNumberFilterThatHidesRowsInTh
   ASSERT_EQ(form->filterGrid()->rowCount(), 1);
   EXPECT_EQ(form->filterGrid()->item(0, 0)->text(), QStringLiteral("Saves"));
   showTab(5);
-  EXPECT_EQ(form->grid(), rig.grids().table(QStringLiteral("UserGrid")));
+  EXPECT_EQ(form->grid(), &rig.grids().table(TableId::Users));
   EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("TitleLabel"))->text(), QStringLiteral("People"));
   EXPECT_TRUE(form->filterGrid()->item(0, 0) == nullptr || form->filterGrid()->item(0, 0)->text().isEmpty());
   showTab(3);
@@ -218,9 +218,9 @@ TEST_F(ResultsGridsTest, ClosingAsksOnlyWhilePinGridHoldsData) {
 }
 
 TEST_F(ResultsGridsTest, KeywordTablesTakeDroppedFilesOnlyOnceAnImportIsWired) {
-  ResultsTable& keywords = *rig.grids().table(QStringLiteral("KeywordGrid"));
+  ResultsTable& keywords = rig.grids().table(TableId::Keywords);
   keywords.setCell(2, 1, QStringLiteral("garden ideas"));
-  QWidget* viewport = rig.grids().view(QStringLiteral("KeywordGrid"))->viewport();
+  QWidget* viewport = rig.grids().view(TableId::Keywords)->viewport();
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(rig.data.path() + QStringLiteral("volumes.csv"))});
 
@@ -254,7 +254,7 @@ TEST_F(ResultsGridsTest, KeywordTablesTakeDroppedFilesOnlyOnceAnImportIsWired) {
 
   // An empty table still turns drops away.
   EXPECT_FALSE([&] {
-    QWidget* trends = rig.grids().view(QStringLiteral("TrendGrid"))->viewport();
+    QWidget* trends = rig.grids().view(TableId::Trends)->viewport();
     QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(trends, &e);
     return e.isAccepted();

@@ -71,7 +71,7 @@ protected:
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  ResultsTable& table(const char* name) { return *rig->grids().table(QLatin1String(name)); }
+  ResultsTable& table(const char* name) { return *rig->grids().tableNamed(QLatin1String(name)); }
   SearchDataForm* dialog() { return rig->form->findChild<SearchDataForm*>(); }
   QStringList messages(MessageBoxPort::Kind kind) const {
     QStringList out;
@@ -168,7 +168,7 @@ TEST_F(SearchVolumeDialogsTest, AnImportedExportFillsTheHiddenColumnsOfTheMatchi
   ResultsTable& keywords = table("KeywordGrid");
   fillKeywords(keywords, {u"rose gold"_s, u"garden ideas"_s, u"Rose Gold"_s, u"unlisted"_s});
   const SearchDataTarget target = SearchDataTarget::of(keywords);
-  GridView* view = rig->grids().view(u"KeywordGrid"_s);
+  GridView* view = rig->grids().view(TableId::Keywords);
   ASSERT_TRUE(view->isColumnHidden(target.VolumeCol));
 
   child<QAbstractButton>("KeywordSearchVolumeBtn")->click();
@@ -210,7 +210,7 @@ TEST_F(SearchVolumeDialogsTest, AnImportedExportFillsTheHiddenColumnsOfTheMatchi
   ResultsTable& trends = table("TrendGrid");
   fillKeywords(trends, {u"rose gold"_s, u"boho bedroom"_s});
   const SearchDataTarget trendTarget = SearchDataTarget::of(trends);
-  QWidget* viewport = rig->grids().view(u"TrendGrid"_s)->viewport();
+  QWidget* viewport = rig->grids().view(TableId::Trends)->viewport();
   mime.setUrls({QUrl::fromLocalFile(fixture("searchvolume-utf8.csv"))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(viewport, &enter);
@@ -226,7 +226,7 @@ TEST_F(SearchVolumeDialogsTest, AnImportedExportFillsTheHiddenColumnsOfTheMatchi
 TEST_F(SearchVolumeDialogsTest, TheGridMenuItemAimsTheDialogAtTheTableItWasOpenedOn) {
   fillKeywords(table("TrendGrid"), {u"rose gold"_s, u"boho bedroom"_s, u"garden ideas"_s});
   GridMenus& menus = rig->grids().menus();
-  QMenu* menu = menus.prepareContextMenu(rig->grids().view(u"TrendGrid"_s));
+  QMenu* menu = menus.prepareContextMenu(rig->grids().view(TableId::Trends));
   ASSERT_NE(menu, nullptr);
   QAction* item = findMenuAction(menu, u"GetSearchVolumeMI"_s);
   ASSERT_NE(item, nullptr);
@@ -239,7 +239,7 @@ TEST_F(SearchVolumeDialogsTest, TheGridMenuItemAimsTheDialogAtTheTableItWasOpene
   dialog()->close();
 
   // On an empty keyword table the item warns like the button.
-  menus.prepareContextMenu(rig->grids().view(u"KeywordGrid"_s));
+  menus.prepareContextMenu(rig->grids().view(TableId::Keywords));
   findMenuAction(menus.keywordGridPopup(), u"GetSearchVolumeMI"_s)->trigger();
   EXPECT_EQ(messages(MessageBoxPort::Kind::Warning), QStringList{u"There are no keywords in the grid"_s});
   EXPECT_FALSE(dialog()->isVisible());
@@ -249,7 +249,7 @@ class AnnotationViewerTest : public SearchVolumeDialogsTest {
 protected:
   // Double-clicks the viewer cell of `row` in the table's view, as a user would.
   AnnotationForm* doubleClick(const char* gridName, int row) {
-    GridView* view = rig->grids().view(QLatin1String(gridName));
+    GridView* view = rig->grids().viewNamed(QLatin1String(gridName));
     const int col = GetColIndex(*view->table(), QLatin1String(gridName) == u"PinGrid"_s ? u"Annotations"_s
                                                                                         : u"Related Interests"_s);
     const QModelIndex index = view->gridModel()->index(row - 1, col);

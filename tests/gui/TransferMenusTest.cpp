@@ -25,7 +25,7 @@ namespace {
 class TransferMenusTest : public ::testing::Test {
 protected:
   GridMenus& menus() { return rig.grids().menus(); }
-  ResultsTable& table(const QString& name) { return *rig.grids().table(name); }
+  ResultsTable& table(const QString& name) { return *rig.grids().tableNamed(name); }
 
   // Stands in for a tool owning `name`: records every delivery.
   void receive(const QString& name) {
@@ -41,13 +41,13 @@ protected:
     }
   }
   void highlight(const QString& grid, int dataRow, const QString& title) {
-    GridView* v = rig.grids().view(grid);
+    GridView* v = rig.grids().viewNamed(grid);
     v->selectionModel()->select(v->gridModel()->index(dataRow - 1, GetColIndex(table(grid), title)),
                                 QItemSelectionModel::ClearAndSelect);
   }
   // The item as the context menu of `grid` shows it when it opens.
   QAction* item(const QString& grid, const char* name) {
-    QMenu* menu = menus().prepareContextMenu(rig.grids().view(grid));
+    QMenu* menu = menus().prepareContextMenu(rig.grids().viewNamed(grid));
     return menu ? findMenuAction(menu, QLatin1String(name)) : nullptr;
   }
   void trigger(const QString& grid, const char* name) {

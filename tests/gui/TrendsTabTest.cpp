@@ -90,7 +90,7 @@ protected:
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  ResultsTable& grid(const QString& name = u"TrendGrid"_s) { return *form->grids().table(name); }
+  ResultsTable& grid(const QString& name = u"TrendGrid"_s) { return *form->grids().tableNamed(name); }
   QStringList column(const char* title) {
     QStringList out;
     const int col = GetColIndex(grid(), QLatin1String(title));
@@ -309,7 +309,7 @@ TEST_F(TrendsTabTest, KeywordsSentFromAnotherTableLandInTheImportList) {
         shownTab = currentTab();
       },
       u"ImportForm"_s);
-  QMenu* menu = form->grids().menus().prepareContextMenu(form->grids().view(u"KeywordGrid"_s));
+  QMenu* menu = form->grids().menus().prepareContextMenu(form->grids().view(TableId::Keywords));
   ASSERT_NE(menu, nullptr);
   QAction* send = findMenuAction(menu, u"SendSelectedToTrendsMI"_s);
   ASSERT_NE(send, nullptr);

@@ -76,7 +76,7 @@ protected:
   }
   QTabWidget* tabs() { return rig.form->findChild<QTabWidget*>(QStringLiteral("MainTabControl")); }
   QString label(int n) { return rig.form->findChild<QLabel*>(QStringLiteral("StatusLabel%1").arg(n))->text(); }
-  tessaly::ResultsTable& boards() { return *rig.grids().table(QStringLiteral("BoardGrid")); }
+  tessaly::ResultsTable& boards() { return rig.grids().table(TableId::Boards); }
   void fillBoards() {
     tessaly::ResultsTable& b = boards();
     for (int c = 1; c <= 3; ++c) b.setCell(c, 1, QStringLiteral("board %1").arg(c));
@@ -252,7 +252,7 @@ TEST_F(WindowStatusTest, KeyboardCommandsActOnTheTabInView) {
   EXPECT_EQ(rig.pins().rowCount() - 1, 15);
 
   // Ctrl+F: the text search of the table, under the current cell's column when it holds text.
-  gui::GridView* view = rig.grids().view(QStringLiteral("PinGrid"));
+  gui::GridView* view = rig.grids().view(TableId::Pins);
   view->setCurrentIndex(view->model()->index(0, rig.col("Title")));
   QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
   gui::FilterTextForm* search = rig.grids().filters().filterTextForm();

@@ -331,7 +331,7 @@ void AnnotationsTab::showSubTab(int index) {
   }
 }
 
-ResultsTable& AnnotationsTab::grid() { return *ctx_.grids.table(QStringLiteral("AnnotationGrid")); }
+ResultsTable& AnnotationsTab::grid() { return ctx_.grids.table(TableId::Annotations); }
 
 bool AnnotationsTab::runOn() {
   return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning || !tool_.idle();
@@ -339,19 +339,21 @@ bool AnnotationsTab::runOn() {
 
 void AnnotationsTab::TopicSearchBtnClick() {
   if (runOn()) return;
-  tool_.TopicSearchBtnClick(grid(), TopicSearchEdit->text(),
-                            TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
-                            MaxTopicsCB->currentText().toInt(), ctx_.bench.numThreads());
+  startQuery(ctx_, {.tool = QueryTool::AnnotationSearch,
+                    .terms = {TopicSearchEdit->text()},
+                    .scope = TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
+                    .total = MaxTopicsCB->currentText().toInt()});
 }
 
 void AnnotationsTab::TopicExtractFromPinsBtnClick() {
   if (runOn()) return;
-  tool_.TopicExtractFromPinsBtnClick(grid(), TopicPinsMemo->toPlainText(), ctx_.bench.numThreads());
+  startQuery(ctx_, {.tool = QueryTool::AnnotationPins, .terms = TopicPinsMemo->toPlainText().split(QLatin1Char('\n'))});
 }
 
 void AnnotationsTab::TopicsKeywordsExtractBtnClick() {
   if (runOn()) return;
-  tool_.TopicsKeywordsExtractBtnClick(grid(), TopicKeywordsMemo->toPlainText(), ctx_.bench.numThreads());
+  startQuery(ctx_, {.tool = QueryTool::AnnotationKeywords,
+                    .terms = TopicKeywordsMemo->toPlainText().split(QLatin1Char('\n'))});
 }
 
 void AnnotationsTab::GetRelatedTopicsBtnClick() {

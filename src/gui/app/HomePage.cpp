@@ -1,4 +1,5 @@
 #include "app/HomePage.h"
+#include "app/ToolInfo.h"
 
 #include "core/RecentFiles.h"
 
@@ -26,17 +27,8 @@ QLabel* heading(const QString& text, double scale, QWidget* parent) {
 }  // namespace
 
 QList<HomePage::Tool> HomePage::describeTools(const QStringList& availableCaptions) {
-  const QList<QPair<QString, QString>> lines = {
-      {QStringLiteral("Keywords"), QStringLiteral("Grows seed words into keyword ideas with their search figures.")},
-      {QStringLiteral("Trends"), QStringLiteral("Shows how interest in keywords rises and falls over time.")},
-      {QStringLiteral("Pins"),
-       QStringLiteral("Collects pins by search phrase, by category or from a list of pin links, with their details.")},
-      {QStringLiteral("Boards"), QStringLiteral("Collects boards by search phrase, by link or by user.")},
-      {QStringLiteral("People"), QStringLiteral("Collects user profiles by search phrase or by link.")},
-      {QStringLiteral("Annotations"), QStringLiteral("Finds the topics attached to pins and keywords.")},
-  };
   QList<Tool> tools;
-  for (const auto& [caption, line] : lines) tools.append({caption, line, availableCaptions.contains(caption)});
+  for (const ToolInfo& t : toolInfos()) tools.append({t.caption, t.homeLine, availableCaptions.contains(t.caption)});
   return tools;
 }
 

@@ -20,17 +20,12 @@
 #include "app/ResultsGrids.h"
 #include "app/RunControls.h"
 #include "app/TabStatus.h"
-#include "annotations/AnnotationsTab.h"
-#include "boards/BoardsTab.h"
+#include "app/ToolInfo.h"
 #include "browser/BrowserForm.h"
 #include "browser/BrowserScraper.h"
 #include "browser/BrowserSearchForm.h"
 #include "browser/WebPageView.h"
-#include "collectors/PinsTab.h"
-#include "keywords/KeywordsTab.h"
 #include "keywords/ToolsPopup.h"
-#include "people/PeopleTab.h"
-#include "trends/TrendsTab.h"
 #include "volume/VolumeDialogs.h"
 #include "core/FallbackSecretStore.h"
 #include "core/HttpFetcher.h"
@@ -74,41 +69,12 @@ QWidget* namedPage(const QString& name, QWidget* parent) {
   return page;
 }
 
-// The window's tool tabs in tab order: caption, page, table, and how the tab's tool is made.
-// A new tool tab joins here, in one line.
-struct ToolTabEntry {
-  const char* caption;
-  const char* pageName;
-  const char* gridName;
-  std::function<ToolTab*(ToolContext&, QObject*)> make;
-};
-
-const std::vector<ToolTabEntry>& toolTabs() {
-  static const std::vector<ToolTabEntry> tabs = {
-      {"Keywords", "KeywordsTab", "KeywordGrid", [](ToolContext& c, QObject* p) { return new KeywordsTab(c, p); }},
-      {"Trends", "TrendsTab", "TrendGrid", [](ToolContext& c, QObject* p) { return new TrendsTab(c, p); }},
-      {"Pins", "PinsTab", "PinGrid", [](ToolContext& c, QObject* p) { return new PinsTab(c, p); }},
-      {"Boards", "BoardsTab", "BoardGrid", [](ToolContext& c, QObject* p) { return new BoardsTab(c, p); }},
-      {"People", "PeopleTab", "UserGrid", [](ToolContext& c, QObject* p) { return new PeopleTab(c, p); }},
-      {"Annotations", "AnnotationsTab", "AnnotationGrid",
-       [](ToolContext& c, QObject* p) { return new AnnotationsTab(c, p); }},
-  };
-  return tabs;
-}
-
 }  // namespace
 
 const QString MainForm::saveQuestion = QStringLiteral(
     "Do you want to save your data? Click \"YES\" and use the File button to save the data, or click \"NO\" to "
     "close the software.");
 
-namespace {
-// The button F5 presses on each tab (and inner tab): the one that starts its collection.
-constexpr const char* kSearchButtons[] = {"KeywordsSearchBtn", "TrendsBtn",       "SearchBtn",
-                                          "CategorySearchBtn", "ManualAnalyzeBtn", "BoardsSearchBtn",
-                                          "SearchPeopleBtn",   "TopicSearchBtn",  "TopicExtractFromPinsBtn",
-                                          "TopicsKeywordsExtractBtn"};
-}  // namespace
 
 const QString MainForm::runningQuestion = QStringLiteral("A search is running. Stop it and close?");
 
@@ -204,14 +170,14 @@ void MainForm::buildTabs() {
   MainTabControl->addTab(home, QStringLiteral("Home  "));
 
   // Each tool page: the tool's controls on top (added by buildTools), its table filling the rest.
-  for (const ToolTabEntry& t : toolTabs()) {
-    QWidget* page = namedPage(QLatin1String(t.pageName), MainTabControl);
+  for (const ToolInfo& t : toolInfos()) {
+    QWidget* page = namedPage(t.pageName, MainTabControl);
     auto* layout = new QVBoxLayout(page);
-    auto* host = namedPage(QLatin1String(t.gridName) + QStringLiteral("Host"), page);
+    auto* host = namedPage(tableInfo(t.table).gridName + QStringLiteral("Host"), page);
     auto* hostLayout = new QVBoxLayout(host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(host, 1);
-    MainTabControl->addTab(page, QLatin1String(t.caption));
+    MainTabControl->addTab(page, t.caption);
     pages_ << page;
   }
 
@@ -234,16 +200,16 @@ void MainForm::buildTools() {
   // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
   // sits in ProgressLayout, outside all of them.
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
-  const auto& tabs = toolTabs();
+  const auto& tabs = toolInfos();
   for (size_t i = 0; i < tabs.size(); ++i) {
-    ToolTab* tool = tabs[i].make(*context_, this);
+    ToolTab* tool = tabs[i].makeTab(*context_, this);
     QWidget* controls = tool->controls();
     auto* layout = static_cast<QVBoxLayout*>(pages_.at(int(i))->layout());
     controls->setParent(pages_.at(int(i)));
     layout->insertWidget(0, controls);
     runControls_->lockDuringRuns(controls);
     runControls_->lockDuringRuns(
-        pages_.at(int(i))->findChild<QWidget*>(QLatin1String(tabs[i].gridName) + QStringLiteral("CommandBar")));
+        pages_.at(int(i))->findChild<QWidget*>(tableInfo(tabs[i].table).gridName + QStringLiteral("CommandBar")));
     tools_ << tool;
   }
   // The search-volume dialog and the annotation viewer take their buttons, drops, menu item and
@@ -309,9 +275,9 @@ KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
 
 void MainForm::buildHomePage() {
   QStringList available;
-  const auto& tabs = toolTabs();
+  const auto& tabs = toolInfos();
   for (size_t i = 0; i < tabs.size(); ++i)
-    if (!dynamic_cast<PlaceholderTab*>(tools_.value(int(i)))) available << QLatin1String(tabs[i].caption);
+    if (!dynamic_cast<PlaceholderTab*>(tools_.value(int(i)))) available << tabs[i].caption;
   auto* home = MainTabControl->widget(0);
   homePage_ = new HomePage(
       settings(), HomePage::describeTools(available), [this](const QString& caption) { context_->showTab(caption); },
@@ -440,7 +406,7 @@ void MainForm::buildStatusBar() {
 
 QStringList MainForm::gridNames() {
   QStringList names;
-  for (const ToolTabEntry& t : toolTabs()) names << QLatin1String(t.gridName);
+  for (const ToolInfo& t : toolInfos()) names << tableInfo(t.table).gridName;
   return names;
 }
 
@@ -553,12 +519,12 @@ void MainForm::buildShortcuts() {
     FindKeyPress();
   });
   // The search buttons tell of F5 where the mouse rests.
-  for (const char* name : kSearchButtons) {
-    if (auto* b = findChild<QAbstractButton*>(QLatin1String(name))) {
-      const QString tip = b->toolTip();
-      b->setToolTip(tip.isEmpty() ? QStringLiteral("Start (F5)") : tip + QStringLiteral(" (F5)"));
-    }
-  }
+  for (const ToolInfo& t : toolInfos())
+    for (const QString& name : t.searchButtons)
+      if (auto* b = findChild<QAbstractButton*>(name)) {
+        const QString tip = b->toolTip();
+        b->setToolTip(tip.isEmpty() ? QStringLiteral("Start (F5)") : tip + QStringLiteral(" (F5)"));
+      }
 }
 
 ResultsTable* MainForm::tableForKeys() {
@@ -568,7 +534,7 @@ ResultsTable* MainForm::tableForKeys() {
     showHint(QStringLiteral("A run is going: wait for it to end, or press Stop"));
     return nullptr;
   }
-  return grids_->table(name);
+  return grids_->tableNamed(name);
 }
 
 bool MainForm::SaveProjectKeyPress() {
@@ -604,7 +570,7 @@ bool MainForm::OpenProjectKeyPress() {
 
 bool MainForm::FindKeyPress() {
   ResultsTable* grid = tableForKeys();
-  GridView* view = grid ? grids_->view(grid->name()) : nullptr;
+  GridView* view = grid ? grids_->viewNamed(grid->name()) : nullptr;
   if (!view) return false;
   // The column of the current cell when it holds text, else the table's search column, else the
   // first text column on show.
@@ -634,9 +600,9 @@ bool MainForm::FindKeyPress() {
 bool MainForm::RunSearchKeyPress() {
   const int index = MainTabControl->currentIndex();
   QWidget* page = index > 0 ? MainTabControl->widget(index) : nullptr;
-  if (!page) return false;
-  for (const char* name : kSearchButtons) {
-    auto* b = page->findChild<QAbstractButton*>(QLatin1String(name));
+  if (!page || size_t(index - 1) >= toolInfos().size()) return false;
+  for (const QString& name : toolInfos().at(size_t(index - 1)).searchButtons) {
+    auto* b = page->findChild<QAbstractButton*>(name);
     // Only the button of the inner tab on show; a locked one means a run is going.
     if (!b || !b->isVisibleTo(page)) continue;
     if (!b->isEnabled()) return false;
@@ -652,7 +618,7 @@ void MainForm::showTableToSave() {
   const int tab = tabForGrid(grid);
   if (tab < 0) return;
   MainTabControl->setCurrentIndex(tab);
-  if (QWidget* view = grids_->view(grid)) view->setFocus();
+  if (QWidget* view = grids_->viewNamed(grid)) view->setFocus();
   tabStatus_->write(tab, 3, QStringLiteral("Unsaved data: save it with File, Save to project file (Ctrl+S)"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/ResultsGrids.h"
 
 #include "app/MainForm.h"
+#include "app/ToolInfo.h"
 #include "app/TabStatus.h"
 #include "charts/ChartForm.h"
 #include "files/FileMenus.h"
@@ -52,19 +53,9 @@ ResultsGrids::ResultsGrids(MainForm& main)
   hooks.isRunning = [this] { return main_.runState().isRunning; };
   hooks.saveColumns = [this] { commands_->saveColumns(); };
 
-  static const BarNames bars[] = {
-      {"KeywordGrid", "KeywordsFileBtn", "KeywordsFiltersBtn", "KeywordsColumnsBtn", nullptr, nullptr, nullptr},
-      {"TrendGrid", "TrendsFileBtn", "TrendsFiltersBtn", "TrendsColumnsBtn", nullptr, nullptr, nullptr},
-      {"PinGrid", "PinsFileBtn", "PinsFilterBtn", "PinColumnsBtn", "WrapCellTextCBX", "ImageSizeTB", "ImageSizeLabel"},
-      {"BoardGrid", "BoardsFileBtn", "BoardsFiltersBtn", "BoardsColumnsBtn", "BoardsWrapCellTextCBX",
-       "BoardsImageSizeTB", "BoardsImageSizeLabel"},
-      {"UserGrid", "UsersFileBtn", "UsersFiltersBtn", "PeopleColumnsBtn", "UsersWrapCellTextCBX", "UsersImageSizeTB",
-       "UsersImageSizeLabel"},
-      {"AnnotationGrid", "TopicFileBtn", "TopicFilterBtn", "AnnotationsColumnsBtn", nullptr, nullptr, nullptr},
-  };
-  for (const BarNames& b : bars) {
-    buildBar(b);
-    const QString name = QLatin1String(b.grid);
+  for (const ToolInfo& tool : toolInfos()) {
+    const QString name = tableInfo(tool.table).gridName;
+    buildBar(name, tool.bar);
     // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
     const int tab = MainForm::tabForGrid(name);
     GridViewHooks own = hooks;
@@ -155,25 +146,24 @@ ChartForm* ResultsGrids::chartForm() {
   return chartForm_;
 }
 
-void ResultsGrids::buildBar(const BarNames& names) {
-  QWidget* host = main_.gridHost(QLatin1String(names.grid));
+void ResultsGrids::buildBar(const QString& gridName, const CommandBarNames& names) {
+  QWidget* host = main_.gridHost(gridName);
   if (!host) return;
   auto* bar = new QWidget(host);
-  bar->setObjectName(QLatin1String(names.grid) + QStringLiteral("CommandBar"));
+  bar->setObjectName(gridName + QStringLiteral("CommandBar"));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
-  ResultsTable* grid = tables_.GetGridObjectByName(QLatin1String(names.grid));
+  ResultsTable* grid = tables_.GetGridObjectByName(gridName);
 
-  const QString gridName = QLatin1String(names.grid);
   auto* file = new QPushButton(tr("File"), bar);
-  file->setObjectName(QLatin1String(names.fileBtn));
+  file->setObjectName(names.fileBtn);
   file->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
   row->addWidget(file);
   buttons_.insert(file->objectName(), file);
   connect(file, &QPushButton::clicked, this, [this, gridName, file] { files_->popupFileMenu(gridName, file); });
 
   auto* filtersBtn = new QPushButton(tr("Filters"), bar);
-  filtersBtn->setObjectName(QLatin1String(names.filtersBtn));
+  filtersBtn->setObjectName(names.filtersBtn);
   filtersBtn->setIcon(QIcon::fromTheme(QStringLiteral("view-filter")));
   row->addWidget(filtersBtn);
   buttons_.insert(filtersBtn->objectName(), filtersBtn);
@@ -181,29 +171,34 @@ void ResultsGrids::buildBar(const BarNames& names) {
           [this, gridName, filtersBtn] { filters_->popupFiltersMenu(gridName, filtersBtn); });
 
   auto* columns = new QPushButton(tr("Columns"), bar);
-  columns->setObjectName(QLatin1String(names.columnsBtn));
+  columns->setObjectName(names.columnsBtn);
   columns->setIcon(QIcon::fromTheme(QStringLiteral("view-list-details")));
   row->addWidget(columns);
   buttons_.insert(columns->objectName(), columns);
   connect(columns, &QPushButton::clicked, this, [this, grid, columns] { commands_->showColumnsForm(*grid, columns); });
 
-  if (names.wrapBox) {
+  if (!names.wrapBox.isEmpty()) {
     auto* wrap = new QCheckBox(tr("Wrap text in cells"), bar);
-    wrap->setObjectName(QLatin1String(names.wrapBox));
+    wrap->setObjectName(names.wrapBox);
     row->addWidget(wrap);
     connect(wrap, &QCheckBox::toggled, this, [this, grid](bool on) { commands_->wrapTextInCells(*grid, on); });
 
     auto* slider = new QSlider(Qt::Horizontal, bar);
-    slider->setObjectName(QLatin1String(names.sizeSlider));
+    slider->setObjectName(names.sizeSlider);
     slider->setRange(25, 136);
     slider->setValue(25);
     slider->setMaximumWidth(160);
     auto* label = new QLabel(QStringLiteral("25 px"), bar);
-    label->setObjectName(QLatin1String(names.sizeLabel));
+    label->setObjectName(names.sizeLabel);
     row->addWidget(slider);
     row->addWidget(label);
-    connect(slider, &QSlider::valueChanged, this,
-            [this, grid, label](int v) { label->setText(commands_->setPictureSize(*grid, v)); });
+    // The workbench owns the size: the tools that add rows read it there.
+    const TableId id = *tableIdByName(gridName);
+    main_.workbench().setPictureSize(id, slider->value());
+    connect(slider, &QSlider::valueChanged, this, [this, grid, label, id](int v) {
+      main_.workbench().setPictureSize(id, v);
+      label->setText(commands_->setPictureSize(*grid, v));
+    });
   }
   row->addStretch(1);
 
@@ -225,10 +220,8 @@ void ResultsGrids::buildBar(const BarNames& names) {
 }
 
 int ResultsGrids::pictureSize(const QString& gridName) const {
-  // The slider sits in the table's command bar, which this object built.
-  const QWidget* host = main_.gridHost(gridName);
-  const auto* slider = host ? host->findChild<QSlider*>() : nullptr;
-  return slider ? slider->value() : 25;
+  const std::optional<TableId> id = tableIdByName(gridName);
+  return id ? main_.workbench().pictureSize(*id) : 25;
 }
 
 QAbstractButton* ResultsGrids::button(const QString& objectName) const { return buttons_.value(objectName); }

@@ -25,6 +25,7 @@ class GridCommands;
 class GridMenus;
 class GridView;
 class MainForm;
+struct CommandBarNames;
 
 class ResultsGrids : public QObject {
   Q_OBJECT
@@ -41,8 +42,11 @@ public:
   GridMenus& menus() { return *menus_; }
   FileMenus& files() { return *files_; }
   const QuickFilters& quickFilters() const { return QuickFilters_; }
-  ResultsTable* table(const QString& name) const { return tables_.GetGridObjectByName(name); }
-  GridView* view(const QString& name) const { return views_.value(name); }
+  ResultsTable& table(TableId id) const { return tables_.table(id); }
+  GridView* view(TableId id) const { return views_.value(tableInfo(id).gridName); }
+  // By name where a name comes from a widget, a file or a menu's target; nullptr for no table.
+  ResultsTable* tableNamed(const QString& name) const { return tables_.GetGridObjectByName(name); }
+  GridView* viewNamed(const QString& name) const { return views_.value(name); }
   // The buttons of a table's command bar by objectName ("PinsFileBtn", "PinColumnsBtn", ...).
   QAbstractButton* button(const QString& objectName) const;
 
@@ -75,16 +79,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  struct BarNames {
-    const char* grid;
-    const char* fileBtn;
-    const char* filtersBtn;
-    const char* columnsBtn;
-    const char* wrapBox;     // nullptr for tables without pictures
-    const char* sizeSlider;
-    const char* sizeLabel;
-  };
-  void buildBar(const BarNames& names);
+  void buildBar(const QString& gridName, const CommandBarNames& names);
 
   MainForm& main_;
   TableSet& tables_;          // the workbench's

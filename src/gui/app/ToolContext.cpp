@@ -1,10 +1,20 @@
 #include "app/ToolContext.h"
 
+#include "app/ResultsGrids.h"
+#include "tools/Job.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QTabWidget>
 
 namespace tessaly::gui {
+
+ToolTab::~ToolTab() = default;
+
+RunStart ToolTab::startQuery(ToolContext& context, const Query& query) {
+  job_ = std::make_unique<Job>(context.bench, query, context.grids.table(query.table()));
+  return job_->start();
+}
 
 QWidget* PlaceholderTab::controls() {
   auto frame = [](const QString& name, QWidget* parent) {

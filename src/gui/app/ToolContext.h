@@ -2,11 +2,14 @@
 // What a tool tab may use of the main window, and nothing more: the workbench its tools run on,
 // the tables with their views, the message port, the run controls, the window as the parent of
 // its dialogs, and a few window services. Tabs never search the window's widgets by name.
+#include "tools/Job.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -48,8 +51,18 @@ struct ToolContext {
 class ToolTab : public QObject {
 public:
   using QObject::QObject;
+  ~ToolTab() override;
   // The controls above the tab's table, made once; the window takes ownership of the widget.
   virtual QWidget* controls() = 0;
+
+protected:
+  // Starts what the tab's controls ask for as a job into the window's table of its kind, as the
+  // command line and scheduled runs start theirs. The tab's end handling (the engine's signals,
+  // the tool's summary) goes on as before; the job lives until the next one.
+  RunStart startQuery(ToolContext& context, const Query& query);
+
+private:
+  std::unique_ptr<Job> job_;
 };
 
 // A tab whose tool is not built yet: its controls frame stays empty (or holds empty inner tabs).

@@ -121,20 +121,15 @@ QWidget* BoardsTab::controls() {
   return BoardToolFrame;
 }
 
-ResultsTable& BoardsTab::boardGrid() { return *ctx_.grids.table(QStringLiteral("BoardGrid")); }
-
-int BoardsTab::rowHeight() const { return ctx_.grids.pictureSize(QStringLiteral("BoardGrid")); }
+ResultsTable& BoardsTab::boardGrid() { return ctx_.grids.table(TableId::Boards); }
 
 bool BoardsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
 void BoardsTab::BoardsSearchBtnClickThreads() {
   if (runOn()) return;
-  BoardSearch::Options options;
-  options.phrase = BoardsSearchEdit->text();
-  options.total = TotalBoardsCBX->currentText().toInt();
-  options.rowHeight = rowHeight();
-  options.numThreads = ctx_.bench.numThreads();
-  tools_.search.BoardsSearchBtnClickThreads(boardGrid(), options);
+  startQuery(ctx_, {.tool = QueryTool::BoardSearch,
+                    .terms = {BoardsSearchEdit->text()},
+                    .total = TotalBoardsCBX->currentText().toInt()});
 }
 
 void BoardsTab::BoardsImportBtnClick() {
@@ -143,7 +138,7 @@ void BoardsTab::BoardsImportBtnClick() {
   if (!importForm_->doBoardSearch()) return;
   const QStringList lines = importForm_->lines();
   importForm_->memo()->clear();
-  tools_.search.ImportBoardLinks(boardGrid(), lines, rowHeight(), ctx_.bench.numThreads());
+  startQuery(ctx_, {.tool = QueryTool::BoardLinks, .terms = lines});
 }
 
 void BoardsTab::BoardsClearBtnClick() {

@@ -24,7 +24,7 @@ MediaDownloadMenu::MediaDownloadMenu(ToolContext& context, QObject* parent) : QO
 }
 
 void MediaDownloadMenu::DownloadMIClick() {
-  ResultsTable* grid = ctx_.grids.table(QStringLiteral("PinGrid"));
+  ResultsTable* grid = &ctx_.grids.table(TableId::Pins);
   if (!grid) return;
   ctx_.bench.pins().media.DownloadMIClick(
       *grid, [this](const QString& start) { return pickFolder(start); }, ctx_.bench.numThreads());

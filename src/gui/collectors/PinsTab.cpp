@@ -326,37 +326,31 @@ void PinsTab::CheckAllMIClick() { setAllCategories(true); }
 
 void PinsTab::UncheckAllMIClick() { setAllCategories(false); }
 
-ResultsTable& PinsTab::pinGrid() { return *ctx_.grids.table(QStringLiteral("PinGrid")); }
-
-int PinsTab::rowHeight() const { return ctx_.grids.pictureSize(QStringLiteral("PinGrid")); }
+ResultsTable& PinsTab::pinGrid() { return ctx_.grids.table(TableId::Pins); }
 
 bool PinsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
 void PinsTab::SearchBtnClickThreads() {
   if (runOn()) return;
-  PinSearch::Options options;
-  options.phrase = PinsSearchEdit->text();
-  options.scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos");
-  options.total = TotalPinsCBX->currentText().toInt();
-  options.rowHeight = rowHeight();
-  options.numThreads = ctx_.bench.numThreads();
-  tools_.search.SearchBtnClickThreads(pinGrid(), options);
+  startQuery(ctx_, {.tool = QueryTool::PinSearch,
+                    .terms = {PinsSearchEdit->text()},
+                    .scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos"),
+                    .total = TotalPinsCBX->currentText().toInt()});
 }
 
 void PinsTab::CategorySearchBtnClickThreads() {
   if (runOn()) return;
-  CategorySearch::Options options;
+  QStringList categories;
   for (QTreeWidgetItemIterator it(CatsTV); *it; ++it)
-    if ((*it)->checkState(0) == Qt::Checked) options.categories << (*it)->text(0);
-  options.total = CategoryTotalPinsCBX->currentText().toInt();
-  options.rowHeight = rowHeight();
-  options.numThreads = ctx_.bench.numThreads();
-  tools_.categories.CategorySearchBtnClickThreads(pinGrid(), options);
+    if ((*it)->checkState(0) == Qt::Checked) categories << (*it)->text(0);
+  startQuery(ctx_, {.tool = QueryTool::PinCategories,
+                    .terms = categories,
+                    .total = CategoryTotalPinsCBX->currentText().toInt()});
 }
 
 void PinsTab::ManualAnalyzeBtnClickThreads() {
   if (runOn()) return;
-  tools_.links.ManualAnalyzeBtnClickThreads(pinGrid(), PinsMemo->toPlainText(), rowHeight(), ctx_.bench.numThreads());
+  startQuery(ctx_, {.tool = QueryTool::PinLinks, .terms = PinsMemo->toPlainText().split(QLatin1Char('\n'))});
 }
 
 void PinsTab::ContentBtnClick() {

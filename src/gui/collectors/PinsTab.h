@@ -67,7 +67,6 @@ private:
   void LoadCatTree();
   QList<bool> categoryChecks() const;
   ResultsTable& pinGrid();
-  int rowHeight() const;
   void setAllCategories(bool checked);
   bool runOn();
 

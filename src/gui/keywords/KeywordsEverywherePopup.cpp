@@ -40,7 +40,7 @@ QMenu* makeKeywordsEverywherePopup(ToolContext& ctx, const QString& gridName, QW
 }
 
 void sendKeywordsToKeywordsEverywhere(ToolContext& ctx, const QString& gridName, bool selectedOnly) {
-  ResultsTable* grid = ctx.grids.table(gridName);
+  ResultsTable* grid = ctx.grids.tableNamed(gridName);
   if (!grid || isGridEmpty(*grid)) {
     ctx.port.warning(QStringLiteral("There is no data in the table"));
     return;

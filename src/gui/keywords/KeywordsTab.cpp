@@ -111,20 +111,18 @@ QWidget* KeywordsTab::controls() {
   return frame;
 }
 
-ResultsTable& KeywordsTab::keywordGrid() { return *ctx_.grids.table(QStringLiteral("KeywordGrid")); }
+ResultsTable& KeywordsTab::keywordGrid() { return ctx_.grids.table(TableId::Keywords); }
 
 bool KeywordsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
 void KeywordsTab::KeywordsSearchBtnClick() {
   if (runOn()) return;
-  KeywordGenerator::Options options;
-  options.seedText = KeywordsSearchEdit->text();
-  options.range = SearchRange(qBound(0, SearchRangeCB->currentIndex(), 3));
-  options.numThreads = ctx_.bench.numThreads();
-  KeywordGenerator& generator = tools_.generator;
-  if (generator.KeywordsSearchBtnClick(keywordGrid(), options) == RunStart::Refused) return;
+  const RunStart start = startQuery(ctx_, {.tool = QueryTool::Keywords,
+                                           .terms = {KeywordsSearchEdit->text()},
+                                           .range = qBound(0, SearchRangeCB->currentIndex(), 3)});
+  if (start == RunStart::Refused) return;
   // Beside "Done", so a stopped or refused run is never taken for a complete one.
-  ctx_.port.status(3, generator.lastSummary().text());
+  ctx_.port.status(3, tools_.generator.lastSummary().text());
 }
 
 void KeywordsTab::KeywordsClearBtnClick() {

@@ -97,20 +97,15 @@ QWidget* PeopleTab::controls() {
   return frame_;
 }
 
-ResultsTable& PeopleTab::userGrid() { return *ctx_.grids.table(QStringLiteral("UserGrid")); }
-
-int PeopleTab::rowHeight() const { return ctx_.grids.pictureSize(QStringLiteral("UserGrid")); }
+ResultsTable& PeopleTab::userGrid() { return ctx_.grids.table(TableId::Users); }
 
 bool PeopleTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
 void PeopleTab::SearchPeopleBtnClickThreads() {
   if (runOn()) return;
-  PeopleSearch::Options options;
-  options.phrase = PeopleSearchEdit->text();
-  options.total = TotalPeopleCBX->currentText().toInt();
-  options.rowHeight = rowHeight();
-  options.numThreads = ctx_.bench.numThreads();
-  tools_.search.SearchPeopleBtnClickThreads(userGrid(), options);
+  startQuery(ctx_, {.tool = QueryTool::PeopleSearch,
+                    .terms = {PeopleSearchEdit->text()},
+                    .total = TotalPeopleCBX->currentText().toInt()});
 }
 
 void PeopleTab::PeopleImportBtnClick() {
@@ -124,10 +119,7 @@ void PeopleTab::importFromDialog() {
   importForm_->doUserSearch = false;
   const QStringList lines = importForm_->lines();
   importForm_->clearLinks();
-  PeopleSearch::Options options;
-  options.rowHeight = rowHeight();
-  options.numThreads = ctx_.bench.numThreads();
-  tools_.search.ImportUsers(userGrid(), lines, options);
+  startQuery(ctx_, {.tool = QueryTool::PeopleLinks, .terms = lines});
 }
 
 void PeopleTab::UsersClearBtnClick() {

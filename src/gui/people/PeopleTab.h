@@ -38,7 +38,6 @@ public Q_SLOTS:
 
 private:
   ResultsTable& userGrid();
-  int rowHeight() const;
   bool runOn();
 
   ToolContext& ctx_;

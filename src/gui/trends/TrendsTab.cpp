@@ -126,7 +126,7 @@ TrendsImportForm& TrendsTab::importForm() {
   return *importForm_;
 }
 
-ResultsTable& TrendsTab::trendGrid() { return *ctx_.grids.table(QStringLiteral("TrendGrid")); }
+ResultsTable& TrendsTab::trendGrid() { return ctx_.grids.table(TableId::Trends); }
 
 bool TrendsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
@@ -137,15 +137,16 @@ void TrendsTab::showSummary() {
 
 void TrendsTab::TrendsBtnClick() {
   if (runOn()) return;
-  if (tools_.client.TrendsBtnClick(trendGrid(), TrendSearchEdit->text(), CountryCBX->currentIndex()) ==
-      RunStart::Refused)
+  if (startQuery(ctx_, {.tool = QueryTool::TrendsGenerate,
+                        .terms = {TrendSearchEdit->text()},
+                        .country = trendCountryKey(CountryCBX->currentIndex())}) == RunStart::Refused)
     return;
   showSummary();
 }
 
 void TrendsTab::TrendsLatestBtnClick2() {
   if (runOn()) return;
-  tools_.client.TrendsLatestBtnClick2(trendGrid(), CountryCBX->currentIndex());
+  startQuery(ctx_, {.tool = QueryTool::TrendsLatest, .country = trendCountryKey(CountryCBX->currentIndex())});
   showSummary();
 }
 
@@ -156,8 +157,10 @@ void TrendsTab::TrendsImportBtnClick2() {
   if (!form.doExtraction()) return;
   const QStringList lines = form.lines();
   const bool related = form.extractionType() == QLatin1String("RELATED");
-  const auto outcome = related ? tools_.client.GetTrendsDataRelated(trendGrid(), lines, CountryCBX->currentIndex())
-                               : tools_.client.GetTrendsDataKeywords(trendGrid(), lines, CountryCBX->currentIndex());
+  const RunStart outcome =
+      startQuery(ctx_, {.tool = related ? QueryTool::TrendsRelated : QueryTool::TrendsKeywords,
+                        .terms = lines,
+                        .country = trendCountryKey(CountryCBX->currentIndex())});
   if (outcome == RunStart::Refused) return;
   // A finished run has used the list; a stopped one leaves it for another go.
   if (outcome == RunStart::Ended) form.memo()->clear();

@@ -269,7 +269,7 @@ bool SearchDataForm::InsertSearchData(const QStringList& fileNames) {
   if (!target_.theGrid) return false;
   const SearchDataImport result = tessaly::InsertSearchData(target_, fileNames, &ctx_.port);
   if (result.cellsWritten == 0) return false;
-  if (GridView* view = ctx_.grids.view(target_.theGrid->name())) {
+  if (GridView* view = ctx_.grids.viewNamed(target_.theGrid->name())) {
     view->applyLayout();
     view->setFocus();
   }

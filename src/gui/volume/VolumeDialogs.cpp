@@ -53,7 +53,7 @@ void VolumeDialogs::wire() {
   }
 
   for (TableId id : {TableId::Pins, TableId::Boards}) {
-    GridView* view = ctx_.grids.view(tableInfo(id).gridName);
+    GridView* view = ctx_.grids.view(id);
     if (!view) continue;
     connect(view, &GridView::annotationViewerRequested, this, [this, view](int row, int, const QPoint& pos) {
       openAnnotationViewer(view->table(), row, pos);
@@ -73,7 +73,7 @@ AnnotationForm* VolumeDialogs::annotationForm() {
 
 void VolumeDialogs::KeywordSearchVolumeBtnClick(TableId table) {
   if (table != TableId::Keywords && table != TableId::Trends) return;
-  ResultsTable* grid = ctx_.grids.table(tableInfo(table).gridName);
+  ResultsTable* grid = &ctx_.grids.table(table);
   if (!grid) return;
   const SearchDataTarget target = SearchDataTarget::of(*grid);
   if (!target.usable() || !HasKeywordsToSet(*grid, target.keywordCol)) {
