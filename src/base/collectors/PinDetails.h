@@ -8,7 +8,6 @@
 #include <QPair>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace tessaly {
 

@@ -10,7 +10,6 @@
 #include <QPair>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace tessaly {
 
