@@ -2,7 +2,6 @@
 
 #include "collectors/BoardRequests.h"
 #include "collectors/CategoryList.h"
-#include "collectors/PinDetails.h"
 #include "core/ParsedAnswer.h"
 #include "core/PinterestRequests.h"
 #include "core/TextHelpers.h"
@@ -11,11 +10,6 @@
 #include "table/CellMarkup.h"
 #include "table/PictureStore.h"
 #include "table/ResultsTable.h"
-
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 namespace tessaly {
 
@@ -49,7 +43,10 @@ QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"
 }  // namespace
 
 BoardDetails::BoardDetails(const QString& pinterestRoot)
-    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+    : DetailKind({QStringLiteral("BOARDS"), QStringLiteral("Board"), QStringLiteral("cover image"),
+                  [](const QString& body) { return GetBoardData(body); },
+                  [](const BoardRecord& rec) { return rec.isBoard; }}),
+      root_(pinterestRoot) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
 }
 
@@ -107,15 +104,8 @@ QString BoardDetails::DetailHiddenData(const QString& hidden, const BoardRecord&
 
 void BoardDetails::WriteBoardRow(ResultsTable& grid, int row, const BoardRecord& rec, const QString& pictureName) const {
   if (row < 1 || row >= grid.rowCount()) return;
-  QHash<QString, int> cols;
-  for (int c = 1; c < grid.colCount(); ++c) {
-    const QString key = grid.cell(c, 0).trimmed().toLower();
-    if (!cols.contains(key)) cols.insert(key, c);
-  }
-  auto put = [&](const char* title, const QString& value) {
-    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
-    if (c > 0) grid.setCell(c, row, value);
-  };
+  const RowColumns cols(grid);
+  auto put = [&](const char* title, const QString& value) { cols.put(grid, row, title, value); };
   auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
 
   const QString hidden = grid.cell(0, row);
@@ -131,16 +121,7 @@ void BoardDetails::WriteBoardRow(ResultsTable& grid, int row, const BoardRecord&
 
   grid.beginUpdate();
   grid.setCell(0, row, DetailHiddenData(hidden, rec, ownerFollowers));
-  const int imageCol = cols.value(QStringLiteral("image"), -1);
-  if (imageCol > 0) {
-    if (pictureName == notGivenText) {
-      grid.setCellPicture(imageCol, row, QString());
-      grid.setCell(imageCol, row, notGivenText);
-    } else {
-      grid.setCell(imageCol, row, QString());
-      grid.setCellPicture(imageCol, row, pictureName);
-    }
-  }
+  cols.putPicture(grid, row, pictureName);
   const QString address = root_ + boardUrl;
   put("Board ID", markupLink(address, boardId));
   put("Board Name", v("name"));
@@ -164,54 +145,9 @@ void BoardDetails::WriteBoardRow(ResultsTable& grid, int row, const BoardRecord&
   grid.endUpdate();
 }
 
-namespace {
-struct BoardPrepared : PreparedAnswer {
-  BoardRecord record;
-  QString pictureName;
-};
-}  // namespace
-
 RowOutcome BoardDetails::InsertBoardThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                                            const PreparedAnswer* prepared) {
-  const auto* board = dynamic_cast<const BoardPrepared*>(prepared);
-  const BoardRecord rec = board ? board->record : GetBoardData(answer.body);
-  if (!rec.isBoard) {
-    // The placeholders come back, so the run's end removes the row.
-    DeletePageExtracting(grid, row);
-    return RowOutcome::BadAnswer;
-  }
-  const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("cover image")));
-  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
-    DeletePageExtracting(grid, row);
-    return RowOutcome::PictureFailed;
-  }
-  WriteBoardRow(grid, row, rec, picture);
-  DeletePageExtracting(grid, row);
-  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+  return insertAnswer(grid, row, answer, prepared);
 }
-
-RunKind BoardDetails::runKind() {
-  RunKind k;
-  k.kind = QStringLiteral("BOARDS");
-  k.mediaColumn = QStringLiteral("Image");
-  k.noun = QStringLiteral("Board");
-  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
-    auto p = std::make_shared<BoardPrepared>();
-    p->record = GetBoardData(body);
-    const QString cover = p->record.value(QStringLiteral("cover image"));
-    p->pictureName = ChooseThumbnail(cover, *known, p->extraUrl);
-    // An answer that names no board brings no picture worth fetching.
-    if (!p->record.isBoard) p->extraUrl.clear();
-    return p;
-  };
-  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
-    return InsertBoardThread(grid, row, answer, prepared);
-  };
-  k.deleteNotGivenAtEnd = true;
-  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
-  return k;
-}
-
-void BoardDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
 
 }  // namespace tessaly

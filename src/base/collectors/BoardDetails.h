@@ -1,17 +1,15 @@
 #pragma once
 // Filling a board row from its detail answer: the board record (parsed once, on the worker), the
 // hidden row data, the cover picture in the grid's picture store and the column map of BoardGrid.
-#include "collectors/KnownPictures.h"
+#include "collectors/DetailKind.h"
 #include "collectors/ResourceRecord.h"
 #include "core/HiddenData.h"
-#include "engine/RunKind.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 
 namespace tessaly {
 
@@ -24,7 +22,9 @@ struct BoardRecord : ResourceRecord {
   bool isBoard = false;
 };
 
-class BoardDetails {
+// The boards kind for the run engine (runKind()): its worker step parses the answer and names the
+// cover picture to fetch unless the picture store already has it. Must outlive the engine's use.
+class BoardDetails : public DetailKind<BoardRecord> {
 public:
   // `pinterestRoot` is the site root of the board links.
   explicit BoardDetails(const QString& pinterestRoot);
@@ -51,14 +51,12 @@ public:
   RowOutcome InsertBoardThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                                const PreparedAnswer* prepared);
 
-  // The boards kind for the run engine: its worker step parses the answer and names the cover
-  // picture to fetch unless the picture store already has it. Must outlive the engine's use.
-  RunKind runKind();
-  void syncPictureNames(const ResultsTable& grid);
-
 private:
+  void writeRow(ResultsTable& grid, int row, const BoardRecord& rec, const QString& pictureName) const override {
+    WriteBoardRow(grid, row, rec, pictureName);
+  }
+
   QString root_;
-  std::shared_ptr<KnownPictures> known_;
 };
 
 }  // namespace tessaly

@@ -12,9 +12,6 @@
 #include "table/ResultsTable.h"
 
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 #include <cmath>
 
@@ -145,7 +142,10 @@ QString PinRecord::value(const QString& name) const {
 }
 
 PinDetails::PinDetails(const QString& pinterestRoot)
-    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+    : DetailKind({QStringLiteral("PINS"), QStringLiteral("Pin"), QStringLiteral("pin image square"),
+                  [](const QString& body) { return GetPinData(body); },
+                  [](const PinRecord& rec) { return rec.isPin; }}),
+      root_(pinterestRoot) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
 }
 
@@ -275,32 +275,13 @@ QString PinDetails::HiddenRowData(const PinRecord& rec) const {
 
 void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, const QString& pictureName) const {
   if (row < 1 || row >= grid.rowCount()) return;
-  // Titles are matched as the column lookup matches them (trimmed, case ignored, first wins),
-  // once per row instead of once per value.
-  QHash<QString, int> cols;
-  cols.reserve(grid.colCount());
-  for (int c = 1; c < grid.colCount(); ++c) {
-    const QString key = grid.cell(c, 0).trimmed().toLower();
-    if (!cols.contains(key)) cols.insert(key, c);
-  }
-  auto put = [&](const char* title, const QString& value) {
-    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
-    if (c > 0) grid.setCell(c, row, value);
-  };
+  const RowColumns cols(grid);
+  auto put = [&](const char* title, const QString& value) { cols.put(grid, row, title, value); };
   auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
 
   grid.beginUpdate();
   grid.setCell(0, row, HiddenRowData(rec));
-  const int imageCol = cols.value(QStringLiteral("image"), -1);
-  if (imageCol > 0) {
-    if (pictureName == notGivenText) {
-      grid.setCellPicture(imageCol, row, QString());
-      grid.setCell(imageCol, row, notGivenText);
-    } else {
-      grid.setCell(imageCol, row, QString());
-      grid.setCellPicture(imageCol, row, pictureName);
-    }
-  }
+  cols.putPicture(grid, row, pictureName);
   put("Title", v("title"));
   put("Saves", InsertNumberCommas(v("Saves")));
   put("Shares", InsertNumberCommas(v("Shares")));
@@ -384,27 +365,9 @@ void PinDetails::WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, 
   grid.endUpdate();
 }
 
-namespace {
-struct PinPrepared : PreparedAnswer {
-  PinRecord record;
-  QString pictureName;
-};
-}  // namespace
-
 RowOutcome PinDetails::InsertPinThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                                        const PreparedAnswer* prepared) {
-  const auto* pin = dynamic_cast<const PinPrepared*>(prepared);
-  const PinRecord rec = pin ? pin->record : GetPinData(answer.body);
-  QString picture = ThumbnailName(rec.value(QStringLiteral("pin image square")));
-  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
-    DeletePageExtracting(grid, row);
-    return RowOutcome::PictureFailed;
-  }
-  WritePinRow(grid, row, rec, picture);
-  // "Pin ID" is not rewritten; take its marker off now rather than at the run's end.
-  DeletePageExtracting(grid, row);
-  if (!rec.isPin) return RowOutcome::BadAnswer;
-  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+  return insertAnswer(grid, row, answer, prepared);
 }
 
 QStringList PinDetails::detailKeyPaths() {
@@ -413,27 +376,5 @@ QStringList PinDetails::detailKeyPaths() {
     if (*f.path) paths << QStringLiteral("resource_response|data|") + QLatin1String(f.path);
   return paths;
 }
-
-RunKind PinDetails::runKind() {
-  RunKind k;
-  k.kind = QStringLiteral("PINS");
-  k.mediaColumn = QStringLiteral("Image");
-  k.noun = QStringLiteral("Pin");
-  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
-    auto p = std::make_shared<PinPrepared>();
-    p->record = GetPinData(body);
-    const QString thumb = p->record.value(QStringLiteral("pin image square"));
-    p->pictureName = ChooseThumbnail(thumb, *known, p->extraUrl);
-    return p;
-  };
-  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
-    return InsertPinThread(grid, row, answer, prepared);
-  };
-  k.deleteNotGivenAtEnd = true;
-  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
-  return k;
-}
-
-void PinDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
 
 }  // namespace tessaly

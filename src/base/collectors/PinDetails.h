@@ -2,14 +2,12 @@
 // Filling a pin row from its detail answer: the pin record read from the answer (parsed once, on
 // the worker), the text scans for hashtags, annotations and idea-pin pages, the hidden row data,
 // the thumbnail in the grid's picture store and the column map of the pin table.
-#include "collectors/KnownPictures.h"
-#include "engine/RunKind.h"
+#include "collectors/DetailKind.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace tessaly {
 
@@ -24,7 +22,9 @@ struct PinRecord {
   bool isPin = false;
 };
 
-class PinDetails {
+// The pins kind for the run engine (runKind()): its worker step parses the answer and names the
+// thumbnail to fetch unless the picture store already has it. Must outlive the engine's use.
+class PinDetails : public DetailKind<PinRecord> {
 public:
   // `pinterestRoot` is the site root of pin page addresses and board links.
   explicit PinDetails(const QString& pinterestRoot);
@@ -52,21 +52,20 @@ public:
   void WritePinRow(ResultsTable& grid, int row, const PinRecord& rec, const QString& pictureName) const;
 
   // The hand-back for "PINS": the row's values and its picture (fetched by the worker), or, when
-  // the picture could not be had, the row's placeholders back so the run's end removes it.
+  // the answer is not a pin or the picture could not be had, the row's placeholders back so the
+  // run's end removes it.
   RowOutcome InsertPinThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                              const PreparedAnswer* prepared);
 
-  // The pins kind for the run engine: its worker step parses the answer and names the thumbnail
-  // to fetch unless the picture store already has it. The PinDetails must outlive the engine's use.
   // Every key path a detail answer is read by, in record order ("resource_response|data|…").
   static QStringList detailKeyPaths();
-  RunKind runKind();
-  // Takes the names `grid`'s picture store holds now, so the workers skip downloading them.
-  void syncPictureNames(const ResultsTable& grid);
 
 private:
+  void writeRow(ResultsTable& grid, int row, const PinRecord& rec, const QString& pictureName) const override {
+    WritePinRow(grid, row, rec, pictureName);
+  }
+
   QString root_;
-  std::shared_ptr<KnownPictures> known_;
 };
 
 }  // namespace tessaly

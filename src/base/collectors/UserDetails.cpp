@@ -1,6 +1,5 @@
 #include "collectors/UserDetails.h"
 
-#include "collectors/PinDetails.h"
 #include "core/ParsedAnswer.h"
 #include "core/PeopleRequests.h"
 #include "core/PinterestRequests.h"
@@ -9,11 +8,6 @@
 #include "engine/RowCleanup.h"
 #include "table/CellMarkup.h"
 #include "table/ResultsTable.h"
-
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 
 namespace tessaly {
 
@@ -45,15 +39,13 @@ const RecordField kFields[] = {
 bool isGiven(const QString& v) { return !v.isEmpty() && v != notGivenText; }
 QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
-struct UserPrepared : PreparedAnswer {
-  UserRecord record;
-  QString pictureName;
-};
-
 }  // namespace
 
 UserDetails::UserDetails(const QString& pinterestRoot)
-    : root_(pinterestRoot), known_(std::make_shared<KnownPictures>()) {
+    : DetailKind({QStringLiteral("USERS"), QStringLiteral("User"), QStringLiteral("image"),
+                  [](const QString& body) { return GetUserData(body); },
+                  [](const UserRecord& rec) { return rec.isUser; }}),
+      root_(pinterestRoot) {
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
 }
 
@@ -90,15 +82,8 @@ QString UserDetails::LastPinText(const QString& value) {
 
 void UserDetails::WriteUserRow(ResultsTable& grid, int row, const UserRecord& rec, const QString& pictureName) const {
   if (row < 1 || row >= grid.rowCount()) return;
-  QHash<QString, int> cols;
-  for (int c = 1; c < grid.colCount(); ++c) {
-    const QString key = grid.cell(c, 0).trimmed().toLower();
-    if (!cols.contains(key)) cols.insert(key, c);
-  }
-  auto put = [&](const char* title, const QString& value) {
-    const int c = cols.value(QString::fromLatin1(title).toLower(), -1);
-    if (c > 0) grid.setCell(c, row, value);
-  };
+  const RowColumns cols(grid);
+  auto put = [&](const char* title, const QString& value) { cols.put(grid, row, title, value); };
   auto v = [&rec](const char* name) { return rec.value(QLatin1String(name)); };
   auto count = [&](const char* name) { return InsertNumberCommas(v(name)); };
 
@@ -118,16 +103,7 @@ void UserDetails::WriteUserRow(ResultsTable& grid, int row, const UserRecord& re
 
   grid.beginUpdate();
   grid.setCell(0, row, data);
-  const int imageCol = cols.value(QStringLiteral("image"), -1);
-  if (imageCol > 0) {
-    if (pictureName == notGivenText) {
-      grid.setCellPicture(imageCol, row, QString());
-      grid.setCell(imageCol, row, notGivenText);
-    } else {
-      grid.setCell(imageCol, row, QString());
-      grid.setCellPicture(imageCol, row, pictureName);
-    }
-  }
+  cols.putPicture(grid, row, pictureName);
   put("User ID", markupLink(UserPageAddress(root_, userName), userId));
   put("Username", userName);
   put("Name", v("name"));
@@ -154,39 +130,7 @@ void UserDetails::WriteUserRow(ResultsTable& grid, int row, const UserRecord& re
 
 RowOutcome UserDetails::InsertUserThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                                          const PreparedAnswer* prepared) {
-  const auto* user = dynamic_cast<const UserPrepared*>(prepared);
-  const UserRecord rec = user ? user->record : GetUserData(answer.body);
-  const QString picture = PinDetails::ThumbnailName(rec.value(QStringLiteral("image")));
-  if (!StoreFetchedPicture(grid, picture, answer, *known_)) {
-    DeletePageExtracting(grid, row);
-    return RowOutcome::PictureFailed;
-  }
-  WriteUserRow(grid, row, rec, picture);
-  DeletePageExtracting(grid, row);
-  if (!rec.isUser) return RowOutcome::BadAnswer;
-  return picture == notGivenText ? RowOutcome::NoPicture : RowOutcome::Filled;
+  return insertAnswer(grid, row, answer, prepared);
 }
-
-RunKind UserDetails::runKind() {
-  RunKind k;
-  k.kind = QStringLiteral("USERS");
-  k.mediaColumn = QStringLiteral("Image");
-  k.noun = QStringLiteral("User");
-  k.prepare = [known = known_](const QString& body) -> std::shared_ptr<PreparedAnswer> {
-    auto p = std::make_shared<UserPrepared>();
-    p->record = GetUserData(body);
-    const QString image = p->record.value(QStringLiteral("image"));
-    p->pictureName = ChooseThumbnail(image, *known, p->extraUrl);
-    return p;
-  };
-  k.insert = [this](ResultsTable& grid, int row, const ThreadAnswer& answer, const PreparedAnswer* prepared) {
-    return InsertUserThread(grid, row, answer, prepared);
-  };
-  k.deleteNotGivenAtEnd = true;
-  k.beforeRun = [this](const ResultsTable& grid) { syncPictureNames(grid); };
-  return k;
-}
-
-void UserDetails::syncPictureNames(const ResultsTable& grid) { known_->reset(grid.pictures().names()); }
 
 }  // namespace tessaly

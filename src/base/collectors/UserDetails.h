@@ -2,16 +2,14 @@
 // Filling a people row from its profile answer: the user record (parsed once, on the worker),
 // the account picture in the grid's picture store, the hidden row data and the column map of
 // the people table.
-#include "collectors/KnownPictures.h"
+#include "collectors/DetailKind.h"
 #include "collectors/ResourceRecord.h"
 #include "core/HiddenData.h"
-#include "engine/RunKind.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace tessaly {
 
@@ -23,7 +21,9 @@ struct UserRecord : ResourceRecord {
   bool isUser = false;
 };
 
-class UserDetails {
+// The people kind for the run engine (runKind()): its worker step parses the answer and names the
+// account picture to fetch unless the store already has one of that name.
+class UserDetails : public DetailKind<UserRecord> {
 public:
   explicit UserDetails(const QString& pinterestRoot);
 
@@ -48,14 +48,12 @@ public:
   RowOutcome InsertUserThread(ResultsTable& grid, int row, const ThreadAnswer& answer,
                               const PreparedAnswer* prepared);
 
-  // The people kind for the run engine: its worker step parses the answer and names the account
-  // picture to fetch unless the store already has one of that name.
-  RunKind runKind();
-  void syncPictureNames(const ResultsTable& grid);
-
 private:
+  void writeRow(ResultsTable& grid, int row, const UserRecord& rec, const QString& pictureName) const override {
+    WriteUserRow(grid, row, rec, pictureName);
+  }
+
   QString root_;
-  std::shared_ptr<KnownPictures> known_;
 };
 
 }  // namespace tessaly

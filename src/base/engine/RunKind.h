@@ -2,6 +2,7 @@
 // What distinguishes one kind of detail run (pins, boards, people, annotations) from another:
 // its tag, the column the being-fetched marker leaves alone, its noun, its insert routine and its
 // last clean-up step. The engine keeps one of these per kind instead of one timer per kind.
+// Pins, boards and people build theirs from one DetailKind (collectors/DetailKind.h).
 #include "core/HttpFetcher.h"
 #include "engine/RunSummary.h"
 

@@ -82,7 +82,8 @@ TEST_F(PinDetailsRun, FaultsAreSurvivedCountedAndTheirRowsRemoved) {
 }
 
 // Every queued row is accounted for: filled, kept with missing values, or removed with a reason.
-// A thumbnail counts only when its answer names an image and its bytes decode.
+// A thumbnail counts only when its answer names a pin and an image and its bytes decode: an
+// answer without the pin's id is unreadable, and its picture is neither fetched nor kept.
 TEST_F(PinDetailsRun, TheSummaryAddsUpAndOnlyRealPicturesAreKept) {
   FakePin noId{pinId(3), {}, PinFault::None, [](QJsonObject& data) { data.remove(u"id"_s); }};
   rig.fake.addPin(FakePin{pinId(1), {}, PinFault::None, {}});
@@ -95,9 +96,10 @@ TEST_F(PinDetailsRun, TheSummaryAddsUpAndOnlyRealPicturesAreKept) {
 
   const RunSummary& s = rig.engine.lastSummary();
   EXPECT_EQ(s.filled + s.kept + s.removed, 4);
-  EXPECT_EQ(rig.port.statusText[3],
-            u"Filled 1 of 4 rows; kept 1 with missing values; removed 2: 2 pictures not loaded."_s);
+  EXPECT_EQ(rig.port.statusText[3], u"Filled 1 of 4 rows; removed 3: 2 pictures not loaded, 1 unreadable answer."_s);
   EXPECT_EQ(rig.grid().rowCount() - 1, s.filled + s.kept);
+  EXPECT_EQ(rig.fake.thumbnailRequests(pinId(3) + u".png"_s), 0);
+  EXPECT_EQ(rig.grid().pictures().count(), 1);
   const int image = GetColIndex(rig.grid(), u"Image"_s);
   for (int r = 1; r < rig.grid().rowCount(); ++r)
     EXPECT_TRUE(rig.grid().pictures().contains(rig.grid().cellPicture(image, r)));
