@@ -3,7 +3,6 @@
 #include "app/NamedWidgets.h"
 #include "app/SendTargets.h"
 
-#include "app/MainForm.h"
 #include "app/MemoLines.h"
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
