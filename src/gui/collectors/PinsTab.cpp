@@ -4,6 +4,7 @@
 #include "app/SendTargets.h"
 
 #include "app/MemoLines.h"
+#include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"
