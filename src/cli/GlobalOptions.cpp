@@ -1,5 +1,7 @@
 #include "GlobalOptions.h"
 
+#include "core/SettingKeys.h"
+
 namespace tessaly::cli {
 
 using namespace Qt::StringLiterals;
@@ -23,10 +25,12 @@ const QList<GlobalOption>& table() {
        [](GlobalOptions& g, const QString& v) { g.overrides.shortlinkPrefix = v; }},
       {Option::text(u"--data-dir"_s, u"D"_s, u"the folder of settings and data"_s),
        [](GlobalOptions& g, const QString& v) { g.overrides.dataDir = v; }},
-      {Option::integer(u"--threads"_s, u"N"_s, u"requests at once (details, searches ahead, downloads)"_s, 1, 15,
-                       u"the \"NumThreads\" setting"_s),
+      {Option::integer(u"--threads"_s, u"N"_s, u"requests at once (details, searches ahead, downloads)"_s,
+                       setting::NumThreads.min, setting::NumThreads.max,
+                       u"the \"%1\" setting"_s.arg(setting::NumThreads.name())),
        [](GlobalOptions& g, const QString& v) { g.threads = v.toInt(); }},
-      {Option::integer(u"--timeout"_s, u"S"_s, u"seconds one request may take"_s, 1, 3600),
+      {Option::integer(u"--timeout"_s, u"S"_s, u"seconds one request may take"_s, setting::RequestTimeout.min,
+                       setting::RequestTimeout.max),
        [](GlobalOptions& g, const QString& v) { g.overrides.timeoutSeconds = v.toInt(); }},
       {Option::text(u"--proxy"_s, u"URL"_s, u"send every request through this proxy"_s),
        [](GlobalOptions& g, const QString& v) { g.overrides.proxy = v; }},

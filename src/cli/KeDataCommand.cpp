@@ -15,7 +15,7 @@
 #include <QFile>
 
 #ifdef TESSALY_HAVE_KEYCHAIN
-#include "app/KeychainSecretStore.h"
+#include "keychain/KeychainSecretStore.h"
 #endif
 
 namespace tessaly::cli {
@@ -41,7 +41,7 @@ QString apiKey(const QString& dataDir) {
   const QString fromEnvironment = qEnvironmentVariable(KeDataCommand::keyVariable).trimmed();
   if (!fromEnvironment.isEmpty()) return fromEnvironment;
 #ifdef TESSALY_HAVE_KEYCHAIN
-  auto keychain = std::make_unique<gui::KeychainSecretStore>();
+  auto keychain = std::make_unique<KeychainSecretStore>();
 #else
   auto keychain = std::make_unique<MemorySecretStore>();
   keychain->setAvailable(false);

@@ -194,7 +194,7 @@ TEST_F(ChartWindowsTest, TrendRowOpensAsBarsOrLineAndTheChoiceIsRemembered) {
   bars->click();
   ASSERT_TRUE(qobject_cast<QLineSeries*>(chart->series()));
   EXPECT_EQ(shownCounts(*chart), counts);
-  EXPECT_EQ(rig->form->settings().readString(ChartWindow::barsKey), u"0"_s);
+  EXPECT_EQ(rig->form->settings().readString(tessaly::setting::ChartBars.name()), u"0"_s);
   doubleClickChart(view, 1);
   EXPECT_EQ(chart->SearchTerm, u"tea"_s);
   EXPECT_EQ(shownCounts(*chart), (QList<qint64>{12, 80}));
@@ -212,7 +212,7 @@ TEST_F(ChartWindowsTest, TrendRowOpensAsBarsOrLineAndTheChoiceIsRemembered) {
   EXPECT_EQ(shownCounts(next), counts);
   next.findChild<QCheckBox*>(u"BarsCBX"_s)->click();
   EXPECT_TRUE(qobject_cast<QBarSeries*>(next.series()));
-  EXPECT_EQ(rig->form->settings().readString(ChartWindow::barsKey), u"1"_s);
+  EXPECT_EQ(rig->form->settings().readString(tessaly::setting::ChartBars.name()), u"1"_s);
 }
 
 TEST_F(ChartWindowsTest, ClickingAPointShowsItsDateAndValue) {

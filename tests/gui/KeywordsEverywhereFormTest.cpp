@@ -70,7 +70,7 @@ TEST_F(KeywordsEverywhereFormTest, TheKeyLivesInTheKeychainNeverInTheSettingsFil
   AppSettings& settings = rig->form->settings();
   SecretStore& secrets = rig->form->secretStore();
   // An older version's key in the settings file moves to the keychain when the window loads it.
-  settings.writeString(KeywordsEverywhereForm::legacyIniKey, u"legacy-key-31"_s);
+  settings.setValue(tessaly::setting::LegacyKeApiKey, u"legacy-key-31"_s);
   ke->LoadAPI();
   auto* edit = ke->findChild<QLineEdit*>(u"ApiKeyEdit"_s);
   ASSERT_NE(edit, nullptr);
@@ -92,7 +92,7 @@ TEST_F(KeywordsEverywhereFormTest, TheKeyLivesInTheKeychainNeverInTheSettingsFil
   EXPECT_EQ(settingsEdit->echoMode(), QLineEdit::Password);
   EXPECT_EQ(settingsEdit->text(), u"typed-key-52"_s);
   settingsEdit->setText(u"settings-key-77"_s);
-  settings.writeString(KeywordsEverywhereForm::legacyIniKey, u"stale-key-12"_s);
+  settings.setValue(tessaly::setting::LegacyKeApiKey, u"stale-key-12"_s);
   form->findChild<QPushButton*>(u"ApplyBtn"_s)->click();
   EXPECT_EQ(secrets.read(kKeywordsEverywhereAccount), u"settings-key-77"_s);
   const QByteArray ini = iniBytes();

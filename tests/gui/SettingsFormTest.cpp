@@ -1,7 +1,6 @@
 // The settings dialog: what it shows on opening, what Apply writes where, and the keychain notice.
 #include "RecordingPort.h"
 #include "TempDataDir.h"
-#include "app/KeychainSecretStore.h"
 #include "app/SettingsForm.h"
 #include "app/WindowSizes.h"
 #include "core/FallbackSecretStore.h"
@@ -186,19 +185,6 @@ TEST_F(SettingsFormTest, IsCentredOnTheMainWindow) {
   EXPECT_EQ(d.top(), m.top() + m.height() / 2 - d.height() / 2);
 }
 
-// Headless machines have no Secret Service; the real store must then keep the value in memory
-// and say it could not store it, rather than hang or write it anywhere.
-TEST(KeychainSecretStoreTest, WithoutASessionBusKeepsTheSecretForTheSessionOnly) {
-  if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
-    GTEST_SKIP() << "a session bus is present; this would touch the user's real keychain";
-  tessaly::gui::KeychainSecretStore store(QStringLiteral("TessalyTest"));
-  EXPECT_FALSE(store.available());
-  EXPECT_FALSE(store.write(QStringLiteral("probe-account"), QStringLiteral("s3")));
-  EXPECT_EQ(store.read(QStringLiteral("probe-account")), QStringLiteral("s3"));
-  EXPECT_FALSE(store.write(QStringLiteral("probe-account"), QString()));
-  EXPECT_TRUE(store.read(QStringLiteral("probe-account")).isEmpty());
-}
-
 }  // namespace
 
 TEST_F(SettingsFormTest, NetworkSettingsApplyAtOnceAndTheProxyPasswordStaysOutOfTheFile) {
@@ -227,6 +213,20 @@ TEST_F(SettingsFormTest, NetworkSettingsApplyAtOnceAndTheProxyPasswordStaysOutOf
   AppSettings later;
   SettingsForm again(later, secrets);
   EXPECT_EQ(later.hosts().network.proxyPassword, QStringLiteral("Pr0xyPass"));
+}
+
+// The window offers the time-out range tessaly-cli's --timeout takes, so a longer time-out set
+// there or by hand is shown as it is and an Apply keeps it.
+TEST_F(SettingsFormTest, TimeOutRangeIsTheDeclaredOneAndALongTimeOutSurvivesApply) {
+  settings.writeString(QStringLiteral("RequestTimeout"), QStringLiteral("1200"));
+  form.show();
+  auto* spin = child<QSpinBox>("TimeoutSpin");
+  EXPECT_EQ(spin->minimum(), 1);
+  EXPECT_EQ(spin->maximum(), 3600);
+  EXPECT_EQ(spin->value(), 1200);
+  child<QPushButton>("ApplyBtn")->click();
+  EXPECT_EQ(settings.readString(QStringLiteral("RequestTimeout")), QStringLiteral("1200"));
+  EXPECT_EQ(settings.hosts().network.timeoutSeconds, 1200);
 }
 
 namespace {

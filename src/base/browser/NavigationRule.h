@@ -33,7 +33,4 @@ bool IsPinterestSiteHost(const QString& host);
 // are allowed, else they go to the desktop's browser; every other scheme is refused.
 NavigationPlace PlaceForNavigation(const QUrl& url, const PinterestHosts& hosts, bool allowOtherSites);
 
-// Settings key of the window's "open other sites here" choice (default: no).
-inline const QString kBrowserOtherSitesKey = QStringLiteral("BrowserAllowOtherSites");
-
 }  // namespace tessaly

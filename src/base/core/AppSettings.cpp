@@ -23,7 +23,7 @@ QString stripSlash(QString s) {
 
 }  // namespace
 
-AppSettings::AppSettings(const HostOverrides& overrides) {
+AppSettings::AppSettings(const HostOverrides& overrides) : notifier_(std::make_unique<SettingsNotifier>()) {
   const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
   CurDir = withSlash(appDir);
   QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -48,41 +48,39 @@ AppSettings::AppSettings(const HostOverrides& overrides) {
   BookmarksFile = DataDir + QStringLiteral("bookmarks.txt");
   ReportsHTMLFile = DataDir + QStringLiteral("reports-preview.html");
 
-  auto resolve = [this](const QString& flag, const char* env, const QString& key, const QString& real) {
+  // An empty stored root counts as none, so the declared default (the real site) stands.
+  auto resolve = [this](const QString& flag, const char* env, const TextSetting& key) {
     if (!flag.isEmpty()) return stripSlash(flag);
     const QString e = qEnvironmentVariable(env);
     if (!e.isEmpty()) return stripSlash(e);
-    const QString ini = readString(key);
+    const QString ini = readString(key.name());
     if (!ini.isEmpty()) return stripSlash(ini);
-    return real;
+    return key.defaultText();
   };
-  hosts_.pinterest = resolve(overrides.pinterest, "TESSALY_PINTEREST_URL", QStringLiteral("PinterestUrl"),
-                             QStringLiteral("https://www.pinterest.com"));
-  hosts_.trends = resolve(overrides.trends, "TESSALY_TRENDS_URL", QStringLiteral("TrendsUrl"),
-                          QStringLiteral("https://trends.pinterest.com"));
-  hosts_.keywordsEverywhere = resolve(overrides.keywordsEverywhere, "TESSALY_KE_URL", QStringLiteral("KeUrl"),
-                                      QStringLiteral("https://api.keywordseverywhere.com"));
-  hosts_.userAgents = resolve(overrides.userAgents, "TESSALY_USER_AGENTS_URL", QStringLiteral("UserAgentsUrl"),
-                              QStringLiteral("https://jnrbsn.github.io/user-agents/user-agents.json"));
-  hosts_.shortlinkPrefix = resolve(overrides.shortlinkPrefix, "TESSALY_SHORTLINK_PREFIX",
-                                   QStringLiteral("ShortlinkPrefix"), QStringLiteral("https://pin.it"));
+  hosts_.pinterest = resolve(overrides.pinterest, "TESSALY_PINTEREST_URL", setting::PinterestUrl);
+  hosts_.trends = resolve(overrides.trends, "TESSALY_TRENDS_URL", setting::TrendsUrl);
+  hosts_.keywordsEverywhere = resolve(overrides.keywordsEverywhere, "TESSALY_KE_URL", setting::KeUrl);
+  hosts_.userAgents = resolve(overrides.userAgents, "TESSALY_USER_AGENTS_URL", setting::UserAgentsUrl);
+  hosts_.shortlinkPrefix = resolve(overrides.shortlinkPrefix, "TESSALY_SHORTLINK_PREFIX", setting::ShortlinkPrefix);
   timeoutOverride_ = overrides.timeoutSeconds;
   proxyOverride_ = overrides.proxy.trimmed();
   hosts_.network = readNetworkOptions();
+  // Direct: a write from any thread has reached hosts().network (and so the fetcher) before the
+  // write returns.
+  QObject::connect(
+      notifier_.get(), &SettingsNotifier::changed, notifier_.get(),
+      [this](const QString& key) {
+        if (setting::affectsNetwork(key)) reloadNetwork();
+      },
+      Qt::DirectConnection);
 }
+
+AppSettings::~AppSettings() = default;
 
 NetworkOptions AppSettings::readNetworkOptions() const {
   NetworkOptions n;
-  auto wholeSeconds = [this](const QString& key, int fallback) {
-    bool ok = false;
-    const int v = readString(key).trimmed().toInt(&ok);
-    return ok && v > 0 ? v : fallback;
-  };
-  n.timeoutSeconds = timeoutOverride_ > 0 ? timeoutOverride_
-                                          : wholeSeconds(QStringLiteral("RequestTimeout"),
-                                                         NetworkOptions::defaultTimeoutSeconds);
-  n.retryAfterMaxSeconds =
-      wholeSeconds(QStringLiteral("RetryAfterMax"), NetworkOptions::defaultRetryAfterMaxSeconds);
+  n.timeoutSeconds = timeoutOverride_ > 0 ? timeoutOverride_ : value(setting::RequestTimeout);
+  n.retryAfterMaxSeconds = value(setting::RetryAfterMax);
   n.proxy = proxyOverride_;
   n.proxySource = QStringLiteral("with --proxy");
   if (n.proxy.isEmpty()) {
@@ -90,10 +88,10 @@ NetworkOptions AppSettings::readNetworkOptions() const {
     n.proxySource = QStringLiteral("in TESSALY_PROXY");
   }
   if (n.proxy.isEmpty()) {
-    n.proxy = readString(QStringLiteral("Proxy")).trimmed();
+    n.proxy = value(setting::Proxy).trimmed();
     n.proxySource = QStringLiteral("in Settings");
   }
-  n.proxyUser = readString(QStringLiteral("ProxyUsername")).trimmed();
+  n.proxyUser = value(setting::ProxyUsername).trimmed();
   n.proxyPassword = hosts_.network.proxyPassword;
   return n;
 }
@@ -112,40 +110,25 @@ void AppSettings::writeString(const QString& key, const QString& value) const {
   QSettings ini(SoftIniFile, QSettings::IniFormat);
   ini.setValue(kSection + QLatin1Char('/') + key, value);
   ini.sync();
+  Q_EMIT notifier_->changed(key);
 }
 
 void AppSettings::removeKey(const QString& key) const {
   QSettings ini(SoftIniFile, QSettings::IniFormat);
   ini.remove(kSection + QLatin1Char('/') + key);
   ini.sync();
+  Q_EMIT notifier_->changed(key);
 }
 
-int AppSettings::GetNumThreads() const {
-  bool ok = false;
-  const int n = readString(QStringLiteral("NumThreads"), QStringLiteral("5")).trimmed().toInt(&ok);
-  return ok ? n : 5;
-}
-
-bool AppSettings::CsvFormulaGuard() const {
-  const QString v = readString(QStringLiteral("CsvFormulaGuard"), QStringLiteral("1")).trimmed().toLower();
-  return v != QLatin1String("0") && v != QLatin1String("false") && v != QLatin1String("no") &&
-         v != QLatin1String("off");
-}
-
-bool AppSettings::CsvPlainNumbers() const {
-  const QString v = readString(QStringLiteral("CsvPlainNumbers"), QStringLiteral("0")).trimmed().toLower();
-  return v == QLatin1String("1") || v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("on");
-}
-
-void AppSettings::SaveWorkingDir() const { writeString(QStringLiteral("WorkingDir"), WorkingDir); }
+void AppSettings::SaveWorkingDir() const { setValue(setting::WorkingDir, WorkingDir); }
 
 QString AppSettings::lastWorkingFolder() const {
-  const QString stored = readString(QStringLiteral("WorkingDir"), QStringLiteral("NONE"));
+  const QString stored = readString(setting::WorkingDir.name(), QStringLiteral("NONE"));
   return stored == QLatin1String("NONE") ? WorkingDir : stored;
 }
 
 void AppSettings::loadWorkingDir() {
-  if (iniExists()) WorkingDir = readString(QStringLiteral("WorkingDir"), DocumentsDir);
+  if (iniExists()) WorkingDir = readString(setting::WorkingDir.name(), DocumentsDir);
 }
 
 }  // namespace tessaly

@@ -11,15 +11,13 @@ namespace {
 constexpr QChar kSeparator = u'\n';
 
 void write(const AppSettings& settings, const QStringList& names) {
-  settings.writeString(RecentFiles::key, names.join(kSeparator));
+  settings.setValue(setting::RecentFileList, names.join(kSeparator));
 }
 }  // namespace
 
-const QString RecentFiles::key = QStringLiteral("RecentFiles");
-
 QStringList RecentFiles::list(const AppSettings& settings) {
   QStringList out;
-  for (const QString& name : settings.readString(key).split(kSeparator, Qt::SkipEmptyParts))
+  for (const QString& name : settings.value(setting::RecentFileList).split(kSeparator, Qt::SkipEmptyParts))
     if (!out.contains(name) && out.size() < kMaximum) out << name;
   return out;
 }

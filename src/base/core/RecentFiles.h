@@ -1,6 +1,6 @@
 #pragma once
 // The project files the user opened or saved last, newest first, kept in the settings file under
-// "RecentFiles" so the Home page can offer them again after a restart.
+// setting::RecentFileList ("RecentFiles") so the Home page can offer them again after a restart.
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +11,6 @@ class AppSettings;
 class RecentFiles {
 public:
   static constexpr int kMaximum = 10;
-  static const QString key;  // "RecentFiles"
 
   // Newest first; never more than kMaximum, never a name twice.
   static QStringList list(const AppSettings& settings);

@@ -102,7 +102,7 @@ HistoryStore::~HistoryStore() { close(); }
 QString HistoryStore::defaultLocation(const AppSettings& settings) {
   const QString env = qEnvironmentVariable("TESSALY_HISTORY_URL").trimmed();
   if (!env.isEmpty()) return env;
-  const QString setting = settings.readString(u"HistoryUrl"_s).trimmed();
+  const QString setting = settings.value(setting::HistoryUrl).trimmed();
   if (!setting.isEmpty()) return setting;
   return settings.DataDir + u"History.sqlite"_s;
 }

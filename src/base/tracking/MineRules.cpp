@@ -35,13 +35,13 @@ MineRules::MineRules(const QStringList& usernames, const QStringList& domains) {
 }
 
 MineRules MineRules::fromSettings(const AppSettings& settings) {
-  return MineRules(splitList(settings.readString(u"MyUsernames"_s)), splitList(settings.readString(u"MyDomains"_s)));
+  return MineRules(splitList(settings.value(setting::MyUsernames)), splitList(settings.value(setting::MyDomains)));
 }
 
 void MineRules::save(const AppSettings& settings, const QStringList& usernames, const QStringList& domains) {
   const MineRules clean(usernames, domains);
-  settings.writeString(u"MyUsernames"_s, clean.usernames_.join(u", "_s));
-  settings.writeString(u"MyDomains"_s, clean.domains_.join(u", "_s));
+  settings.setValue(setting::MyUsernames, clean.usernames_.join(u", "_s));
+  settings.setValue(setting::MyDomains, clean.domains_.join(u", "_s));
 }
 
 QString MineRules::normalUsername(const QString& text) {

@@ -1,6 +1,6 @@
 #include "MainForm.h"
 
-#include "KeychainSecretStore.h"
+#include "keychain/KeychainSecretStore.h"
 #include "keywords/KeywordsEverywhereForm.h"
 #include "app/AboutForm.h"
 #include "app/ElidedLabel.h"

@@ -17,18 +17,6 @@
 #include <QVBoxLayout>
 
 namespace tessaly::gui {
-namespace {
-
-const QString kUsernameKey = QStringLiteral("PinterestUsername");
-const QString kNumThreadsKey = QStringLiteral("NumThreads");
-const QString kTimeoutKey = QStringLiteral("RequestTimeout");
-const QString kProxyKey = QStringLiteral("Proxy");
-const QString kProxyUserKey = QStringLiteral("ProxyUsername");
-// Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
-const QString kLegacyPasswordKey = QStringLiteral("PinterestPassword");
-const QString kLegacyKeApiKey = QStringLiteral("ApiKeyEdit");
-
-}  // namespace
 
 SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -45,8 +33,8 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   auto* threadsLayout = new QFormLayout(threadsPage);
   NumThreadsCBX = new QComboBox(threadsPage);
   NumThreadsCBX->setObjectName(QStringLiteral("NumThreadsCBX"));
-  for (int i = 1; i <= 15; ++i) NumThreadsCBX->addItem(QString::number(i));
-  NumThreadsCBX->setCurrentText(QStringLiteral("5"));
+  for (int i = setting::NumThreads.min; i <= setting::NumThreads.max; ++i) NumThreadsCBX->addItem(QString::number(i));
+  NumThreadsCBX->setCurrentText(QString::number(setting::NumThreads.defaultValue));
   threadsLayout->addRow(new QLabel(QStringLiteral("Number of download threads:"), threadsPage), NumThreadsCBX);
   // How requests reach the network sits with the download settings, below the thread count.
   auto* network = new QGroupBox(QStringLiteral("Network"), threadsPage);
@@ -54,7 +42,7 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   auto* networkLayout = new QFormLayout(network);
   TimeoutSpin = new QSpinBox(network);
   TimeoutSpin->setObjectName(QStringLiteral("TimeoutSpin"));
-  TimeoutSpin->setRange(1, 600);
+  TimeoutSpin->setRange(setting::RequestTimeout.min, setting::RequestTimeout.max);
   TimeoutSpin->setSuffix(QStringLiteral(" s"));
   ProxyEdit = new QLineEdit(network);
   ProxyEdit->setObjectName(QStringLiteral("ProxyEdit"));
@@ -96,7 +84,7 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
 
   // Requests made before the dialog is first shown already need the proxy password; the keychain
   // is only asked when a proxy is configured.
-  if (!settings_.hosts().network.proxy.isEmpty() && !settings_.readString(kProxyUserKey).isEmpty())
+  if (!settings_.hosts().network.proxy.isEmpty() && !settings_.value(setting::ProxyUsername).isEmpty())
     settings_.setProxyPassword(secrets_.read(kProxyPasswordAccount));
 
   auto* applyBtn = new QPushButton(QStringLiteral("Apply"), this);
@@ -145,25 +133,25 @@ void SettingsForm::setPage(Page page) { tabs_->setCurrentIndex(page); }
 
 void SettingsForm::loadValues() {
   if (settings_.iniExists()) {
-    const QString user = settings_.readString(kUsernameKey);
+    const QString user = settings_.value(setting::PinterestUsername);
     if (!user.isEmpty()) EmailEdit->setText(user);
   }
-  // GetNumThreads stands for a missing file itself (5), so a choice left by a Close without Apply
-  // never outlives the dialog.
-  const int index = NumThreadsCBX->findText(QString::number(settings_.GetNumThreads()));
+  // The setting stands for a missing file itself (its default), so a choice left by a Close
+  // without Apply never outlives the dialog.
+  const int index = NumThreadsCBX->findText(QString::number(settings_.value(setting::NumThreads)));
   if (index >= 0) NumThreadsCBX->setCurrentIndex(index);
   // The password does not live in the settings file, so it is looked up whether or not the
   // file exists.
   const QString password = secrets_.read(kPinterestPasswordAccount);
   if (!password.isEmpty()) PasswordEdit->setText(password);
 
-  TimeoutSpin->setValue(settings_.readNetworkOptions().timeoutSeconds);
-  ProxyEdit->setText(settings_.readString(kProxyKey));
-  ProxyUserEdit->setText(settings_.readString(kProxyUserKey));
+  TimeoutSpin->setValue(settings_.value(setting::RequestTimeout));
+  ProxyEdit->setText(settings_.value(setting::Proxy));
+  ProxyUserEdit->setText(settings_.value(setting::ProxyUsername));
   ProxyPasswordEdit->setText(secrets_.read(kProxyPasswordAccount));
   // Older versions kept the key in the settings file; the keychain copy wins once there is one.
   const QString keKey = secrets_.read(kKeywordsEverywhereAccount);
-  KeApiKeyEdit->setText(keKey.isEmpty() ? settings_.readString(kLegacyKeApiKey).trimmed() : keKey);
+  KeApiKeyEdit->setText(keKey.isEmpty() ? settings_.value(setting::LegacyKeApiKey).trimmed() : keKey);
 
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
@@ -175,22 +163,23 @@ void SettingsForm::ApplyBtnClick() {
   const bool anySecret = !PasswordEdit->text().trimmed().isEmpty() || !ProxyPasswordEdit->text().isEmpty() ||
                          !KeApiKeyEdit->text().trimmed().isEmpty();
   if (anySecret && port_) offerSecretFile(secrets_, *port_);
-  settings_.writeString(kUsernameKey, EmailEdit->text().trimmed());
-  settings_.removeKey(kLegacyPasswordKey);
+  settings_.setValue(setting::PinterestUsername, EmailEdit->text().trimmed());
+  // Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
+  settings_.remove(setting::LegacyPinterestPassword);
   secrets_.write(kPinterestPasswordAccount, PasswordEdit->text().trimmed());
-  settings_.writeString(kNumThreadsKey, NumThreadsCBX->currentText());
-  settings_.writeString(kTimeoutKey, QString::number(TimeoutSpin->value()));
-  settings_.writeString(kProxyKey, ProxyEdit->text().trimmed());
-  settings_.writeString(kProxyUserKey, ProxyUserEdit->text().trimmed());
+  settings_.setValue(setting::NumThreads, NumThreadsCBX->currentText().toInt());
+  // Each network write is announced, and AppSettings re-reads the options requests use.
+  settings_.setValue(setting::RequestTimeout, TimeoutSpin->value());
+  settings_.setValue(setting::Proxy, ProxyEdit->text().trimmed());
+  settings_.setValue(setting::ProxyUsername, ProxyUserEdit->text().trimmed());
   // The keychain is left alone when the proxy password did not change.
   if (ProxyPasswordEdit->text() != secrets_.read(kProxyPasswordAccount))
     secrets_.write(kProxyPasswordAccount, ProxyPasswordEdit->text());
   if (KeApiKeyEdit->text().trimmed() != secrets_.read(kKeywordsEverywhereAccount))
     secrets_.write(kKeywordsEverywhereAccount, KeApiKeyEdit->text().trimmed());
-  settings_.removeKey(kLegacyKeApiKey);
+  settings_.remove(setting::LegacyKeApiKey);
   // Requests from now on use what was applied.
   settings_.setProxyPassword(ProxyPasswordEdit->text());
-  settings_.reloadNetwork();
   Q_EMIT secretsApplied();
   accept();
 }

@@ -27,7 +27,6 @@
 namespace tessaly::gui {
 namespace {
 
-const QString kAutoCloseKey = QStringLiteral("AutoCloseCB");
 const QString kHelpPage = QStringLiteral("https://help.pinterest.com/en/article/log-in-to-pinterest");
 
 // Enter in the address box must not press a button of the window.
@@ -35,12 +34,6 @@ QPushButton* plainButton(const char* name, const QString& text, const char* icon
   QPushButton* b = namedButton(name, text, icon, parent);
   b->setAutoDefault(false);
   return b;
-}
-
-bool readBool(const QString& text, bool fallback) {
-  const QString t = text.trimmed().toLower();
-  if (t.isEmpty()) return fallback;
-  return !(t == QLatin1String("0") || t == QLatin1String("false") || t == QLatin1String("no"));
 }
 
 }  // namespace
@@ -110,7 +103,7 @@ BrowserForm::BrowserForm(AppSettings& settings, SecretStore& secrets, UserPort& 
   auto* bottom = new QHBoxLayout;
   AutoCloseCB = new QCheckBox(QStringLiteral("Automatically close after login"), this);
   AutoCloseCB->setObjectName(QStringLiteral("AutoCloseCB"));
-  AutoCloseCB->setChecked(readBool(settings_.readString(kAutoCloseKey), true));
+  AutoCloseCB->setChecked(settings_.value(setting::BrowserAutoClose));
   auto* close = plainButton("CloseBtn", QStringLiteral("Close"), "window-close", this);
   bottom->addWidget(AutoCloseCB);
   bottom->addStretch(1);
@@ -131,7 +124,7 @@ BrowserForm::BrowserForm(AppSettings& settings, SecretStore& secrets, UserPort& 
   connect(abort, &QPushButton::clicked, this, &BrowserForm::AbortBtnClick);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(AutoCloseCB, &QCheckBox::toggled, this, [this](bool on) {
-    settings_.writeString(kAutoCloseKey, on ? QStringLiteral("true") : QStringLiteral("false"));
+    settings_.setValue(setting::BrowserAutoClose, on);
   });
   connect(WebBrowser2, &WebPageView::loadFinished, this, [this](bool) { webBrowserNavigateComplete(); });
 
@@ -229,7 +222,7 @@ void BrowserForm::runSignIn() {
 }
 
 void BrowserForm::CopyUsernameBtnClick() {
-  const QString user = settings_.readString(QStringLiteral("PinterestUsername")).trimmed();
+  const QString user = settings_.value(setting::PinterestUsername).trimmed();
   if (!settings_.iniExists() || user.isEmpty()) {
     port_.information(QStringLiteral(
         "There is no Pinterest username saved in the settings. Click the \"Open Settings\" button to save your "

@@ -256,10 +256,7 @@ void BrowserSearchForm::buildControls() {
   OtherSitesCB->setToolTip(QStringLiteral(
       "Off: pages outside Pinterest open in your web browser. The browser engine built into this window is "
       "meant for Pinterest's own pages."));
-  {
-    const QString stored = settings_.readString(kBrowserOtherSitesKey).trimmed().toLower();
-    OtherSitesCB->setChecked(stored == QLatin1String("true") || stored == QLatin1String("1"));
-  }
+  OtherSitesCB->setChecked(settings_.value(setting::BrowserAllowOtherSites));
   NoticeLabel = new QLabel(this);
   NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
   NoticeLabel->setTextFormat(Qt::PlainText);
@@ -301,7 +298,7 @@ void BrowserSearchForm::buildControls() {
     if (!link.isEmpty()) navigateTo(link);
   });
   connect(OtherSitesCB, &QCheckBox::toggled, this, [this](bool on) {
-    settings_.writeString(kBrowserOtherSitesKey, on ? QStringLiteral("true") : QStringLiteral("false"));
+    settings_.setValue(setting::BrowserAllowOtherSites, on);
   });
   // The hosts are read at each navigation, so a changed setting applies at once.
   WebBrowser1->setNavigationPolicy([this](const QUrl& url) {
@@ -498,7 +495,7 @@ void BrowserSearchForm::ClearCacheBtnClick() {
 }
 
 void BrowserSearchForm::CopyUserMIClick() {
-  const QString user = settings_.readString(QStringLiteral("PinterestUsername")).trimmed();
+  const QString user = settings_.value(setting::PinterestUsername).trimmed();
   if (!settings_.iniExists() || user.isEmpty()) {
     port_.information(QStringLiteral(
         "There is no Pinterest username saved in the settings. Click \"Open Settings\" to save your Pinterest "

@@ -68,7 +68,6 @@ double niceStep(double raw) {
 
 }  // namespace
 
-const QString ChartWindow::barsKey = u"BarsCBX"_s;
 
 ChartWindow::ChartWindow(const ChartWindowKind& kind, ResultsTable& source, AppSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Window), kind_(kind), source_(source), settings_(settings) {
@@ -297,7 +296,7 @@ void ChartWindow::fitDateLabels() {
 
 void ChartWindow::BarsCBXChange(bool checked) {
   rebuildSeries();
-  settings_.writeString(barsKey, checked ? u"1"_s : u"0"_s);
+  settings_.setValue(setting::ChartBars, checked);
 }
 
 QPointF ChartWindow::pointPosition(int index) const {
@@ -359,9 +358,8 @@ void ChartWindow::showEvent(QShowEvent* event) {
     if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
       move(ShowFormCenter(owner->frameGeometry(), frameGeometry()));
     if (BarsCBX && settings_.iniExists()) {
-      const QString stored = settings_.readString(barsKey, u"1"_s).trimmed().toLower();
       const QSignalBlocker quiet(BarsCBX);
-      BarsCBX->setChecked(stored != u"0" && stored != u"false");
+      BarsCBX->setChecked(settings_.value(setting::ChartBars));
     }
     if ((!SearchTerm.isEmpty() && !CountryCode.isEmpty()) || TrendGridRow >= 0) ExtractData();
     else rebuildSeries();

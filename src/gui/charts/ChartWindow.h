@@ -50,8 +50,6 @@ class ChartWindow : public QWidget {
 public:
   static constexpr int kBubbleWidth = 180;
   static constexpr int kBubbleHeight = 58;
-  // "BarsCBX" in the settings file: whether the trends chart draws bars.
-  static const QString barsKey;
 
   ~ChartWindow() override;
 

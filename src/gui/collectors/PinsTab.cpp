@@ -3,8 +3,8 @@
 #include "app/NamedWidgets.h"
 #include "app/SendTargets.h"
 
-#include "app/MainForm.h"
 #include "app/MemoLines.h"
+#include "app/MessageBoxPort.h"
 #include "app/ResultsGrids.h"
 #include "app/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"

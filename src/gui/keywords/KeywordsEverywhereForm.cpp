@@ -47,7 +47,6 @@ const QString KeywordsEverywhereForm::helpText =
     u"default setting to Google Keyword Planner."_s;
 const QString KeywordsEverywhereForm::noHistoryMessage =
     u"There was no historical search volume data returned from Keywords Everywhere for the keyword: \""_s;
-const QString KeywordsEverywhereForm::legacyIniKey = u"ApiKeyEdit"_s;
 
 KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& secrets, ResultsGrids& grids,
                                                QWidget* parent)
@@ -252,12 +251,12 @@ void KeywordsEverywhereForm::showEvent(QShowEvent* event) {
 }
 
 void KeywordsEverywhereForm::LoadAPI() {
-  const QString legacy = bench_.settings().readString(legacyIniKey).trimmed();
+  const QString legacy = bench_.settings().value(setting::LegacyKeApiKey).trimmed();
   QString key = secrets_.read(kKeywordsEverywhereAccount).trimmed();
   // A key an older version left in the settings file moves to the keychain and leaves the file.
   if (!legacy.isEmpty()) {
     if (key.isEmpty() && secrets_.write(kKeywordsEverywhereAccount, legacy)) key = legacy;
-    if (!key.isEmpty()) bench_.settings().removeKey(legacyIniKey);
+    if (!key.isEmpty()) bench_.settings().remove(setting::LegacyKeApiKey);
   }
   if (key.isEmpty() && !legacy.isEmpty()) key = legacy;
   ApiKeyEdit->setText(key);
@@ -272,7 +271,7 @@ void KeywordsEverywhereForm::SaveAPI() {
     if (!key.isEmpty()) offerSecretFile(secrets_, *port_);
     secrets_.write(kKeywordsEverywhereAccount, key);
   }
-  bench_.settings().removeKey(legacyIniKey);
+  bench_.settings().remove(setting::LegacyKeApiKey);
 }
 
 void KeywordsEverywhereForm::PinsClearBtnClick() {

@@ -35,8 +35,6 @@ public:
   static const QString homeUrl, apiKeyUrl, creditsUrl;
   static const QString helpText;
   static const QString noHistoryMessage;  // followed by the keyword and a closing quote
-  // The legacy settings key the key lived under before it moved to the keychain.
-  static const QString legacyIniKey;
 
   KeywordsEverywhereForm(Workbench& bench, SecretStore& secrets, ResultsGrids& grids, QWidget* parent = nullptr);
   ~KeywordsEverywhereForm() override;

@@ -403,7 +403,7 @@ TEST(BrowserSearchForm, PagesOffPinterestOpenInTheDesktopBrowserUnlessOtherSites
 
   // Allowed, it opens here; the choice is kept in the settings.
   rig.form->otherSitesBox()->setChecked(true);
-  EXPECT_EQ(rig.settings.readString(kBrowserOtherSitesKey), u("true"));
+  EXPECT_EQ(rig.settings.readString(setting::BrowserAllowOtherSites.name()), u("true"));
   loads.clear();
   rig.form->urlEdit()->setText(offSite);
   rig.form->GoBtnClick();

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-namespace tessaly::gui {
+namespace tessaly {
 
 class KeychainSecretStore : public SecretStore {
 public:
@@ -26,4 +26,4 @@ private:
   QHash<QString, QString> session_;
 };
 
-}  // namespace tessaly::gui
+}  // namespace tessaly

@@ -6,7 +6,7 @@
 #include <qt6keychain/keychain.h>
 #endif
 
-namespace tessaly::gui {
+namespace tessaly {
 
 #ifdef TESSALY_HAVE_KEYCHAIN
 namespace {
@@ -99,4 +99,4 @@ bool KeychainSecretStore::write(const QString& account, const QString& secret) {
   return false;
 }
 
-}  // namespace tessaly::gui
+}  // namespace tessaly

@@ -1,0 +1,4 @@
+// Must not compile with the base's guard in front of Qt's headers (see tests/CMakeLists.txt).
+#include <QtWidgets/QLabel>
+
+int probeModulePath() { return 0; }
