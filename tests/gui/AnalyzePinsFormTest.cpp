@@ -5,8 +5,8 @@
 #include "TempDataDir.h"
 
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
 #include "collectors/AnalyzePinsForm.h"
 #include "collectors/PinsTab.h"
 #include "core/HttpFetcher.h"

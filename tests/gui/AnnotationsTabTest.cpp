@@ -5,9 +5,9 @@
 
 #include "annotations/AnnotationsTab.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/SendTargets.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/SendTargets.h"
 #include "files/FileMenus.h"
 #include "core/HttpFetcher.h"
 #include "core/SecretStore.h"

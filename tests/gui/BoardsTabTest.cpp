@@ -7,9 +7,9 @@
 #include "TempDataDir.h"
 
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/SendTargets.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/SendTargets.h"
 #include "boards/AnalyzeBoardsForm.h"
 #include "boards/BoardsImportForm.h"
 #include "boards/BoardsTab.h"

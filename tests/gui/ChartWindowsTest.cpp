@@ -8,7 +8,7 @@
 #include "core/Shell.h"
 #include "core/Texts.h"
 #include "grid/GridView.h"
-#include "keywords/HelpForm.h"
+#include "kit/HelpForm.h"
 #include "keywords/KeywordsEverywhereForm.h"
 #include "table/GridModel.h"
 

@@ -1,7 +1,7 @@
 // The File menus of the main window's tables: their items, the File buttons, project files saved
 // and loaded back through the menu items, the CSV export, the keyword copies and the folders.
 #include "MainFormRig.h"
-#include "app/MessageBoxPort.h"
+#include "kit/MessageBoxPort.h"
 #include "files/FileMenus.h"
 #include "grid/GridView.h"
 #include "menus/GridMenuBuilder.h"

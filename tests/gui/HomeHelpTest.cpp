@@ -3,7 +3,7 @@
 #include "app/AboutForm.h"
 #include "app/UserGuideForm.h"
 #include "app/HomePage.h"
-#include "app/WindowSizes.h"
+#include "kit/WindowSizes.h"
 #include "core/RecentFiles.h"
 #include "core/Shell.h"
 #include "files/FileMenus.h"

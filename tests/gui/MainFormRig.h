@@ -3,7 +3,7 @@
 // shown and its folder opener recorded instead of launched; and a few pins to put in PinGrid.
 #include "TempDataDir.h"
 #include "app/MainForm.h"
-#include "app/ResultsGrids.h"
+#include "kit/ResultsGrids.h"
 #include "core/SecretStore.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"

@@ -3,7 +3,7 @@
 #include "FakeMedia.h"
 #include "FakeServer.h"
 
-#include "app/RunControls.h"
+#include "kit/RunControls.h"
 #include "collectors/MediaDownload.h"
 #include "collectors/MediaDownloadMenu.h"
 #include "grid/GridView.h"

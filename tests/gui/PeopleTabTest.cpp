@@ -6,9 +6,9 @@
 #include "TempDataDir.h"
 
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/SendTargets.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/SendTargets.h"
 #include "collectors/UserDetails.h"
 #include "core/HttpFetcher.h"
 #include "core/SecretStore.h"

@@ -6,8 +6,8 @@
 #include "TempDataDir.h"
 
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
 #include "collectors/ExtractInputForm.h"
 #include "collectors/PinSearch.h"
 #include "collectors/PinsTab.h"

@@ -2,7 +2,7 @@
 // bar, sorting by header clicks, the Filters buttons and header filters acting on the view, the
 // rule table following the tabs, "Clear", the close question, and keyword-file drops.
 #include "MainFormRig.h"
-#include "app/MessageBoxPort.h"
+#include "kit/MessageBoxPort.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterForm.h"
 #include "filters/FilterNumberForm.h"

@@ -5,7 +5,7 @@
 #include "FakeAnnotations.h"
 #include "MainFormRig.h"
 
-#include "app/MessageBoxPort.h"
+#include "kit/MessageBoxPort.h"
 #include "core/Shell.h"
 #include "grid/GridView.h"
 #include "keywords/AnnotationCounts.h"

@@ -2,7 +2,7 @@
 #include "RecordingPort.h"
 #include "TempDataDir.h"
 #include "app/SettingsForm.h"
-#include "app/WindowSizes.h"
+#include "kit/WindowSizes.h"
 #include "core/FallbackSecretStore.h"
 #include "core/SecretFile.h"
 #include "core/AppSettings.h"

@@ -1,9 +1,9 @@
 // The main window's layout, start-up state, close steps, folder commands and the message port.
 #include "TempDataDir.h"
 #include "app/MainForm.h"
-#include "app/MessageBoxPort.h"
+#include "kit/MessageBoxPort.h"
 #include "app/SettingsForm.h"
-#include "app/ElidedLabel.h"
+#include "kit/ElidedLabel.h"
 
 #include <gtest/gtest.h>
 

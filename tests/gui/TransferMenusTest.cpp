@@ -1,8 +1,8 @@
 // The tables' send commands on a real main window: what the receiving tools get, which items can
 // be chosen while a receiver is missing, and how the receiving memos take repeated sends.
 #include "MainFormRig.h"
-#include "app/MemoLines.h"
-#include "app/MessageBoxPort.h"
+#include "kit/MemoLines.h"
+#include "kit/MessageBoxPort.h"
 #include "grid/GridView.h"
 #include "menus/GridMenuBuilder.h"
 #include "menus/GridMenus.h"

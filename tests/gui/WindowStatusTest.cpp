@@ -2,8 +2,8 @@
 // line a save leaves, the questions on closing, and the keyboard's commands.
 #include "MainFormRig.h"
 
-#include "app/RunControls.h"
-#include "app/TabStatus.h"
+#include "kit/RunControls.h"
+#include "kit/TabStatus.h"
 #include "files/FileMenus.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterTextForm.h"

@@ -1,9 +1,9 @@
 #include "annotations/AnnotationsTab.h"
 
-#include "app/NamedWidgets.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/SendTargets.h"
+#include "kit/NamedWidgets.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/SendTargets.h"
 #include "collectors/Annotations.h"
 #include "collectors/PinLinks.h"
 #include "core/TextHelpers.h"

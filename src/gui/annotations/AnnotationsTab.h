@@ -2,7 +2,7 @@
 // The Annotations tab of the main window: the search, pin-link and keyword collectors that fill
 // AnnotationGrid, the related and additional annotations of ticked rows, and the re-extract items
 // of the table's menu.
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 
 #include <QObject>
 #include <QString>

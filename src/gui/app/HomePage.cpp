@@ -1,5 +1,5 @@
 #include "app/HomePage.h"
-#include "app/ToolInfo.h"
+#include "kit/ToolInfo.h"
 
 #include "core/RecentFiles.h"
 

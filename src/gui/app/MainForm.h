@@ -1,9 +1,9 @@
 #pragma once
 // The main window: seven tool tabs, the tool bar, the progress area and the status bar, and the
 // start and end of the program (folders, settings file, the shared lists, the save question).
-#include "app/MessageBoxPort.h"
-#include "app/SendTargets.h"
-#include "app/ToolContext.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/SendTargets.h"
+#include "kit/ToolContext.h"
 #include "core/SecretStore.h"
 #include "tools/Workbench.h"
 

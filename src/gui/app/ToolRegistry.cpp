@@ -1,4 +1,4 @@
-#include "app/ToolInfo.h"
+#include "kit/ToolInfo.h"
 
 #include "annotations/AnnotationsTab.h"
 #include "boards/BoardsTab.h"

@@ -1,6 +1,6 @@
 #include "boards/AnalyzeBoardsForm.h"
 
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "collectors/AnalyzeDialogParts.h"
 #include "tools/Workbench.h"
 

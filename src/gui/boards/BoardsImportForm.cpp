@@ -1,6 +1,6 @@
 #include "boards/BoardsImportForm.h"
 
-#include "app/NamedWidgets.h"
+#include "kit/NamedWidgets.h"
 #include "collectors/BoardSearch.h"
 #include "collectors/ExtractInputForm.h"
 #include "core/AppSettings.h"

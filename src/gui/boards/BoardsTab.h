@@ -1,7 +1,7 @@
 #pragma once
 // The Boards tab of the main window: the board search and the board-link import that fill
 // BoardGrid, and the user's board list that ends in the import.
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "tools/BoardTools.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "browser/BrowserForm.h"
 
-#include "app/NamedWidgets.h"
+#include "kit/NamedWidgets.h"
 #include "browser/PageSource.h"
 #include "browser/SignInState.h"
 #include "browser/WebPageView.h"

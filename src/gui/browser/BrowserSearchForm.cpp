@@ -1,7 +1,7 @@
 #include "browser/BrowserSearchForm.h"
 
-#include "app/NamedWidgets.h"
-#include "app/SendTargets.h"
+#include "kit/NamedWidgets.h"
+#include "kit/SendTargets.h"
 #include "browser/BookmarkForm.h"
 #include "browser/FolderNameForm.h"
 #include "browser/NavigationRule.h"

@@ -2,7 +2,7 @@
 // The "Browser" window: the user browses Pinterest (or a search engine) while the window reads the
 // page's source once a second and collects pin, board or user links beside it. The links go to
 // the Pins tab, the board import or the people import; a tree of bookmarks sits on the left.
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "browser/Bookmarks.h"
 
 #include <QWidget>

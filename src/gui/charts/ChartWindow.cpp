@@ -1,12 +1,12 @@
 #include "charts/ChartWindow.h"
 
-#include "app/MessageBoxPort.h"
-#include "app/WindowSizes.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/WindowSizes.h"
 #include "core/AppSettings.h"
 #include "core/Shell.h"
 #include "core/TextHelpers.h"
 #include "files/FileMenus.h"
-#include "keywords/HelpForm.h"
+#include "kit/HelpForm.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the two "how many to extract" dialogs (a board's or user's pins, a user's boards) share:
 // the count list and the Analyze / Cancel row.
-#include "app/NamedWidgets.h"
+#include "kit/NamedWidgets.h"
 
 #include <QComboBox>
 #include <QDialog>

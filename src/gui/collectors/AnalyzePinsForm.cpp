@@ -1,6 +1,6 @@
 #include "collectors/AnalyzePinsForm.h"
 
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "collectors/AnalyzeDialogParts.h"
 #include "table/TableRegistry.h"
 #include "tools/Workbench.h"

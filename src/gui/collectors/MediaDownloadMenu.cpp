@@ -1,8 +1,8 @@
 #include "collectors/MediaDownloadMenu.h"
 
-#include "app/ResultsGrids.h"
-#include "app/ToolContext.h"
-#include "app/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/ToolContext.h"
+#include "kit/MessageBoxPort.h"
 #include "collectors/MediaDownload.h"
 #include "menus/GridMenus.h"
 #include "table/ResultsTable.h"

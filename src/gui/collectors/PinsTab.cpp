@@ -1,12 +1,12 @@
 #include "collectors/PinsTab.h"
 
-#include "app/NamedWidgets.h"
-#include "app/SendTargets.h"
+#include "kit/NamedWidgets.h"
+#include "kit/SendTargets.h"
 
-#include "app/MemoLines.h"
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/WindowSizes.h"
+#include "kit/MemoLines.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/WindowSizes.h"
 #include "collectors/AnalyzePinsForm.h"
 #include "collectors/MediaDownloadMenu.h"
 #include "collectors/CategoryList.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The Pins tab of the main window: the search, category and pasted-link tools that fill PinGrid
 // and the detail runs they start.
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "tools/PinTools.h"
 
 #include <QObject>

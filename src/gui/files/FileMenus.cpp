@@ -1,7 +1,7 @@
 #include "files/FileMenus.h"
 
 #include "app/MainForm.h"
-#include "app/TabStatus.h"
+#include "kit/TabStatus.h"
 #include "core/AppSettings.h"
 #include "core/RecentFiles.h"
 #include "core/Shell.h"

@@ -1,6 +1,6 @@
 #include "filters/FilterForm.h"
 
-#include "app/WindowSizes.h"
+#include "kit/WindowSizes.h"
 
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"

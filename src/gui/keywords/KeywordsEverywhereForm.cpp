@@ -1,7 +1,7 @@
 #include "keywords/KeywordsEverywhereForm.h"
 
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
 #include "charts/KeywordsEverywhereChartForm.h"
 #include "app/SecretFileOffer.h"
 #include "core/SecretStore.h"

@@ -2,8 +2,8 @@
 // The Keywords tab of the main window: seed keywords grown into Pinterest's search suggestions in
 // KeywordGrid, with the help bubble, Clear, and the way on to search volumes and the Keywords
 // Everywhere tool.
-#include "app/ToolContext.h"
-#include "keywords/HelpForm.h"
+#include "kit/ToolContext.h"
+#include "kit/HelpForm.h"
 #include "tools/KeywordTools.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "keywords/ToolsPopup.h"
 
-#include "app/SendTargets.h"
+#include "kit/SendTargets.h"
 
 #include <QAction>
 

@@ -1,6 +1,6 @@
 #include "menus/TransferCommands.h"
 
-#include "app/SendTargets.h"
+#include "kit/SendTargets.h"
 #include "menus/GridMenuBuilder.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"

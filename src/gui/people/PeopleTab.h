@@ -1,7 +1,7 @@
 #pragma once
 // The People tab of the main window: the people search and the user-link import that fill
 // UserGrid and the profile runs they start.
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 #include "tools/PeopleTools.h"
 
 #include <QObject>

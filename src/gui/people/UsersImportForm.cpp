@@ -1,6 +1,6 @@
 #include "people/UsersImportForm.h"
 
-#include "app/NamedWidgets.h"
+#include "kit/NamedWidgets.h"
 #include "collectors/UserLinks.h"
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"

@@ -1,6 +1,6 @@
 #include "trends/TrendsImportForm.h"
 
-#include "app/NamedWidgets.h"
+#include "kit/NamedWidgets.h"
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "core/UserPort.h"

@@ -2,8 +2,8 @@
 // The Trends tab of the main window: search-interest history from the trends site in TrendGrid,
 // by seed, as the latest trending terms, or for imported keywords and their related terms, with
 // the help bubble, Clear, and the way on to the Keywords Everywhere tool.
-#include "app/ToolContext.h"
-#include "keywords/HelpForm.h"
+#include "kit/ToolContext.h"
+#include "kit/HelpForm.h"
 #include "tools/TrendTools.h"
 
 #include <QPointer>

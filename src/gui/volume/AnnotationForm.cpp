@@ -1,8 +1,8 @@
 #include "volume/AnnotationForm.h"
 
-#include "app/MessageBoxPort.h"
-#include "app/SendTargets.h"
-#include "app/ToolContext.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/SendTargets.h"
+#include "kit/ToolContext.h"
 #include "filters/DragHandle.h"
 #include "keywords/AnnotationCounts.h"
 #include "menus/Clipboard.h"

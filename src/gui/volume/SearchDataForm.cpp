@@ -1,8 +1,8 @@
 #include "volume/SearchDataForm.h"
 
-#include "app/MessageBoxPort.h"
-#include "app/ResultsGrids.h"
-#include "app/ToolContext.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/ToolContext.h"
 #include "core/Shell.h"
 #include "grid/GridView.h"
 #include "keywords/KeywordSets.h"

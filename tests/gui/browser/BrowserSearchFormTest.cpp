@@ -2,7 +2,7 @@
 
 #include "FakeServer.h"
 #include "RecordingPort.h"
-#include "app/SendTargets.h"
+#include "kit/SendTargets.h"
 #include "browser/Bookmarks.h"
 #include "browser/BrowserSearchForm.h"
 #include "browser/FolderNameForm.h"

@@ -1,7 +1,7 @@
 #include "EngineProbe.h"
 
 #include "RecordingPort.h"
-#include "app/SendTargets.h"
+#include "kit/SendTargets.h"
 #include "browser/BrowserForm.h"
 #include "browser/BrowserSearchForm.h"
 #include "core/AppSettings.h"

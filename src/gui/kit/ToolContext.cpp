@@ -1,6 +1,6 @@
-#include "app/ToolContext.h"
+#include "kit/ToolContext.h"
 
-#include "app/ResultsGrids.h"
+#include "kit/ResultsGrids.h"
 #include "tools/Job.h"
 
 #include <QFrame>

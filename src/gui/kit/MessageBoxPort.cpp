@@ -1,7 +1,7 @@
-#include "MessageBoxPort.h"
+#include "kit/MessageBoxPort.h"
 
-#include "app/ElidedLabel.h"
-#include "app/TabStatus.h"
+#include "kit/ElidedLabel.h"
+#include "kit/TabStatus.h"
 
 #include <QCoreApplication>
 #include <QLabel>

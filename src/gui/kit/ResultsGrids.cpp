@@ -1,8 +1,8 @@
-#include "app/ResultsGrids.h"
+#include "kit/ResultsGrids.h"
 
 #include "app/MainForm.h"
-#include "app/ToolInfo.h"
-#include "app/TabStatus.h"
+#include "kit/ToolInfo.h"
+#include "kit/TabStatus.h"
 #include "charts/ChartForm.h"
 #include "files/FileMenus.h"
 #include "filters/FilterCommands.h"

@@ -1,4 +1,4 @@
-#include "app/MemoLines.h"
+#include "kit/MemoLines.h"
 
 #include "table/Transfer.h"
 

@@ -1,4 +1,4 @@
-#include "app/TabStatus.h"
+#include "kit/TabStatus.h"
 
 namespace tessaly::gui {
 

@@ -1,4 +1,4 @@
-#include "app/WindowSizes.h"
+#include "kit/WindowSizes.h"
 
 #include "core/AppSettings.h"
 

@@ -1,6 +1,6 @@
-#include "app/RunControls.h"
+#include "kit/RunControls.h"
 
-#include "app/TabStatus.h"
+#include "kit/TabStatus.h"
 
 #include "core/UserPort.h"
 #include "engine/RunEngine.h"

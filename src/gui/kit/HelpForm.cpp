@@ -1,4 +1,4 @@
-#include "keywords/HelpForm.h"
+#include "kit/HelpForm.h"
 
 #include <QGuiApplication>
 #include <QLabel>
