@@ -18,6 +18,7 @@
 #include "kit/MessageBoxPort.h"
 #include "SettingsForm.h"
 #include "kit/ResultsGrids.h"
+#include "grid/GridCommands.h"
 #include "kit/RunControls.h"
 #include "kit/TabStatus.h"
 #include "kit/ToolInfo.h"
@@ -116,7 +117,22 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
     if (keForm_) keForm_->LoadAPI();
   });
   WindowSizes::keep(settingsForm_, settings(), QSize());
-  grids_ = new ResultsGrids(*this);
+  grids_ = new ResultsGrids(*bench_, *port_,
+                            GridsWindow{.window = this,
+                                        .tabStatus = *tabStatus_,
+                                        .gridHost = [this](const QString& name) { return gridHost(name); },
+                                        .showHint = [this](const QString& text) { showHint(text); },
+                                        .statusText = [this](int label) { return statusText(label); },
+                                        .openWorkingDir = [this] { OpenWorkingDir(); },
+                                        .openInstallFolder = [this] { OpenInstallFolder(); },
+                                        .openDataFolder = [this] { OpenDataFolder(); }},
+                            this);
+  setGridsNotEmpty([this] { return grids_->anyNotEmpty(); });
+  setSaveGridCols([this] { grids_->commands().saveColumns(); });
+  connect(this, &MainForm::currentGridChanged, grids_, [this](const QString& grid, const QString&) {
+    grids_->retargetFilterForm(grid);
+    grids_->ResetGrid(grid);
+  });
   buildTools();
   buildShortcuts();
   startUserAgentsFetch();
@@ -404,21 +420,14 @@ void MainForm::buildStatusBar() {
   connect(HintTimer, &QTimer::timeout, this, &MainForm::HintTimerTimer);
 }
 
-QStringList MainForm::gridNames() {
-  QStringList names;
-  for (const ToolInfo& t : toolInfos()) names << tableInfo(t.table).gridName;
-  return names;
-}
+QStringList MainForm::gridNames() { return toolGridNames(); }
 
 QString MainForm::gridNameForTab(int tabIndex) {
   const QStringList names = gridNames();
   return tabIndex >= 1 && tabIndex <= names.size() ? names.at(tabIndex - 1) : QString();
 }
 
-int MainForm::tabForGrid(const QString& gridName) {
-  const qsizetype at = gridNames().indexOf(gridName);
-  return at < 0 ? -1 : int(at) + 1;
-}
+int MainForm::tabForGrid(const QString& gridName) { return toolTabIndex(gridName); }
 
 QWidget* MainForm::gridHost(const QString& gridName) const {
   if (!gridNames().contains(gridName)) return nullptr;

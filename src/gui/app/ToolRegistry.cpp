@@ -84,4 +84,17 @@ const ToolInfo* toolForTable(TableId table) {
   return nullptr;
 }
 
+int toolTabIndex(const QString& gridName) {
+  const std::vector<ToolInfo>& tools = toolInfos();
+  for (size_t i = 0; i < tools.size(); ++i)
+    if (tableInfo(tools[i].table).gridName == gridName) return int(i) + 1;
+  return -1;
+}
+
+QStringList toolGridNames() {
+  QStringList names;
+  for (const ToolInfo& t : toolInfos()) names << tableInfo(t.table).gridName;
+  return names;
+}
+
 }  // namespace tessaly::gui

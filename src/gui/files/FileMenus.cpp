@@ -1,6 +1,9 @@
 #include "files/FileMenus.h"
 
-#include "app/MainForm.h"
+#include "kit/MessageBoxPort.h"
+#include "kit/ResultsGrids.h"
+#include "kit/TabStatus.h"
+#include "kit/ToolInfo.h"
 #include "kit/TabStatus.h"
 #include "core/AppSettings.h"
 #include "core/RecentFiles.h"
@@ -54,11 +57,18 @@ QMenu* submenu(QMenu* menu, const char* name, const QString& caption) {
 
 }  // namespace
 
-FileMenus::FileMenus(MainForm& main, TableSet& tables, GridCatalogue& catalogue, GridMenus* menus)
-    : QObject(&main), main_(main), tables_(tables), catalogue_(catalogue), menus_(menus) {
+FileMenus::FileMenus(AppSettings& settings, MessageBoxPort& port, const GridsWindow& window, TableSet& tables,
+                     GridCatalogue& catalogue, GridMenus* menus, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      port_(port),
+      window_(window),
+      tables_(tables),
+      catalogue_(catalogue),
+      menus_(menus) {
   setObjectName(QStringLiteral("FileMenus"));
-  GridFilePopup = buildGridFilePopup(&main);
-  KeywordFilePopup = buildKeywordFilePopup(&main);
+  GridFilePopup = buildGridFilePopup(window.window);
+  KeywordFilePopup = buildKeywordFilePopup(window.window);
 }
 
 FileMenus::~FileMenus() = default;
@@ -107,19 +117,24 @@ void FileMenus::addJsonLinesItem(QMenu* menu) {
 void FileMenus::tellFilteredRows(const ResultsTable& grid, bool onlyShown) {
   const ExportRows rows = ExportRows::of(grid);
   if (rows.hidden == 0) return;
-  main_.port().information(onlyShown ? QStringLiteral("Saved the ") + QString::number(rows.shown()) +
+  port_.information(onlyShown ? QStringLiteral("Saved the ") + QString::number(rows.shown()) +
                                            QStringLiteral(" rows shown; ") + QString::number(rows.hidden) +
                                            QStringLiteral(" rows hidden by the filter were left out.")
                                      : QStringLiteral("Saved ") + rows.text() + QLatin1Char('.'));
 }
 
 void FileMenus::addFolderItems(QMenu* menu, const char* working, const char* install, const char* data) {
-  connect(item(menu, working, QStringLiteral("Open last working folder")), &QAction::triggered, &main_,
-          &MainForm::OpenWorkingDir);
-  connect(item(menu, install, QStringLiteral("Open install folder")), &QAction::triggered, &main_,
-          &MainForm::OpenInstallFolder);
-  connect(item(menu, data, QStringLiteral("Open data folder")), &QAction::triggered, &main_,
-          &MainForm::OpenDataFolder);
+  const auto call = [](const std::function<void()>& f) {
+    return [f] {
+      if (f) f();
+    };
+  };
+  connect(item(menu, working, QStringLiteral("Open last working folder")), &QAction::triggered, this,
+          call(window_.openWorkingDir));
+  connect(item(menu, install, QStringLiteral("Open install folder")), &QAction::triggered, this,
+          call(window_.openInstallFolder));
+  connect(item(menu, data, QStringLiteral("Open data folder")), &QAction::triggered, this,
+          call(window_.openDataFolder));
 }
 
 QMenu* FileMenus::buildGridFilePopup(QWidget* window) {
@@ -219,8 +234,8 @@ bool FileMenus::SaveToFileMIClick(const QString& gridName, const QString& itemNa
 bool FileMenus::PreviewHtmlMIClick(const QString& gridName, ReportKind kind) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   if (!grid || (kind == ReportKind::Feed && !HtmlReport::hasFeed(gridName))) return false;
-  const QString target = main_.settings().ReportsHTMLFile;
-  if (!HtmlReport::save(*grid, kind, target, main_.port(), ReportOptions{main_.settings().hosts().pinterest})) return false;
+  const QString target = settings_.ReportsHTMLFile;
+  if (!HtmlReport::save(*grid, kind, target, port_, ReportOptions{settings_.hosts().pinterest})) return false;
   ShellOpen(target);
   return true;
 }
@@ -229,17 +244,17 @@ bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   if (!grid || (kind == ReportKind::Feed && !HtmlReport::hasFeed(gridName))) return false;
   // An empty table is refused before the dialog opens.
-  if (isGridEmpty(*grid)) return HtmlReport::save(*grid, kind, QString(), main_.port());
+  if (isGridEmpty(*grid)) return HtmlReport::save(*grid, kind, QString(), port_);
   const QStringList names =
       chooseFiles(true, QStringLiteral("HTML Website Files (*.HTML)|*.HTML|All Files|*.*"),
                   kind == ReportKind::Table ? QStringLiteral("table-report.html") : QStringLiteral("feed-report.html"));
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("html"));
-  if (!HtmlReport::save(*grid, kind, name, main_.port(), ReportOptions{main_.settings().hosts().pinterest})) return false;
+  if (!HtmlReport::save(*grid, kind, name, port_, ReportOptions{settings_.hosts().pinterest})) return false;
   tellFilteredRows(*grid, false);
   reportSaved(*grid, grid->rowCount() - 1, name);
-  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
-  main_.settings().SaveWorkingDir();
+  settings_.WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  settings_.SaveWorkingDir();
   return true;
 }
 
@@ -248,25 +263,25 @@ bool FileMenus::SaveToXlsxMIClick(const QString& gridName) {
   const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
   if (!grid || !kind) return false;
   // An empty table is refused before the dialog opens.
-  if (isGridEmpty(*grid)) return XlsxExport::save(*grid, QString(), main_.port());
+  if (isGridEmpty(*grid)) return XlsxExport::save(*grid, QString(), port_);
   const QStringList names = chooseFiles(true, QStringLiteral("Excel Workbook (*.xlsx)|*.XLSX|All Files|*.*"),
                                         kind->defaultName + QStringLiteral(".xlsx"));
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("xlsx"));
-  if (!XlsxExport::save(*grid, name, main_.port())) return false;
+  if (!XlsxExport::save(*grid, name, port_)) return false;
   // The workbook holds the rows on show, up to what one sheet takes (the writer warns beyond).
   int shown = 0;
   for (int r = 1; r < grid->rowCount(); ++r) shown += !grid->isRowHidden(r);
   reportSaved(*grid, std::min(shown, kExcelSheetRows), name);
-  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
-  main_.settings().SaveWorkingDir();
+  settings_.WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  settings_.SaveWorkingDir();
   return true;
 }
 
 bool FileMenus::SaveToJsonLinesMIClick(const QString& gridName) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   if (!grid) return false;
-  if (isGridEmpty(*grid)) return JsonLinesExport::save(*grid, QString(), main_.port());
+  if (isGridEmpty(*grid)) return JsonLinesExport::save(*grid, QString(), port_);
   const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
   const QStringList names = chooseFiles(true, QStringLiteral("JSON Lines (*.jsonl)|*.JSONL|All Files|*.*"),
                                         (kind ? kind->defaultName : gridName) + QStringLiteral(".jsonl"));
@@ -274,14 +289,14 @@ bool FileMenus::SaveToJsonLinesMIClick(const QString& gridName) {
   JsonLinesOptions options;
   const ExportRows rows = ExportRows::of(*grid);
   if (rows.hidden > 0)
-    options.onlyShown = main_.port().confirm(QStringLiteral("The table holds ") + rows.text() +
+    options.onlyShown = port_.confirm(QStringLiteral("The table holds ") + rows.text() +
                                              QStringLiteral(".\nSave only the rows shown?"));
   const QString name = ForceExtension(names.first(), QStringLiteral("jsonl"));
-  if (!JsonLinesExport::save(*grid, name, main_.port(), options)) return false;
+  if (!JsonLinesExport::save(*grid, name, port_, options)) return false;
   tellFilteredRows(*grid, options.onlyShown);
   reportSaved(*grid, options.onlyShown ? rows.shown() : grid->rowCount() - 1, name);
-  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
-  main_.settings().SaveWorkingDir();
+  settings_.WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  settings_.SaveWorkingDir();
   return true;
 }
 
@@ -298,24 +313,24 @@ bool FileMenus::SaveKeywordsMIClick(const QString& gridName, const QString& item
                   list->defaultName + QLatin1Char('.') + ext);
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), ext);
-  if (!ListFiles::saveKeywordList(*grid, csv, name, main_.port(), CsvExport::optionsFrom(&main_.settings())))
+  if (!ListFiles::saveKeywordList(*grid, csv, name, port_, CsvExport::optionsFrom(&settings_)))
     return false;
   // A list of one column is not the table kept: the table still counts as unsaved.
-  main_.tabStatus().write(MainForm::tabForGrid(gridName), 3, savedText(grid->rowCount() - 1, name));
-  main_.settings().WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
-  main_.settings().SaveWorkingDir();
+  window_.tabStatus.write(toolTabIndex(gridName), 3, savedText(grid->rowCount() - 1, name));
+  settings_.WorkingDir = QFileInfo(name).absolutePath() + QLatin1Char('/');
+  settings_.SaveWorkingDir();
   return true;
 }
 
 bool FileMenus::SaveValues(ResultsTable& grid, const QString& filter, const QString& defaultFileName,
                            SaveFormat format) {
   // An empty table is refused before the dialog opens; the writer says so.
-  if (grid.cell(3, 1).isEmpty()) return ProjectFiles::save(grid, QString(), format, main_.port());
+  if (grid.cell(3, 1).isEmpty()) return ProjectFiles::save(grid, QString(), format, port_);
   const QStringList names = chooseFiles(true, filter, defaultFileName);
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   QString written;
-  if (!ProjectFiles::save(grid, names.first(), format, main_.port(), &main_.settings(), &written)) return false;
-  if (format == SaveFormat::Project) RecentFiles::add(main_.settings(), written);
+  if (!ProjectFiles::save(grid, names.first(), format, port_, &settings_, &written)) return false;
+  if (format == SaveFormat::Project) RecentFiles::add(settings_, written);
   else tellFilteredRows(grid, false);
   reportSaved(grid, grid.rowCount() - 1, written);
   return true;
@@ -330,10 +345,10 @@ QString FileMenus::savedText(int rows, const QString& fileName) {
 void FileMenus::reportSaved(ResultsTable& grid, int rows, const QString& fileName) {
   // In the table's own status line, where it stays until the tab's next notice: a save that
   // vanished after three seconds could pass unseen.
-  const int tab = MainForm::tabForGrid(grid.name());
+  const int tab = toolTabIndex(grid.name());
   const QString text = savedText(rows, fileName);
-  if (tab > 0) main_.tabStatus().write(tab, 3, text);
-  else main_.port().status(3, text);
+  if (tab > 0) window_.tabStatus.write(tab, 3, text);
+  else port_.status(3, text);
   Q_EMIT tableSaved(&grid, fileName);
 }
 
@@ -354,10 +369,10 @@ ProjectFiles::LoadResult FileMenus::loadFiles(ResultsTable& grid, const QStringL
   if (names.isEmpty()) return {};
   Q_EMIT tableLoading(&grid);
   const ProjectFiles::LoadResult result =
-      ProjectFiles::load(grid, names, catalogue_, main_.port(), &main_.settings());
+      ProjectFiles::load(grid, names, catalogue_, port_, &settings_);
   if (result.filesLoaded > 0) {
     for (const QString& name : names)
-      if (QFileInfo::exists(name)) RecentFiles::add(main_.settings(), name);
+      if (QFileInfo::exists(name)) RecentFiles::add(settings_, name);
     Q_EMIT tableLoaded(&grid);
   }
   return result;
@@ -370,8 +385,8 @@ ResultsTable* FileMenus::openProjectFile(const QString& fileName) {
     ResultsTable* grid = tables_.GetGridObjectByName(kind.gridName);
     if (!grid) return nullptr;
     if (!QFileInfo::exists(fileName)) {
-      RecentFiles::remove(main_.settings(), fileName);
-      main_.port().warning(QStringLiteral("The file no longer exists:\n") + fileName);
+      RecentFiles::remove(settings_, fileName);
+      port_.warning(QStringLiteral("The file no longer exists:\n") + fileName);
       return nullptr;
     }
     loadFiles(*grid, {fileName});
@@ -381,13 +396,13 @@ ResultsTable* FileMenus::openProjectFile(const QString& fileName) {
 }
 
 QStringList FileMenus::chooseFiles(bool save, const QString& filter, const QString& defaultFileName) {
-  lastDialog_ = DialogRequest{save, main_.settings().WorkingDir, defaultFileName, qtFilter(filter)};
+  lastDialog_ = DialogRequest{save, settings_.WorkingDir, defaultFileName, qtFilter(filter)};
   if (nextFileNames_) {
     QStringList names = *nextFileNames_;
     nextFileNames_.reset();
     return names;
   }
-  QWidget* parent = &main_;
+  QWidget* parent = window_.window;
   if (save) {
     const QString name =
         QFileDialog::getSaveFileName(parent, QString(), lastDialog_.directory + defaultFileName, lastDialog_.filter);

@@ -17,20 +17,23 @@ class QWidget;
 namespace tessaly {
 class GridCatalogue;
 class ResultsTable;
+class AppSettings;
 class TableSet;
 }
 
 namespace tessaly::gui {
 
 class GridMenus;
-class MainForm;
+class MessageBoxPort;
+struct GridsWindow;
 
 class FileMenus : public QObject {
   Q_OBJECT
 public:
   // `menus` serves the keyword copy items (may be null: they then do nothing). The menus belong
-  // to the main window; everything given must outlive this object.
-  FileMenus(MainForm& main, TableSet& tables, GridCatalogue& catalogue, GridMenus* menus);
+  // to `window.window`; everything given must outlive this object.
+  FileMenus(AppSettings& settings, MessageBoxPort& port, const GridsWindow& window, TableSet& tables,
+            GridCatalogue& catalogue, GridMenus* menus, QObject* parent);
   ~FileMenus() override;
 
   QMenu* gridFilePopup() const;
@@ -118,7 +121,9 @@ private:
   // Says what a save wrote in the table's status line and announces tableSaved.
   void reportSaved(ResultsTable& grid, int rows, const QString& fileName);
 
-  MainForm& main_;
+  AppSettings& settings_;
+  MessageBoxPort& port_;
+  const GridsWindow& window_;
   TableSet& tables_;
   GridCatalogue& catalogue_;
   QPointer<GridMenus> menus_;

@@ -1,7 +1,8 @@
 #include "kit/ResultsGrids.h"
 
-#include "app/MainForm.h"
+#include "kit/MessageBoxPort.h"
 #include "kit/ToolInfo.h"
+#include "tools/Workbench.h"
 #include "kit/TabStatus.h"
 #include "charts/ChartForm.h"
 #include "files/FileMenus.h"
@@ -29,17 +30,22 @@
 
 namespace tessaly::gui {
 
-ResultsGrids::ResultsGrids(MainForm& main)
-    : QObject(&main), main_(main), tables_(main.workbench().tables()), catalogue_(main.workbench().catalogue()) {
+ResultsGrids::ResultsGrids(Workbench& bench, MessageBoxPort& port, GridsWindow window, QObject* parent)
+    : QObject(parent),
+      bench_(bench),
+      port_(port),
+      window_(std::move(window)),
+      tables_(bench.tables()),
+      catalogue_(bench.catalogue()) {
   setObjectName(QStringLiteral("ResultsGrids"));
-  commands_ = new GridCommands(catalogue_, tables_, main_.settings(), this);
-  catalogue_.SetGrid(tables_, QStringLiteral("all"), main_.settings());
-  filters_ = new FilterCommands(tables_, catalogue_, main_.settings(), main_.port(), QuickFilters_, &main_);
-  menus_ = new GridMenus(tables_, catalogue_, main_.settings(), main_.runState(), main_.port(), filters_, commands_,
-                         &main_);
+  commands_ = new GridCommands(catalogue_, tables_, bench_.settings(), this);
+  catalogue_.SetGrid(tables_, QStringLiteral("all"), bench_.settings());
+  filters_ = new FilterCommands(tables_, catalogue_, bench_.settings(), port_, QuickFilters_, window_.window);
+  menus_ = new GridMenus(tables_, catalogue_, bench_.settings(), bench_.run(), port_, filters_, commands_,
+                         window_.window);
   // The copies have already written their notice; HintTimer clears it three seconds later.
-  menus_->setHintStarter([this] { main_.showHint(main_.statusText(3)); });
-  files_ = new FileMenus(main_, tables_, catalogue_, menus_);
+  menus_->setHintStarter([this] { window_.showHint(window_.statusText(3)); });
+  files_ = new FileMenus(bench_.settings(), port_, window_, tables_, catalogue_, menus_, this);
   // The context menu's previews act on the table the menu was opened on.
   for (const auto& [name, kind] : {std::pair{"MenuItem12", ReportKind::Table}, std::pair{"MenuItem33", ReportKind::Feed}}) {
     QAction* a = menus_->action(QLatin1String(name));
@@ -50,18 +56,18 @@ ResultsGrids::ResultsGrids(MainForm& main)
   }
 
   GridViewHooks hooks;
-  hooks.isRunning = [this] { return main_.runState().isRunning; };
+  hooks.isRunning = [this] { return bench_.run().isRunning; };
   hooks.saveColumns = [this] { commands_->saveColumns(); };
 
   for (const ToolInfo& tool : toolInfos()) {
     const QString name = tableInfo(tool.table).gridName;
     buildBar(name, tool.bar);
     // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
-    const int tab = MainForm::tabForGrid(name);
+    const int tab = toolTabIndex(name);
     GridViewHooks own = hooks;
-    own.status = [this, tab](int label, const QString& text) { main_.tabStatus().write(tab, label, text); };
-    own.statusText = [this, tab](int label) { return main_.tabStatus().text(tab, label); };
-    GridView* v = installGridView(main_.gridHost(name), tables_.GetGridObjectByName(name), own);
+    own.status = [this, tab](int label, const QString& text) { window_.tabStatus.write(tab, label, text); };
+    own.statusText = [this, tab](int label) { return window_.tabStatus.text(tab, label); };
+    GridView* v = installGridView(window_.gridHost(name), tables_.GetGridObjectByName(name), own);
     views_.insert(name, v);
     menus_->install(v);
   }
@@ -85,7 +91,7 @@ ResultsGrids::ResultsGrids(MainForm& main)
 
   // Loaded rows come with the heights they were saved with; they follow the slider like the rest.
   connect(files_, &FileMenus::tableLoaded, this, [this](ResultsTable* grid) {
-    const QWidget* host = grid ? main_.gridHost(grid->name()) : nullptr;
+    const QWidget* host = grid ? window_.gridHost(grid->name()) : nullptr;
     if (host && host->findChild<QSlider*>()) commands_->setPictureSize(*grid, pictureSize(grid->name()));
   });
   connect(files_, &FileMenus::tableSaved, this, [this](ResultsTable* grid, const QString&) {
@@ -96,12 +102,6 @@ ResultsGrids::ResultsGrids(MainForm& main)
   connect(files_, &FileMenus::tableLoaded, this, [this](ResultsTable* grid) {
     // Rows read from a file are kept in that file, unless they joined rows that were not.
     if (!unsavedBeforeLoad_.take(grid->name())) savedRevision_.insert(grid->name(), grid->dataRevision());
-  });
-  main_.setGridsNotEmpty([this] { return anyNotEmpty(); });
-  main_.setSaveGridCols([this] { commands_->saveColumns(); });
-  connect(&main_, &MainForm::currentGridChanged, this, [this](const QString& grid, const QString&) {
-    retargetFilterForm(grid);
-    ResetGrid(grid);
   });
 }
 
@@ -129,7 +129,7 @@ void ResultsGrids::retargetFilterForm(const QString& gridName) {
 }
 
 void ResultsGrids::PinsClearBtnClick() {
-  if (!main_.port().confirm(QStringLiteral("Clear all data?"))) return;
+  if (!port_.confirm(QStringLiteral("Clear all data?"))) return;
   ResultsTable* pins = tables_.GetGridObjectByName(QStringLiteral("PinGrid"));
   if (!pins) return;
   filters_->clearFilters(*pins);
@@ -142,12 +142,12 @@ ResultsGrids::~ResultsGrids() {
 }
 
 ChartForm* ResultsGrids::chartForm() {
-  if (!chartForm_) chartForm_ = new ChartForm(tables_.table(TableId::Trends), main_.settings(), &main_);
+  if (!chartForm_) chartForm_ = new ChartForm(tables_.table(TableId::Trends), bench_.settings(), window_.window);
   return chartForm_;
 }
 
 void ResultsGrids::buildBar(const QString& gridName, const CommandBarNames& names) {
-  QWidget* host = main_.gridHost(gridName);
+  QWidget* host = window_.gridHost(gridName);
   if (!host) return;
   auto* bar = new QWidget(host);
   bar->setObjectName(gridName + QStringLiteral("CommandBar"));
@@ -194,9 +194,9 @@ void ResultsGrids::buildBar(const QString& gridName, const CommandBarNames& name
     row->addWidget(label);
     // The workbench owns the size: the tools that add rows read it there.
     const TableId id = *tableIdByName(gridName);
-    main_.workbench().setPictureSize(id, slider->value());
+    bench_.setPictureSize(id, slider->value());
     connect(slider, &QSlider::valueChanged, this, [this, grid, label, id](int v) {
-      main_.workbench().setPictureSize(id, v);
+      bench_.setPictureSize(id, v);
       label->setText(commands_->setPictureSize(*grid, v));
     });
   }
@@ -221,22 +221,22 @@ void ResultsGrids::buildBar(const QString& gridName, const CommandBarNames& name
 
 int ResultsGrids::pictureSize(const QString& gridName) const {
   const std::optional<TableId> id = tableIdByName(gridName);
-  return id ? main_.workbench().pictureSize(*id) : 25;
+  return id ? bench_.pictureSize(*id) : 25;
 }
 
 QAbstractButton* ResultsGrids::button(const QString& objectName) const { return buttons_.value(objectName); }
 
 void ResultsGrids::SetGrid(const QString& name) {
-  catalogue_.SetGrid(tables_, name, main_.settings());
-  const int tab = MainForm::tabForGrid(name);
+  catalogue_.SetGrid(tables_, name, bench_.settings());
+  const int tab = toolTabIndex(name);
   for (int label = 1; label <= 3; ++label) {
-    if (tab > 0) main_.tabStatus().write(tab, label, QString());
-    else main_.port().status(label, QString());
+    if (tab > 0) window_.tabStatus.write(tab, label, QString());
+    else port_.status(label, QString());
   }
 }
 
 bool ResultsGrids::anyNotEmpty() const {
-  for (const QString& name : MainForm::gridNames())
+  for (const QString& name : toolGridNames())
     if (ResultsTable* t = tables_.GetGridObjectByName(name); t && !isGridEmpty(*t)) return true;
   return false;
 }
@@ -249,7 +249,7 @@ bool ResultsGrids::isUnsaved(const QString& gridName) const {
 }
 
 QString ResultsGrids::tableToSave(const QString& shownGrid) const {
-  const QStringList names = MainForm::gridNames();
+  const QStringList names = toolGridNames();
   if (names.contains(shownGrid) && isUnsaved(shownGrid)) return shownGrid;
   for (const QString& name : names)
     if (isUnsaved(name)) return name;

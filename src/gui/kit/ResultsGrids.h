@@ -16,6 +16,10 @@ class QAbstractButton;
 class QLabel;
 class QSlider;
 
+namespace tessaly {
+class Workbench;
+}
+
 namespace tessaly::gui {
 
 class ChartForm;
@@ -24,15 +28,30 @@ class FilterCommands;
 class GridCommands;
 class GridMenus;
 class GridView;
-class MainForm;
+class MessageBoxPort;
+class TabStatus;
 struct CommandBarNames;
+
+// What the results grids need of the window that shows them, so a tab, a test or another window
+// can hold them without the main window.
+struct GridsWindow {
+  QWidget* window;  // the parent of the dialogs and menus
+  TabStatus& tabStatus;
+  // Where a table's view and command bar go ("PinGrid" → its host widget); nullptr: not shown.
+  std::function<QWidget*(const QString& gridName)> gridHost;
+  // A notice in the window's third status label that clears itself, and that label's text now.
+  std::function<void(const QString&)> showHint;
+  std::function<QString(int label)> statusText;
+  // The File menus' folder items.
+  std::function<void()> openWorkingDir, openInstallFolder, openDataFolder;
+};
 
 class ResultsGrids : public QObject {
   Q_OBJECT
 public:
   // Builds every table from the catalogue merged with the saved widths and puts each view into
   // its tab; also takes over the main window's close hooks (save question, column lines).
-  explicit ResultsGrids(MainForm& main);
+  ResultsGrids(Workbench& bench, MessageBoxPort& port, GridsWindow window, QObject* parent);
   ~ResultsGrids() override;
 
   TableSet& tables() { return tables_; }
@@ -81,7 +100,9 @@ protected:
 private:
   void buildBar(const QString& gridName, const CommandBarNames& names);
 
-  MainForm& main_;
+  Workbench& bench_;
+  MessageBoxPort& port_;
+  GridsWindow window_;
   TableSet& tables_;          // the workbench's
   GridCatalogue& catalogue_;
   QuickFilters QuickFilters_;  // the ready-made number filters, built once at start-up

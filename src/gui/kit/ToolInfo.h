@@ -45,5 +45,9 @@ struct ToolInfo {
 const std::vector<ToolInfo>& toolInfos();
 // The tool whose table is `table`; nullptr for a table no tab shows.
 const ToolInfo* toolForTable(TableId table);
+// The window's tab index of the tool showing that table (the Home page is tab 0); -1 for none.
+int toolTabIndex(const QString& gridName);
+// The tables the tools show, in tab order.
+QStringList toolGridNames();
 
 }  // namespace tessaly::gui
