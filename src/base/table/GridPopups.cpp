@@ -21,21 +21,6 @@ void hideEverywhere(MenuEntries& menu, const QString& key) {
   }
 }
 
-const QStringList kBoardLinkCopies = {QStringLiteral("Copy ALL board links to clipboard"),
-                                      QStringLiteral("Copy SELECTED board links to clipboard")};
-const QStringList kUserLinkCopies = {QStringLiteral("Copy ALL user links to clipboard"),
-                                     QStringLiteral("Copy SELECTED user links to clipboard")};
-const QStringList kPinLinkCopies = {QStringLiteral("Copy ALL pin links to clipboard"),
-                                    QStringLiteral("Copy SELECTED pin links to clipboard")};
-const QStringList kSignatureCopies = {QStringLiteral("Copy ALL Image Signatures to clipboard"),
-                                      QStringLiteral("Copy SELECTED Image Signatures to clipboard")};
-const QStringList kAnnotationSends = {
-    QStringLiteral("Send SELECTED Pins to Annotations Tool"), QStringLiteral("Send ALL Pins to Annotations Tool"),
-    QStringLiteral("Send SELECTED Annotations to Annotations Tool"),
-    QStringLiteral("Send ALL Annotations to Annotations Tool")};
-const QStringList kRelatedInterests = {QStringLiteral("Send SELECTED Related Interests to Annotations Tool"),
-                                       QStringLiteral("Send ALL Related Interests to Annotations Tool")};
-
 }  // namespace
 
 void HideMenuItem(MenuEntries& menu, const QString& caption, const QString& subCaption) {
@@ -56,29 +41,8 @@ void HideMenuItem(MenuEntries& menu, const QString& caption, const QString& subC
 }
 
 QStringList GridPopupHiddenCaptions(const QString& gridName) {
-  const std::optional<TableId> id = tableIdByName(gridName);
-  if (!id) return {};
-  switch (*id) {
-    case TableId::Pins:
-      return QStringList{QStringLiteral("Analyze Pins for SELECTED Board"), QStringLiteral("Analyze Pins for SELECTED User"),
-                         QStringLiteral("Analyze Boards for SELECTED User")} +
-             kRelatedInterests + kBoardLinkCopies + kUserLinkCopies;
-    case TableId::Boards:
-      return QStringList{QStringLiteral("Download SELECTED images/videos"), QStringLiteral("Analyze Pins for SELECTED User"),
-                         QStringLiteral("Analyze Boards for SELECTED User"),
-                         QStringLiteral("Copy SELECTED hashtags to clipboard")} +
-             kAnnotationSends + kPinLinkCopies + kUserLinkCopies + kSignatureCopies;
-    case TableId::Users:
-      return QStringList{QStringLiteral("Download SELECTED images/videos"), QStringLiteral("Analyze Pins for SELECTED Board"),
-                         QStringLiteral("Copy SELECTED hashtags to clipboard")} +
-             kAnnotationSends + kRelatedInterests + kBoardLinkCopies + kPinLinkCopies + kSignatureCopies;
-    case TableId::Keywords:
-    case TableId::Trends:
-    case TableId::KE:
-    case TableId::Annotations:
-    case TableId::Changes: return {};  // not a GridPopup table
-  }
-  return {};
+  const TableInfo* info = tableInfoByName(gridName);
+  return info && info->contextMenu == ContextMenuFamily::Grid ? info->hiddenMenuCaptions : QStringList();
 }
 
 void GridPopupPopup(MenuEntries& menu, const QString& gridName) {
@@ -94,41 +58,13 @@ void GridPopupPopup(MenuEntries& menu, const QString& gridName) {
 }
 
 QStringList KeywordGridPopupHiddenCaptions(const QString& gridName) {
-  const std::optional<TableId> id = tableIdByName(gridName);
-  if (!id) return {};
-  const QStringList trends = {QStringLiteral("Send SELECTED to Trends tool"), QStringLiteral("Send ALL to Trends tool")};
-  switch (*id) {
-    case TableId::Trends: return trends;
-    case TableId::KE:
-    // The changes table lists what a search saw; it feeds no tool, as the service's table does not.
-    case TableId::Changes:
-      return trends + QStringList{QStringLiteral("Get Search Volume"), QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
-                                  QStringLiteral("Send ALL to Keywords Everywhere tool"),
-                                  QStringLiteral("Send SELECTED Keywords to Annotations tool"),
-                                  QStringLiteral("Send ALL Keywords to Annotations tool")};
-    case TableId::Keywords: return {};  // the menu was made for it
-    case TableId::Pins:
-    case TableId::Boards:
-    case TableId::Users:
-    case TableId::Annotations: return {};  // not a KeywordGridPopup table
-  }
-  return {};
+  const TableInfo* info = tableInfoByName(gridName);
+  return info && info->contextMenu == ContextMenuFamily::Keyword ? info->hiddenMenuCaptions : QStringList();
 }
 
 QList<int> KeywordGridPopupHiddenSeparators(const QString& gridName) {
-  const std::optional<TableId> id = tableIdByName(gridName);
-  if (!id) return {};
-  switch (*id) {
-    case TableId::Trends: return {3};
-    case TableId::KE:
-    case TableId::Changes: return {3, 7, 9, 12};
-    case TableId::Keywords:
-    case TableId::Pins:
-    case TableId::Boards:
-    case TableId::Users:
-    case TableId::Annotations: return {};
-  }
-  return {};
+  const TableInfo* info = tableInfoByName(gridName);
+  return info && info->contextMenu == ContextMenuFamily::Keyword ? info->hiddenMenuSeparators : QList<int>();
 }
 
 void KeywordGridPopupPopup(MenuEntries& menu, const QString& gridName) {

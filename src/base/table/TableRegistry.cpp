@@ -406,10 +406,79 @@ TableInfo makeInfo(TableId id) {
   return {};  // an id outside the enumeration: an empty info, which the registry test rejects
 }
 
+// What each table's context menu leaves out: the menu is one for pins, boards and people (and
+// one for the keyword tables), so each table hides the items that make no sense for its rows.
+const QStringList kBoardLinkCopies = {QStringLiteral("Copy ALL board links to clipboard"),
+                                      QStringLiteral("Copy SELECTED board links to clipboard")};
+const QStringList kUserLinkCopies = {QStringLiteral("Copy ALL user links to clipboard"),
+                                     QStringLiteral("Copy SELECTED user links to clipboard")};
+const QStringList kPinLinkCopies = {QStringLiteral("Copy ALL pin links to clipboard"),
+                                    QStringLiteral("Copy SELECTED pin links to clipboard")};
+const QStringList kSignatureCopies = {QStringLiteral("Copy ALL Image Signatures to clipboard"),
+                                      QStringLiteral("Copy SELECTED Image Signatures to clipboard")};
+const QStringList kAnnotationSends = {
+    QStringLiteral("Send SELECTED Pins to Annotations Tool"), QStringLiteral("Send ALL Pins to Annotations Tool"),
+    QStringLiteral("Send SELECTED Annotations to Annotations Tool"),
+    QStringLiteral("Send ALL Annotations to Annotations Tool")};
+const QStringList kTrendsSends = {QStringLiteral("Send SELECTED to Trends tool"),
+                                  QStringLiteral("Send ALL to Trends tool")};
+const QStringList kRelatedInterests = {QStringLiteral("Send SELECTED Related Interests to Annotations Tool"),
+                                       QStringLiteral("Send ALL Related Interests to Annotations Tool")};
+
+
+void addMenuFacts(TableInfo& info) {
+  switch (info.id) {
+    case TableId::Pins:
+      info.hiddenMenuCaptions = QStringList{QStringLiteral("Analyze Pins for SELECTED Board"),
+                                            QStringLiteral("Analyze Pins for SELECTED User"),
+                                            QStringLiteral("Analyze Boards for SELECTED User")} +
+                                kRelatedInterests + kBoardLinkCopies + kUserLinkCopies;
+      break;
+    case TableId::Boards:
+      info.hiddenMenuCaptions = QStringList{QStringLiteral("Download SELECTED images/videos"),
+                                            QStringLiteral("Analyze Pins for SELECTED User"),
+                                            QStringLiteral("Analyze Boards for SELECTED User"),
+                                            QStringLiteral("Copy SELECTED hashtags to clipboard")} +
+                                kAnnotationSends + kPinLinkCopies + kUserLinkCopies + kSignatureCopies;
+      info.pinSourceColumn = QStringLiteral("Board ID");
+      break;
+    case TableId::Users:
+      info.hiddenMenuCaptions = QStringList{QStringLiteral("Download SELECTED images/videos"),
+                                            QStringLiteral("Analyze Pins for SELECTED Board"),
+                                            QStringLiteral("Copy SELECTED hashtags to clipboard")} +
+                                kAnnotationSends + kRelatedInterests + kBoardLinkCopies + kPinLinkCopies +
+                                kSignatureCopies;
+      info.pinSourceColumn = QStringLiteral("Username");
+      info.boardSourceColumn = QStringLiteral("Username");
+      break;
+    case TableId::Trends:
+      info.hiddenMenuCaptions = kTrendsSends;
+      info.hiddenMenuSeparators = {3};
+      break;
+    case TableId::KE:
+    // The changes table lists what a search saw; it feeds no tool, as the service's table does not.
+    case TableId::Changes:
+      info.hiddenMenuCaptions =
+          kTrendsSends + QStringList{QStringLiteral("Get Search Volume"),
+                                     QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
+                                     QStringLiteral("Send ALL to Keywords Everywhere tool"),
+                                     QStringLiteral("Send SELECTED Keywords to Annotations tool"),
+                                     QStringLiteral("Send ALL Keywords to Annotations tool")};
+      info.hiddenMenuSeparators = {3, 7, 9, 12};
+      break;
+    case TableId::Keywords:  // the keyword menu was made for it
+    case TableId::Annotations:
+      break;
+  }
+}
+
 const std::array<TableInfo, kTableCount>& infos() {
   static const std::array<TableInfo, kTableCount> all = [] {
     std::array<TableInfo, kTableCount> out{};
-    for (TableId id : allTables()) out[size_t(id)] = makeInfo(id);
+    for (TableId id : allTables()) {
+      out[size_t(id)] = makeInfo(id);
+      addMenuFacts(out[size_t(id)]);
+    }
     return out;
   }();
   return all;

@@ -2,7 +2,9 @@
 // Everything that differs between the results tables, kept in one place so that tools ask
 // the registry rather than compare table names. Names ("PinGrid", ...) remain only where the
 // program meets files, settings and widgets: ini keys, project files, objectNames.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -69,6 +71,15 @@ struct TableInfo {
   QString annotationViewerColumn;
   // The table has a feed report page (cards with pictures) besides the plain table page.
   bool hasFeed = false;
+
+  // Its context menu: the captions hidden for this table (wherever they sit in the menu) and,
+  // for the keyword menu, the separators hidden by position.
+  QStringList hiddenMenuCaptions;
+  QList<int> hiddenMenuSeparators;
+  // The column naming the board or account a row's pins can be collected for ("Analyze Pins for
+  // SELECTED …"), and the one naming the account whose boards can be; "" where none.
+  QString pinSourceColumn;
+  QString boardSourceColumn;
 };
 
 const TableInfo& tableInfo(TableId id);

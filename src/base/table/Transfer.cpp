@@ -155,10 +155,9 @@ std::optional<int> WholeCount(const QString& text) {
 }
 
 std::optional<AnalysisSource> PinAnalysisSource(const ResultsTable& grid, int row) {
-  QString idTitle;
-  if (isTable(grid.name(), TableId::Boards)) idTitle = QStringLiteral("Board ID");
-  else if (isTable(grid.name(), TableId::Users)) idTitle = QStringLiteral("Username");
-  else return std::nullopt;
+  const TableInfo* info = tableInfoByName(grid.name());
+  const QString idTitle = info ? info->pinSourceColumn : QString();
+  if (idTitle.isEmpty()) return std::nullopt;
   const int idCol = GetColIndex(grid, idTitle);
   const int countCol = GetColIndex(grid, QStringLiteral("Pin Count"));
   if (row < 1 || row >= grid.rowCount() || idCol < 0 || countCol < 0) return std::nullopt;
@@ -169,8 +168,9 @@ std::optional<AnalysisSource> PinAnalysisSource(const ResultsTable& grid, int ro
 }
 
 std::optional<AnalysisSource> BoardAnalysisSource(const ResultsTable& grid, int row) {
-  if (!isTable(grid.name(), TableId::Users)) return std::nullopt;
-  const int idCol = GetColIndex(grid, QStringLiteral("Username"));
+  const TableInfo* info = tableInfoByName(grid.name());
+  if (!info || info->boardSourceColumn.isEmpty()) return std::nullopt;
+  const int idCol = GetColIndex(grid, info->boardSourceColumn);
   const int countCol = GetColIndex(grid, QStringLiteral("Board Count"));
   if (row < 1 || row >= grid.rowCount() || idCol < 0 || countCol < 0) return std::nullopt;
   const QString id = visibleTrimmed(grid.cell(idCol, row));
