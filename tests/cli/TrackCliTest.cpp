@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,5 +250,32 @@ TEST_F(TrackCli, AStoreThatIsNoDatabaseIsNamedAndLeftAsItIs) {
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
 }
+
+#ifdef TESSALY_CLI_PROGRAM
+// Two timers firing at once: two programs claim the due searches, and each search runs once.
+TEST_F(TrackCli, TwoProgramsRunningDueSearchesAtOnceNeverRunOneTwice) {
+  fake.setDetailDelay(100);
+  const QStringList names = {u"a"_s, u"b"_s, u"c"_s};
+  for (const QString& name : names) {
+    week(name, {{int(names.indexOf(name)) + 1, 5}});
+    ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, name, u"--name"_s, name, u"--every"_s, u"1d"_s}), 0);
+  }
+  QProcess programs[2];
+  for (QProcess& p : programs)
+    p.start(QStringLiteral(TESSALY_CLI_PROGRAM),
+            {u"--pinterest-url"_s, fake.root(), u"track"_s, u"run"_s, u"--due"_s});
+  QString said;
+  for (QProcess& p : programs) {
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    said += QString::fromUtf8(p.readAllStandardOutput());
+  }
+  for (const QString& name : names) EXPECT_EQ(said.count(name + u": run "_s), 1) << said.toStdString();
+  EXPECT_EQ(fake.searchRequests(), 3);
+  HistoryStore store;
+  ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
+  for (const SavedQuery& q : store.queries()) EXPECT_EQ(store.runs(q.id).size(), 1) << q.name.toStdString();
+}
+#endif
 
 }  // namespace
