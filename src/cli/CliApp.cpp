@@ -7,28 +7,7 @@
 
 #include "core/Texts.h"
 
-#include <QFileInfo>
-
 namespace tessaly::cli {
-
-namespace {
-
-// Files a command reads must be there before any work starts; saying so plainly beats a later
-// "could not read" or "corrupt file".
-bool inputFilesExist(const Command& command, const ParsedArgs& args, QTextStream& err) {
-  for (const Argument& a : command.arguments()) {
-    if (!a.inputFile) continue;
-    for (const QString& path : args.arguments(a.name)) {
-      const QFileInfo info(path);
-      if (info.isFile()) continue;
-      err << "tessaly-cli: " << (info.exists() ? "Not a file: " : "No such file: ") << path << Qt::endl;
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err, QIODevice* stdoutDevice, bool errIsTerminal) {
   const CommandList& table = commandTable();

@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include <QFileInfo>
+
 namespace tessaly::cli {
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,19 @@ void writeUsageError(QTextStream& err, const QString& commandName, const QString
   err << problem << " (see tessaly-cli ";
   if (!commandName.isEmpty()) err << commandName << ' ';
   err << "--help)" << Qt::endl;
+}
+
+bool inputFilesExist(const Command& command, const ParsedArgs& args, QTextStream& err) {
+  for (const Argument& a : command.arguments()) {
+    if (!a.inputFile) continue;
+    for (const QString& path : args.arguments(a.name)) {
+      const QFileInfo info(path);
+      if (info.isFile()) continue;
+      err << "tessaly-cli: " << (info.exists() ? "Not a file: " : "No such file: ") << path << Qt::endl;
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tessaly::cli

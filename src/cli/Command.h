@@ -59,4 +59,8 @@ private:
 // tessaly-cli pins search --help)". `commandName` empty for the global part of the line.
 void writeUsageError(QTextStream& err, const QString& commandName, const QString& problem);
 
+// Files a command reads must be there before any work starts; saying so plainly beats a later
+// "could not read" or "corrupt file". False, with the missing file named on `err`, when one is not.
+bool inputFilesExist(const Command& command, const ParsedArgs& args, QTextStream& err);
+
 }  // namespace tessaly::cli

@@ -20,8 +20,10 @@ struct Scan {
 // Reads options and positional words from words[i] on into `into` and `positionals`. Global
 // options stop at the first word that is no option (the command); a command's options run to
 // the end, "--" making every later word positional (a phrase that starts with "-").
+// With `passThrough` the options not declared, and "--" with every later word, go to `positionals`
+// in their place, for the command that reads them.
 Scan scanOptions(const QList<Option>& options, const QStringList& words, qsizetype& i, bool stopAtWord,
-                 ParsedArgs& into, QStringList& positionals) {
+                 ParsedArgs& into, QStringList& positionals, bool passThrough = false) {
   for (const Option& o : options)
     if (!o.defaultValue.isEmpty()) into.setDefault(o.name, o.defaultValue);
   bool wordsOnly = false;
@@ -35,6 +37,7 @@ Scan scanOptions(const QList<Option>& options, const QStringList& words, qsizety
     if (w == u"--help") return {{}, true};
     if (w == u"--" && !stopAtWord) {
       wordsOnly = true;
+      if (passThrough) positionals << w;
       continue;
     }
     const qsizetype eq = w.startsWith(u"--") ? w.indexOf(u'=') : -1;
@@ -43,6 +46,10 @@ Scan scanOptions(const QList<Option>& options, const QStringList& words, qsizety
     if (!o) {
       if (!stopAtWord && find(GlobalOptions::declarations(), name))
         return {name + u" is a global option: give it before the command"_s};
+      if (passThrough) {
+        positionals << w;
+        continue;
+      }
       return {u"unknown option "_s + name};
     }
     QString value;
@@ -139,25 +146,34 @@ CommandLine CommandLine::parse(const QStringList& words, const CommandList& tabl
     return usageError(line, rest.first(), u"unknown command "_s + rest[1] + known);
   }
 
-  i += command->words().size();
-  QStringList positionals;
-  const Scan scan = scanOptions(command->options(), words, i, false, line.args, positionals);
-  if (scan.help) {
+  bool help = false;
+  const QString problem = parseCommandWords(*command, words.mid(i + command->words().size()), line.args, &help);
+  if (help) {
     line.action = Action::Help;
     line.command = command;
     return line;
   }
-  if (!scan.problem.isEmpty()) return usageError(line, command->name(), scan.problem);
-  const QString problem = assignArguments(*command, positionals, line.args);
   if (!problem.isEmpty()) return usageError(line, command->name(), problem);
-  for (const Option& o : command->options())
-    if (o.required && !line.args.isSet(o.name))
-      return usageError(line, command->name(), u"needs "_s + o.name + u' ' + o.valueName);
-  const QString mismatch = command->crossCheck(line.args);
-  if (!mismatch.isEmpty()) return usageError(line, command->name(), mismatch);
   line.action = Action::Run;
   line.command = command;
   return line;
+}
+
+QString CommandLine::parseCommandWords(const Command& command, const QStringList& words, ParsedArgs& args, bool* help,
+                                       const QStringList& notRequired) {
+  qsizetype i = 0;
+  QStringList positionals;
+  const bool passThrough = !command.arguments().isEmpty() && command.arguments().last().passThrough;
+  const Scan scan = scanOptions(command.options(), words, i, false, args, positionals, passThrough);
+  *help = scan.help;
+  if (scan.help) return {};
+  if (!scan.problem.isEmpty()) return scan.problem;
+  const QString problem = assignArguments(command, positionals, args);
+  if (!problem.isEmpty()) return problem;
+  for (const Option& o : command.options())
+    if (o.required && !args.isSet(o.name) && !notRequired.contains(o.name))
+      return u"needs "_s + o.name + u' ' + o.valueName;
+  return command.crossCheck(args);
 }
 
 }  // namespace tessaly::cli

@@ -24,6 +24,13 @@ struct CommandLine {
   QString where;
 
   static CommandLine parse(const QStringList& words, const CommandList& table);
+
+  // The words after a command's name read against its declaration into `args`, with the checks
+  // and messages a command line gets. The problem, or an empty text; `help` set when --help came
+  // first. Options named in `notRequired` may be missing although declared required (a command
+  // read for another's use that does not write its table).
+  static QString parseCommandWords(const Command& command, const QStringList& words, ParsedArgs& args, bool* help,
+                                   const QStringList& notRequired = {});
 };
 
 }  // namespace tessaly::cli

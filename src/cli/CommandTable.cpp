@@ -18,6 +18,7 @@
 #include "PinsLinksCommand.h"
 #include "PinsSearchCommand.h"
 #include "PinsUserCommand.h"
+#include "TrackCommands.h"
 #include "TrendsCommands.h"
 
 namespace tessaly::cli {
@@ -56,7 +57,14 @@ const CommandList& commandTable() {
       TrendsRelatedCommand,
       TrendsLatestCommand,
       ConvertCommand,
-      DiffCommand>();
+      DiffCommand,
+      TrackAddCommand,
+      TrackListCommand,
+      TrackRunCommand,
+      TrackDiffCommand,
+      TrackHistoryCommand,
+      TrackExportCommand,
+      TrackRemoveCommand>();
   return table;
 }
 

@@ -27,6 +27,9 @@ struct Argument {
   bool repeated = false;   // takes every remaining word; only the last argument may
   bool inputFile = false;  // names a file to read: a missing one ends the command with status 1
   ValueCheck check;
+  // With repeated: also takes, as words in their place, the options the command does not declare
+  // and everything after "--", for a command that hands its words on to another command.
+  bool passThrough = false;
 
   // Any text but an empty or blank one.
   static Argument text(const QString& name, const QString& help);

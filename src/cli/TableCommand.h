@@ -23,13 +23,15 @@ public:
   TableId table() const { return table_; }
   int run(const Context& context) const final;
 
+  // The query the arguments ask for, or std::nullopt when they make none; then the reason is on
+  // `context.err` and `*status` is the exit status (1 unless set). `track add` asks it too, so a
+  // tracked search is read with the command's own checks.
+  virtual std::optional<Query> query(const Context& context, Workbench& bench, int* status) const = 0;
+
 protected:
   // `options` without `-o OUT`, which is added for `table`.
   TableCommand(QStringList words, QString summary, QList<Argument> arguments, QList<Option> options, TableId table);
 
-  // The query the arguments ask for, or std::nullopt when they make none; then the reason is on
-  // `context.err` and `*status` is the exit status (1 unless set).
-  virtual std::optional<Query> query(const Context& context, Workbench& bench, int* status) const = 0;
   // After the start: notes on what the input held (lines skipped, why nothing was found).
   virtual void started(const Context& context, Workbench& bench, const Query& query, RunStart start) const {}
 

@@ -1,0 +1,281 @@
+// `tessaly-cli track ...` against the fake site over several runs whose answers change between
+// them: what a diff calls new, gone, kept and not seen, due runs that never double, and saved
+// searches this version can no longer run.
+#include "CliRunner.h"
+
+#include "FakePinterest.h"
+#include "TempDataDir.h"
+#include "tracking/HistoryStore.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace Qt::StringLiterals;
+using tessaly::test::FakePin;
+using tessaly::test::FakePinterest;
+using tessaly::test::PinFault;
+using namespace tessaly::tracking;
+
+namespace {
+
+QString pin(int n) { return u"83000000000000%1"_s.arg(n, 2, 10, QLatin1Char('0')); }
+
+class TrackCli : public ::testing::Test {
+protected:
+  int cli(const QStringList& words, QString* out = nullptr, QString* err = nullptr) {
+    QString o, e;
+    const int rc = runCli(QStringList{u"--pinterest-url"_s, fake.root(), u"--threads"_s, u"4"_s} + words, &o, &e);
+    if (out) *out = o;
+    if (err) *err = e;
+    return rc;
+  }
+  // What the search shows this week: pin ids in result order, each with its saves.
+  void week(const QString& phrase, const QList<std::pair<int, int>>& pins, PinFault faultOfLast = PinFault::None) {
+    QStringList ids;
+    for (qsizetype i = 0; i < pins.size(); ++i) {
+      const auto [n, saves] = pins[i];
+      ids << pin(n);
+      const PinFault fault = i + 1 == pins.size() ? faultOfLast : PinFault::None;
+      fake.addPin(FakePin{pin(n), {}, fault, [saves](QJsonObject& data) {
+                            QJsonObject agg = data.value(u"aggregated_pin_data"_s).toObject();
+                            QJsonObject stats = agg.value(u"aggregated_stats"_s).toObject();
+                            stats.insert(u"saves"_s, saves);
+                            agg.insert(u"aggregated_stats"_s, stats);
+                            data.insert(u"aggregated_pin_data"_s, agg);
+                          },
+                          {}});
+    }
+    fake.setSearchResults(phrase, ids);
+  }
+  // The changes CSV as {item: {change, rank move, saves before, saves after}}.
+  QHash<QString, QStringList> changes(const QString& csv) {
+    QFile f(csv);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    QHash<QString, QStringList> out;
+    if (lines.isEmpty()) return out;
+    const QStringList header = lines.first().split(u',');
+    const auto col = [&](const QString& t) { return header.indexOf(t); };
+    for (const QString& line : lines.mid(1)) {
+      const QStringList f = line.split(u',');
+      out.insert(f[col(u"Item"_s)], {f[col(u"Change"_s)], f[col(u"Rank Move"_s)], f[col(u"Saves Before"_s)],
+                                     f[col(u"Saves After"_s)]});
+    }
+    return out;
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  FakePinterest fake;
+  tessaly::test::TempDataDir data;
+  QTemporaryDir dir;
+};
+
+TEST_F(TrackCli, RunsOverThreeWeeksGiveNewGoneChangedAndNotSeenRows) {
+  const QString phrase = u"boho bedroom"_s;
+  QString out, err;
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, phrase, u"--total"_s, u"10"_s, u"--name"_s, u"boho"_s,
+                 u"--every"_s, u"7d"_s},
+                &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(out, u"Tracking \"boho\": pins search \"boho bedroom\" --total 10, every 7d\n"_s);
+
+  week(phrase, {{1, 100}, {2, 50}, {3, 10}, {4, 7}});
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"boho"_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith(u"boho: run 1 ok, 4 items."_s)) << out.toStdString();
+
+  // Week two: pin 4 left the results, pin 5 came in, pin 2 climbed, pin 1 gained saves.
+  week(phrase, {{2, 50}, {1, 120}, {5, 3}, {3, 10}});
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"boho"_s}, &out, &err), 0) << err.toStdString();
+  const QString csv = path(u"changes.csv"_s);
+  ASSERT_EQ(cli({u"track"_s, u"diff"_s, u"boho"_s, u"-o"_s, csv}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"runs 1 and 2: 1 new, 1 gone, 3 kept, 0 not seen"_s)) << err.toStdString();
+  const QHash<QString, QStringList> expected = {
+      {pin(1), {u"kept"_s, u"-1"_s, u"100"_s, u"120"_s}}, {pin(2), {u"kept"_s, u"1"_s, u"50"_s, u"50"_s}},
+      {pin(3), {u"kept"_s, u"-1"_s, u"10"_s, u"10"_s}},   {pin(4), {u"gone"_s, u""_s, u"7"_s, u""_s}},
+      {pin(5), {u"new"_s, u""_s, u""_s, u"3"_s}},
+  };
+  EXPECT_EQ(changes(csv), expected);
+
+  // Week three fails half-way (pin 6 answers 500) and pins 1 and 3 are not listed: the run is
+  // stored as failed, and nothing it lacks is called gone.
+  week(phrase, {{2, 55}, {5, 3}, {6, 1}}, PinFault::ServerError);
+  EXPECT_EQ(cli({u"track"_s, u"run"_s, u"boho"_s}, &out, &err), 1);
+  EXPECT_TRUE(out.startsWith(u"boho: run 3 failed, 2 items."_s)) << out.toStdString();
+  const QString third = path(u"third.csv"_s);
+  ASSERT_EQ(cli({u"track"_s, u"diff"_s, u"boho"_s, u"-o"_s, third}, &out, &err), 0) << err.toStdString();
+  const QHash<QString, QStringList> later = changes(third);
+  EXPECT_EQ(later.value(pin(1)).value(0), u"not seen"_s);
+  EXPECT_EQ(later.value(pin(3)).value(0), u"not seen"_s);
+  EXPECT_EQ(later.value(pin(2)), (QStringList{u"kept"_s, u"0"_s, u"50"_s, u"55"_s}));
+  EXPECT_FALSE(later.contains(pin(6))) << "a pin whose details failed is not stored";
+  EXPECT_TRUE(err.contains(u"run 3 failed"_s)) << err.toStdString();
+
+  // An earlier pair on request, and one item over all three runs.
+  ASSERT_EQ(cli({u"track"_s, u"diff"_s, u"boho"_s, u"--from"_s, u"1"_s, u"--to"_s, u"2"_s, u"-o"_s, csv}), 0);
+  EXPECT_EQ(changes(csv), expected);
+  const QString history = path(u"pin1.csv"_s);
+  ASSERT_EQ(cli({u"track"_s, u"history"_s, u"boho"_s, pin(1), u"-o"_s, history}, &out, &err), 0) << err.toStdString();
+  QFile h(history);
+  ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+  const QStringList rows = QString::fromUtf8(h.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+  ASSERT_EQ(rows.size(), 4);
+  EXPECT_TRUE(rows[0].startsWith(u"Item,Run,Started,Status,Seen,Rank,Mine,Saves,"_s)) << rows[0].toStdString();
+  const auto fields = [&](int i) { return rows[i].split(u',').mid(0, 8); };
+  EXPECT_EQ(fields(1).mid(3), (QStringList{u"ok"_s, u"yes"_s, u"1"_s, u""_s, u"100"_s}));
+  EXPECT_EQ(fields(2).mid(3), (QStringList{u"ok"_s, u"yes"_s, u"2"_s, u""_s, u"120"_s}));
+  EXPECT_EQ(fields(3).mid(3), (QStringList{u"failed"_s, u"no"_s, u""_s, u""_s, u""_s}));
+
+  const QString jsonl = path(u"boho.jsonl"_s);
+  ASSERT_EQ(cli({u"track"_s, u"export"_s, u"boho"_s, u"-o"_s, jsonl}, &out, &err), 0) << err.toStdString();
+  QFile j(jsonl);
+  ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = j.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 4);  // three runs and the last line's end
+  const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+  EXPECT_EQ(second.value(u"status"_s).toString(), u"ok"_s);
+  EXPECT_EQ(second.value(u"search"_s).toObject().value(u"terms"_s).toArray().first().toString(), phrase);
+  const QJsonArray items = second.value(u"items"_s).toArray();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[1].toObject().value(u"id"_s).toString(), pin(1));
+  EXPECT_EQ(items[1].toObject().value(u"saves"_s).toInt(), 120);
+
+  ASSERT_EQ(cli({u"track"_s, u"remove"_s, u"boho"_s}, &out), 0);
+  EXPECT_EQ(out, u"Removed \"boho\" and its 3 runs.\n"_s);
+  EXPECT_EQ(cli({u"track"_s, u"diff"_s, u"boho"_s, u"-o"_s, csv}, &out, &err), 1);
+  EXPECT_TRUE(err.contains(u"no tracked search is named \"boho\""_s)) << err.toStdString();
+}
+
+TEST_F(TrackCli, DueRunsTwiceInARowRunEachDueSearchOnce) {
+  week(u"linen"_s, {{1, 5}, {2, 6}});
+  week(u"rattan"_s, {{3, 7}});
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"linen"_s, u"--name"_s, u"a"_s, u"--every"_s, u"1d"_s}), 0);
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"rattan"_s, u"--name"_s, u"b"_s, u"--every"_s, u"12h"_s}),
+            0);
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"jute"_s, u"--name"_s, u"on request"_s}), 0);
+
+  QString out, err;
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"--due"_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(out.count(u'\n'), 2) << out.toStdString();
+  EXPECT_TRUE(out.contains(u"a: run 1 ok, 2 items"_s)) << out.toStdString();
+  EXPECT_TRUE(out.contains(u"b: run 2 ok, 1 item"_s)) << out.toStdString();
+  EXPECT_EQ(fake.searchRequests(), 2);
+
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"--due"_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(out, u"No tracked search is due.\n"_s);
+  EXPECT_EQ(fake.searchRequests(), 2);
+
+  ASSERT_EQ(cli({u"track"_s, u"list"_s}, &out, &err), 0) << err.toStdString();
+  const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_TRUE(lines[1].startsWith(u"a "_s) && lines[1].contains(u" 1d "_s) && lines[1].contains(u" ok "_s))
+      << lines[1].toStdString();
+  EXPECT_TRUE(lines[3].startsWith(u"on request "_s) && lines[3].contains(u"never"_s)) << lines[3].toStdString();
+}
+
+TEST_F(TrackCli, SavedSearchesThisVersionCannotRunAreStoredAsFailedRuns) {
+  // Written by hand into the store, as an older or newer version might have left them.
+  {
+    HistoryStore store;
+    ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s)) << store.error().toStdString();
+    ASSERT_TRUE(store.addQuery({0, u"teleport"_s, u"pins teleport"_s, uR"({"tool":"pins teleport","terms":["x"]})"_s, 0}));
+    ASSERT_TRUE(store.addQuery(
+        {0, u"sorted"_s, u"pins search"_s, uR"({"tool":"pins search","terms":["x"],"total":5,"sort":"newest"})"_s, 0}));
+  }
+  const struct {
+    QString name, reason;
+  } cases[] = {{u"teleport"_s, u"not a known tool: \"pins teleport\""_s},
+               {u"sorted"_s, u"the option \"sort\" is no longer one of this tool's"_s}};
+  for (const auto& c : cases) {
+    QString out, err;
+    EXPECT_EQ(cli({u"track"_s, u"run"_s, c.name}, &out, &err), 1) << c.name.toStdString();
+    EXPECT_TRUE(out.contains(u" failed, 0 items. Not run: "_s) && out.contains(c.reason)) << out.toStdString();
+    EXPECT_EQ(cli({u"track"_s, u"list"_s, c.name}, &out, &err), 0);
+    EXPECT_TRUE(out.contains(u"failed"_s) && out.contains(c.reason)) << out.toStdString();
+  }
+  EXPECT_EQ(fake.searchRequests(), 0);
+}
+
+TEST_F(TrackCli, AddReadsTheToolsOwnArgumentsAndRefusesWhatItCannotSave) {
+  const struct {
+    QStringList words;
+    QString message;
+  } cases[] = {
+      {{u"pins"_s, u"search"_s, u"red"_s, u"--total"_s, u"many"_s, u"--name"_s, u"x"_s},
+       u"tessaly-cli: pins search: --total takes a whole number from 1 to 1000000 (see tessaly-cli pins search --help)\n"_s},
+      {{u"pins"_s, u"search"_s, u"--name"_s, u"x"_s},
+       u"tessaly-cli: pins search: needs PHRASE (see tessaly-cli pins search --help)\n"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s, u"-o"_s, u"a.csv"_s, u"--name"_s, u"x"_s}, u"-o is not used"_s},
+      {{u"convert"_s, u"a.qzdf"_s, u"--name"_s, u"x"_s}, u"TOOL-COMMAND must be a command that collects a table"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s}, u"track add: needs --name N"_s},
+      {{u"pins"_s, u"search"_s, u"red"_s, u"--name"_s, u"x"_s, u"--every"_s, u"5m"_s}, u"--every takes hours"_s},
+  };
+  for (const auto& c : cases) {
+    QString out, err;
+    EXPECT_EQ(cli(QStringList{u"track"_s, u"add"_s} + c.words, &out, &err), 2) << c.words.join(u' ').toStdString();
+    EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+  }
+  QString out, err;
+  // Phrases that start with "-" pass after "--", as for the command itself.
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"boards"_s, u"user"_s, u"--name"_s, u"mine"_s, u"--total"_s, u"all"_s, u"--"_s,
+                 u"-odd-name"_s},
+                &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(out, u"Tracking \"mine\": boards user -odd-name --total all, on request\n"_s);
+  EXPECT_EQ(cli({u"track"_s, u"add"_s, u"trends"_s, u"latest"_s, u"--name"_s, u"mine"_s}, &out, &err), 1);
+  EXPECT_TRUE(err.contains(u"already exists"_s)) << err.toStdString();
+}
+
+TEST_F(TrackCli, AStoreThatIsNoDatabaseIsNamedAndLeftAsItIs) {
+  QFile junk(data.path() + u"History.sqlite"_s);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  QString out, err;
+  EXPECT_EQ(cli({u"track"_s, u"list"_s}, &out, &err), 1);
+  EXPECT_TRUE(err.contains(data.path() + u"History.sqlite is not a database"_s)) << err.toStdString();
+  QFile again(data.path() + u"History.sqlite"_s);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
+}
+
+#ifdef TESSALY_CLI_PROGRAM
+// Two timers firing at once: two programs claim the due searches, and each search runs once.
+TEST_F(TrackCli, TwoProgramsRunningDueSearchesAtOnceNeverRunOneTwice) {
+  fake.setDetailDelay(100);
+  const QStringList names = {u"a"_s, u"b"_s, u"c"_s};
+  for (const QString& name : names) {
+    week(name, {{int(names.indexOf(name)) + 1, 5}});
+    ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, name, u"--name"_s, name, u"--every"_s, u"1d"_s}), 0);
+  }
+  QProcess programs[2];
+  for (QProcess& p : programs)
+    p.start(QStringLiteral(TESSALY_CLI_PROGRAM),
+            {u"--pinterest-url"_s, fake.root(), u"track"_s, u"run"_s, u"--due"_s});
+  QString said;
+  for (QProcess& p : programs) {
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    said += QString::fromUtf8(p.readAllStandardOutput());
+  }
+  for (const QString& name : names) EXPECT_EQ(said.count(name + u": run "_s), 1) << said.toStdString();
+  EXPECT_EQ(fake.searchRequests(), 3);
+  HistoryStore store;
+  ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
+  for (const SavedQuery& q : store.queries()) EXPECT_EQ(store.runs(q.id).size(), 1) << q.name.toStdString();
+}
+#endif
+
+}  // namespace
