@@ -102,6 +102,8 @@ public:
   gui::ResultsGrids& grids() { return *grids_; }
   gui::SendTargets& sendTargets() { return targets_; }
   QString statusText(int label) const { return labels_[qBound(1, label, 3) - 1]->text(); }
+  // A short notice where the window shows its hints.
+  void showHint(const QString& text) { labels_[2]->setText(text); }
 
 private:
   const gui::ToolInfo& info_;
