@@ -422,6 +422,9 @@ void BM_OnDemand(benchmark::State& state, size_t which, Style style) {
     benchmark::DoNotOptimize(texts);
   }
   report(state, a, texts);
+  // On-demand is compiled into the program, for the processor the program is built for; the
+  // DOM parser lives in the library and picks its kernel when it runs.
+  state.SetLabel(std::string(simdjson::builtin_implementation()->name()));
 }
 
 void BM_Dom(benchmark::State& state, size_t which) {
@@ -438,6 +441,7 @@ void BM_Dom(benchmark::State& state, size_t which) {
     benchmark::DoNotOptimize(texts);
   }
   report(state, a, texts);
+  state.SetLabel(std::string(simdjson::get_active_implementation()->name()));
 }
 
 // The parse alone, without the reads, for each side.
