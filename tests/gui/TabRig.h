@@ -14,10 +14,12 @@
 #include "tools/Workbench.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,17 +30,33 @@ namespace tessaly::test {
 
 class TabRig : public QWidget {
 public:
-  explicit TabRig(TableId table) : info_(*gui::toolForTable(table)) {
+  // `alsoShown`: other tools' tables to show beside it (for sends between tables); their tabs are
+  // not made.
+  explicit TabRig(TableId table, QList<TableId> alsoShown = {}) : info_(*gui::toolForTable(table)) {
     QApplication::setQuitOnLastWindowClosed(false);
     setObjectName(QStringLiteral("TabRig"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    // Home and the tool's page, as the window shows them, so a send that brings the tool to the
+    // front can be seen.
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("MainTabControl"));
+    tabs_->addTab(new QWidget(tabs_), QStringLiteral("Home  "));
+    auto* page = new QWidget(tabs_);
+    page->setObjectName(info_.pageName);
+    tabs_->addTab(page, info_.caption);
+    outer->addWidget(tabs_, 1);
+    auto* layout = new QVBoxLayout(page);
     for (QLabel*& l : labels_) l = new QLabel(this);
     labels_[0]->setObjectName(QStringLiteral("StatusLabel1"));
     labels_[1]->setObjectName(QStringLiteral("StatusLabel2"));
     labels_[2]->setObjectName(QStringLiteral("StatusLabel3"));
     progressArea_ = new QWidget(this);
+    progressArea_->setObjectName(QStringLiteral("ProgressLayout"));
+    new QHBoxLayout(progressArea_);
     progressBar_ = new QProgressBar(progressArea_);
+    progressArea_->layout()->addWidget(progressBar_);
     auto* stop = new QPushButton(QStringLiteral("Stop"), progressArea_);
+    progressArea_->layout()->addWidget(stop);
     stop->setObjectName(QStringLiteral("AbortBtn"));
     hintTimer_ = new QTimer(this);
     hintTimer_->setSingleShot(true);
@@ -59,11 +77,20 @@ public:
     host_ = new QWidget(this);
     host_->setObjectName(gridName() + QStringLiteral("Host"));
     new QVBoxLayout(host_);
+    hosts_.insert(gridName(), host_);
+    for (TableId other : alsoShown) {
+      const gui::ToolInfo& tool = *gui::toolForTable(other);
+      auto* extra = new QWidget(tabs_);
+      extra->setObjectName(tableInfo(other).gridName + QStringLiteral("Host"));
+      new QVBoxLayout(extra);
+      tabs_->addTab(extra, tool.caption);
+      hosts_.insert(tableInfo(other).gridName, extra);
+    }
     grids_ = new gui::ResultsGrids(
         *bench_, *port_,
         gui::GridsWindow{.window = this,
                          .tabStatus = *tabStatus_,
-                         .gridHost = [this](const QString& name) { return name == gridName() ? host_ : nullptr; },
+                         .gridHost = [this](const QString& name) { return hosts_.value(name); },
                          .showHint = [this](const QString& text) { labels_[2]->setText(text); },
                          .statusText = [this](int label) { return labels_[qBound(1, label, 3) - 1]->text(); },
                          .openWorkingDir = {},
@@ -73,15 +100,22 @@ public:
     grids_->menus().setSendTargets(&targets_);
     context_ = std::make_unique<gui::ToolContext>(gui::ToolContext{
         *bench_, *grids_, *port_, *runs_, targets_, this, [this](const QString& text) { labels_[2]->setText(text); },
-        [] {}, [] {}, [] {}, [](const QString&) {}});
+        [] {}, [] {}, [] {}, [this](const QString& caption) {
+          for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->tabText(i) == caption) tabs_->setCurrentIndex(i);
+        }});
+    context_->openBrowserSearch = [this](gui::BrowserSearchKind kind) { browserSearches << kind; };
     tab_ = info_.makeTab(*context_, this);
     QWidget* controls = tab_->controls();
     controls->setParent(this);
     layout->addWidget(controls);
     layout->addWidget(host_, 1);
-    for (QLabel* l : labels_) layout->addWidget(l);
-    layout->addWidget(progressArea_);
+    for (QLabel* l : labels_) outer->addWidget(l);
+    outer->addWidget(progressArea_);
+    progressArea_->hide();
+    tabs_->setCurrentIndex(1);
     runs_->lockDuringRuns(controls);
+    runs_->lockDuringRuns(host_->findChild<QWidget*>(gridName() + QStringLiteral("CommandBar")));
     resize(1200, 800);
   }
   ~TabRig() override {
@@ -92,6 +126,9 @@ public:
     for (QObject* child : children()) kids << child;
     for (const QPointer<QObject>& child : kids) delete child.data();
   }
+
+  // The browser search windows the tab asked for.
+  QList<gui::BrowserSearchKind> browserSearches;
 
   QString gridName() const { return tableInfo(info_.table).gridName; }
   gui::ToolTab& tab() { return *tab_; }
@@ -107,6 +144,7 @@ public:
 
 private:
   const gui::ToolInfo& info_;
+  QTabWidget* tabs_ = nullptr;
   QLabel* labels_[3] = {};
   QWidget* progressArea_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
@@ -116,6 +154,7 @@ private:
   std::unique_ptr<gui::TabStatus> tabStatus_;
   gui::RunControls* runs_ = nullptr;
   QWidget* host_ = nullptr;
+  QHash<QString, QWidget*> hosts_;
   gui::ResultsGrids* grids_ = nullptr;
   gui::SendTargets targets_;
   std::unique_ptr<gui::ToolContext> context_;
