@@ -1,4 +1,5 @@
 #include "ProjectFiles.h"
+#include "TableWriters.h"
 
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
@@ -317,10 +318,15 @@ bool ProjectFiles::save(ResultsTable& grid, const QString& fileName, SaveFormat 
   const QString name = ForceExtension(fileName, ext);
   QSaveFile file(name);
   bool ok = file.open(QIODevice::WriteOnly);
-  if (ok)
-    ok = format == SaveFormat::Project && kind
-             ? writeProject(grid, &file)
-             : CsvExport::saveTable(grid, &file, CsvExport::optionsFrom(settings));
+  if (ok) {
+    // The same writers tessaly-cli's -o chooses from.
+    const std::optional<TableId> id = tableIdByName(grid.name());
+    const QList<TableWriter> writers = id ? tableWriters(*id) : QList<TableWriter>();
+    const TableWriter* writer = tableWriterFor(writers, ext);
+    WriteOptions options;
+    options.settings = settings;
+    ok = writer ? writer->write(grid, &file, options) : CsvExport::saveTable(grid, &file, CsvExport::optionsFrom(settings));
+  }
   if (ok) ok = file.commit();
   else file.cancelWriting();
   if (!ok) {
