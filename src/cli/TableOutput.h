@@ -1,8 +1,8 @@
 #pragma once
 // Writing a results table to the file a command was given, the format chosen by the file's
 // extension: the table's own project file (qzdf pins, qzbf boards, ...) or one of the formats
-// every table has. A new format (HTML, XLSX) is one entry in TableOutput.cpp; every command's
-// `-o OUT` accepts it from then on.
+// every table has, from the one list of writers (files/TableWriters.cpp), which the window's saves
+// share; a new format is one entry there, and every command's `-o OUT` accepts it from then on.
 #include "table/TableRegistry.h"
 
 #include <QString>
