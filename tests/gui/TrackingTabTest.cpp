@@ -2,7 +2,10 @@
 // list of saved searches with their last run and next due time, "Track this search" from the
 // Pins tab, and "Show changes" writing the last two runs into the Changes table, where a run that
 // was stopped makes the items it lacks "not seen" rather than gone.
+#include "FakePinterest.h"
 #include "MainFormRig.h"
+
+#include "core/HttpFetcher.h"
 
 #include "collectors/PinsTab.h"
 #include "kit/MessageBoxPort.h"
@@ -70,6 +73,16 @@ QString pinQueryJson(const QString& phrase) {
       QJsonDocument(Query{.tool = QueryTool::PinSearch, .terms = {phrase}}.toJson()).toJson(QJsonDocument::Compact));
 }
 
+// The fake site the window's tools reach, set before the window reads its hosts.
+struct FakeSite {
+  FakeSite() { qputenv("TESSALY_PINTEREST_URL", fake.root().toUtf8()); }
+  ~FakeSite() {
+    HttpFetcher::waitForWorkers();
+    qputenv("TESSALY_PINTEREST_URL", "http://127.0.0.1:9");
+  }
+  test::FakePinterest fake;
+};
+
 class TrackingTabTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -111,6 +124,7 @@ protected:
     QTest::mouseClick(b, Qt::LeftButton);
   }
 
+  FakeSite site;
   test::MainFormRig rig;
   HistoryStore store;
   TrackingTab* tab = nullptr;
@@ -138,6 +152,56 @@ TEST_F(TrackingTabTest, ListsSavedSearchesWithLastRunAndNextDue) {
   EXPECT_EQ(rows[u"linen"_s][6], now.addSecs(6 * kDay).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
   EXPECT_EQ(rows[u"never run"_s].mid(3), (QStringList{u"on request"_s, u"never"_s, QString(), u"on request"_s}));
   EXPECT_TRUE(label().contains(storeFile())) << label().toStdString();
+}
+
+TEST_F(TrackingTabTest, RunStoresTheRunAndStopStoresItAsStopped) {
+  rig.form->settings().writeString(u"NumThreads"_s, u"1"_s);
+  QStringList ids;
+  for (int i = 0; i < 4; ++i) ids << u"77439054530000%1"_s.arg(i);
+  site.fake.setSearchResults(u"tulips"_s, ids);
+  ASSERT_TRUE(openStore());
+  const qint64 id = addPinSearch(u"tulips"_s, u"tulips"_s, 0);
+  ASSERT_TRUE(tab->refresh());
+  ASSERT_TRUE(tab->selectName(u"tulips"_s));
+
+  click("TrackRunBtn");
+  QList<RunInfo> runs = store.runs(id);
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs[0].status, RunStatus::Ok) << runs[0].summary.toStdString();
+  EXPECT_EQ(store.snapshot(runs[0].id)->items.size(), 4);
+  EXPECT_EQ(row(0)[5], u"ok"_s);
+  EXPECT_TRUE(rig.pins().cell(rig.col("Pin ID"), 1).isEmpty()) << "a tracked run leaves the Pins table alone";
+
+  // The window's "Stop" ends the tracked run, which is kept as stopped with what it reached.
+  site.fake.setDetailDelay(400);
+  QTimer::singleShot(150, rig.form.get(), [this] { click("AbortBtn"); });
+  click("TrackRunBtn");
+  runs = store.runs(id);
+  ASSERT_EQ(runs.size(), 2);
+  EXPECT_EQ(runs[1].status, RunStatus::Stopped) << runs[1].summary.toStdString();
+  EXPECT_LT(store.snapshot(runs[1].id)->items.size(), 4);
+  EXPECT_TRUE(row(0)[5].startsWith(u"stopped"_s)) << row(0)[5].toStdString();
+  EXPECT_FALSE(tab->isRunning());
+}
+
+TEST_F(TrackingTabTest, StopDuringRunDueEndsThePlanWithoutLeavingClaimsOpen) {
+  rig.form->settings().writeString(u"NumThreads"_s, u"1"_s);
+  site.fake.setSearchResults(u"tulips"_s, {u"774390545300001"_s, u"774390545300002"_s, u"774390545300003"_s});
+  site.fake.setDetailDelay(400);
+  ASSERT_TRUE(openStore());
+  const qint64 first = addPinSearch(u"a tulips"_s, u"tulips"_s, kDay);
+  const qint64 second = addPinSearch(u"b tulips"_s, u"tulips"_s, kDay);
+  addPinSearch(u"on request"_s, u"tulips"_s, 0);
+  ASSERT_TRUE(tab->refresh());
+
+  QTimer::singleShot(150, rig.form.get(), [this] { click("AbortBtn"); });
+  click("TrackRunDueBtn");
+  QList<RunStatus> statuses;
+  for (const qint64 id : {first, second})
+    for (const RunInfo& r : store.runs(id)) statuses << r.status;
+  EXPECT_EQ(statuses, (QList<RunStatus>{RunStatus::Stopped, RunStatus::Stopped}));
+  EXPECT_TRUE(store.snapshot(store.runs(second).first().id)->items.isEmpty()) << "the second search never ran";
+  EXPECT_TRUE(store.runs(store.query(u"on request"_s)->id).isEmpty());
 }
 
 TEST_F(TrackingTabTest, AStoreThatIsNotADatabaseIsNamed) {

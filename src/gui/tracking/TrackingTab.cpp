@@ -222,7 +222,12 @@ void TrackingTab::runPlan(HistoryStore& store, const QList<std::pair<SavedQuery,
   int ok = 0;
   QStringList problems;
   for (const auto& [query, claimed] : plan) {
-    if (stopAsked_) break;
+    if (stopAsked_) {
+      // A claimed run left open would keep the search "running" until this program ends.
+      if (claimed > 0 && !store.finishRun(claimed, RunStatus::Stopped, u"Stopped before it ran."_s, {}))
+        problems << query.name + u": "_s + store.error();
+      continue;
+    }
     ctx_.port.status(1, u"Tracking \"%1\""_s.arg(query.name));
     std::optional<TrackedRun> r = claimed > 0 ? std::optional(tracker.runClaimed(query, claimed)) : tracker.run(query);
     if (!r) {
