@@ -273,6 +273,37 @@ TEST_F(TrackingTabTest, TrackThisSearchStoresThePinsTabsQuery) {
   EXPECT_EQ(row(0).mid(0, 4), (QStringList{u"my boho"_s, u"pins search"_s, u"boho bedroom"_s, u"7d"_s}));
 }
 
+TEST_F(TrackingTabTest, EachPhraseSearchTabTracksWhatItsSearchButtonWouldRun) {
+  struct Case {
+    const char* edit;
+    const char* button;
+    const char* tool;
+    QString phrase;
+  };
+  const Case cases[] = {
+      {"BoardsSearchEdit", "TrackBoardSearchBtn", "boards search", u"reading nook"_s},
+      {"PeopleSearchEdit", "TrackPeopleSearchBtn", "people search", u"interior stylist"_s},
+      {"KeywordsSearchEdit", "TrackKeywordsSearchBtn", "keywords generate", u"wall art"_s},
+  };
+  ASSERT_TRUE(openStore());
+  for (const Case& c : cases) {
+    rig.form->findChild<QLineEdit*>(QLatin1String(c.edit))->setText(c.phrase);
+    whenModal([&](QDialog* d) {
+      EXPECT_EQ(d->findChild<QLineEdit*>(u"TrackNameEdit"_s)->text(), c.phrase) << "the phrase is offered as the name";
+      d->accept();
+    });
+    click(c.button);
+    const std::optional<SavedQuery> saved = store.query(c.phrase);
+    ASSERT_TRUE(saved) << c.button;
+    EXPECT_EQ(saved->tool, QLatin1String(c.tool));
+    EXPECT_EQ(saved->intervalSeconds, 0);
+    const std::optional<Query> back = Query::fromJson(QJsonDocument::fromJson(saved->json.toUtf8()).object());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->terms, QStringList{c.phrase});
+  }
+  EXPECT_TRUE(rig.form->port().messages().isEmpty());
+}
+
 TEST_F(TrackingTabTest, ShowChangesWritesTheLastTwoRunsIntoTheChangesTable) {
   ASSERT_TRUE(openStore());
   const qint64 id = addPinSearch(u"boho"_s, u"boho bedroom"_s, 0);
