@@ -284,6 +284,8 @@ TEST_F(TrackingTabTest, EachPhraseSearchTabTracksWhatItsSearchButtonWouldRun) {
       {"BoardsSearchEdit", "TrackBoardSearchBtn", "boards search", u"reading nook"_s},
       {"PeopleSearchEdit", "TrackPeopleSearchBtn", "people search", u"interior stylist"_s},
       {"KeywordsSearchEdit", "TrackKeywordsSearchBtn", "keywords generate", u"wall art"_s},
+      {"TrendSearchEdit", "TrackTrendsSearchBtn", "trends generate", u"cottagecore"_s},
+      {"TopicSearchEdit", "TrackTopicSearchBtn", "annotations search", u"mid century"_s},
   };
   ASSERT_TRUE(openStore());
   for (const Case& c : cases) {
