@@ -1,5 +1,8 @@
 // Saving and loading a large pins project: 10,000 rows, each with its own 136x136 thumbnail
-// (photo-like, so the PNGs are of realistic size) and the text cells a pin search leaves.
+// (photo-like, so the PNGs are of realistic size) and the text cells a pin search leaves; and, for
+// the growth from 10,000 to 100,000 rows, the shared pins projects of PinsProjectFile.h (smaller
+// thumbnails, so that 100,000 of them fit), loaded and saved again.
+#include "PinsProjectFile.h"
 #include "TempDataDir.h"
 #include "core/AppSettings.h"
 #include "core/UserPort.h"
@@ -122,8 +125,69 @@ void BM_LoadPinsProject(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * w.fileSize);
 }
 
+// A data folder, settings and layout of their own, so that these cases do not make the 10,000
+// photo-like thumbnails above.
+struct Shared {
+  test::TempDataDir data;
+  AppSettings settings;
+  GridCatalogue catalogue;
+  QTemporaryDir dir;
+};
+
+Shared& shared() {
+  static Shared* s = new Shared;
+  return *s;
+}
+
+// The shared project of `rows` rows, made when missing, outside the timings.
+QString sharedProject(int rows) { return bench::pinsProjectFile(rows, shared().settings, shared().catalogue); }
+
+void BM_LoadSharedProject(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  const QString file = sharedProject(rows);
+  SilentPort port;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = std::make_unique<TableSet>();
+    shared().catalogue.SetGrid(*target, QStringLiteral("PinGrid"), shared().settings);
+    ResultsTable& g = *target->GetGridObjectByName(QStringLiteral("PinGrid"));
+    state.ResumeTiming();
+    const auto r = ProjectFiles::load(g, {file}, shared().catalogue, port);
+    if (r.rowsLoaded != rows) state.SkipWithError("load incomplete");
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  state.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
+  state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
+}
+
+void BM_SaveSharedProject(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  const QString file = sharedProject(rows);
+  SilentPort port;
+  TableSet source;
+  shared().catalogue.SetGrid(source, QStringLiteral("PinGrid"), shared().settings);
+  ResultsTable& g = *source.GetGridObjectByName(QStringLiteral("PinGrid"));
+  if (ProjectFiles::load(g, {file}, shared().catalogue, port).rowsLoaded != rows) {
+    state.SkipWithError("load incomplete");
+    return;
+  }
+  const QString out = shared().dir.path() + QStringLiteral("/shared-out.qzdf");
+  for (auto _ : state) {
+    if (!ProjectFiles::save(g, out, SaveFormat::Project, port)) state.SkipWithError("save failed");
+  }
+  state.counters["rows"] = rows;
+  state.counters["MB"] = double(QFileInfo(out).size()) / 1e6;
+  state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(out).size());
+  QFile::remove(out);
+}
+
 BENCHMARK(BM_SavePinsProject)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_LoadPinsProject)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadSharedProject)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SaveSharedProject)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
-// Sorting a 100,000-row pin table by a number column with thousands separators, by the date
-// column and by the title (half of them links), and what such a table costs in memory per row.
+// Sorting a pin table of 10,000, 30,000 and 100,000 rows by a number column with thousands
+// separators, by the date column and by the title (half of them links), and what such a table
+// costs in memory per row. For the memory figure run one row count per process
+// (--benchmark_filter='/100000'): the tables of the other sizes stay alive once made.
 #include "core/AppSettings.h"
 #include "core/TextHelpers.h"
 #include "table/GridCatalogue.h"
@@ -16,6 +18,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -24,8 +27,6 @@
 using namespace tessaly;
 
 namespace {
-
-constexpr int kRows = 100000;
 
 // Resident set size in bytes, from /proc/self/statm (second field, in pages).
 double residentBytes() {
@@ -36,6 +37,7 @@ double residentBytes() {
 }
 
 struct Fixture {
+  const int kRows;
   test::TempDataDir dir;
   std::unique_ptr<AppSettings> settings;
   TableSet tables;
@@ -44,7 +46,7 @@ struct Fixture {
   double bytesPerRow = 0;
   std::mt19937 rng{7};
 
-  Fixture() {
+  explicit Fixture(int rows) : kRows(rows) {
     settings = std::make_unique<AppSettings>();
     catalogue.SetGrid(tables, QStringLiteral("PinGrid"), *settings);
     pins = tables.GetGridObjectByName(QStringLiteral("PinGrid"));
@@ -127,13 +129,15 @@ struct Fixture {
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+Fixture& fixture(int rows) {
+  static std::map<int, std::unique_ptr<Fixture>> made;
+  std::unique_ptr<Fixture>& f = made[rows];
+  if (!f) f = std::make_unique<Fixture>(rows);
+  return *f;
 }
 
 void sortBy(benchmark::State& state, const char* title, bool ascending) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(state.range(0)));
   const int c = f.col(title);
   for (auto _ : state) {
     state.PauseTiming();
@@ -142,7 +146,7 @@ void sortBy(benchmark::State& state, const char* title, bool ascending) {
     state.ResumeTiming();
     sortGrid(*f.pins);
   }
-  state.counters["rows"] = kRows;
+  state.counters["rows"] = f.kRows;
   state.counters["bytes_per_row"] = f.bytesPerRow;
 }
 
@@ -152,7 +156,7 @@ void BM_SortByTitle(benchmark::State& state) { sortBy(state, "Title", true); }
 
 // The whole header click (pictures, direction, sort) on "Saves", for comparison with the bare sort.
 void BM_HeaderClickSaves(benchmark::State& state) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(int(state.range(0)));
   const int c = f.col("Saves");
   for (auto _ : state) {
     state.PauseTiming();
@@ -165,9 +169,9 @@ void BM_HeaderClickSaves(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SortBySaves)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortByCreated)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortByTitle)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_HeaderClickSaves)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortBySaves)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortByCreated)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortByTitle)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_HeaderClickSaves)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -61,6 +61,6 @@ void BM_Xlsx(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Xlsx)->Args({1000, 0})->Args({100000, 0})->Args({100000, 12})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Xlsx)->Args({1000, 0})->Args({10000, 0})->Args({30000, 0})->Args({100000, 0})->Args({100000, 12})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return qtBenchmarkMain(argc, argv); }

@@ -120,6 +120,6 @@ void BM_XlsxPictures(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_XlsxPictures)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_XlsxPictures)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return qtBenchmarkMain(argc, argv); }

@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 AnnotationsKeywordsCommand::AnnotationsKeywordsCommand()
     : TableCommand({u"annotations"_s, u"keywords"_s}, u"Looks up the interest page of each keyword phrase a file lists."_s,
-              {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
-              {}, TableId::Annotations) {}
+                   {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
+                   {}, TableId::Annotations) {}
 
 std::optional<Query> AnnotationsKeywordsCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;

@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 AnnotationsPinsCommand::AnnotationsPinsCommand()
     : TableCommand({u"annotations"_s, u"pins"_s}, u"Collects the annotations of the pins a file lists, one row per pin."_s,
-              {Argument::file(u"LINKS.txt"_s, u"one pin address, pin id or short link per line"_s)},
-              {}, TableId::Annotations) {}
+                   {Argument::file(u"LINKS.txt"_s, u"one pin address, pin id or short link per line"_s)},
+                   {}, TableId::Annotations) {}
 
 std::optional<Query> AnnotationsPinsCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;

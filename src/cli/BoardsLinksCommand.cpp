@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 BoardsLinksCommand::BoardsLinksCommand()
     : TableCommand({u"boards"_s, u"links"_s}, u"Collects the details of the boards a file lists."_s,
-              {Argument::file(u"LINKS.txt"_s, u"one board address per line"_s)}, {}, TableId::Boards) {}
+                   {Argument::file(u"LINKS.txt"_s, u"one board address per line"_s)}, {}, TableId::Boards) {}
 
 std::optional<Query> BoardsLinksCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;

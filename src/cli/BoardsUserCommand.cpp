@@ -24,8 +24,8 @@ QString countOrAll(const QString& value) {
 
 BoardsUserCommand::BoardsUserCommand()
     : TableCommand({u"boards"_s, u"user"_s}, u"Lists a user's boards, then collects each board's details."_s,
-              {Argument::text(u"USERNAME"_s, u"the user name as in the profile address"_s)},
-              {Option{u"--total"_s, u"N|all"_s, u"boards to collect at most"_s, u"50"_s, false, countOrAll}}, TableId::Boards) {}
+                   {Argument::text(u"USERNAME"_s, u"the user name as in the profile address"_s)},
+                   {Option{u"--total"_s, u"N|all"_s, u"boards to collect at most"_s, u"50"_s, false, countOrAll}}, TableId::Boards) {}
 
 std::optional<Query> BoardsUserCommand::query(const Context& c, Workbench&, int*) const {
   const QString total = c.args.value(u"--total"_s);

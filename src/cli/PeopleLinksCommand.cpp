@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 PeopleLinksCommand::PeopleLinksCommand()
     : TableCommand({u"people"_s, u"links"_s}, u"Collects the profiles of the accounts a file lists."_s,
-              {Argument::file(u"LINKS.txt"_s, u"one profile address, board address or user name per line"_s)},
-              {}, TableId::Users) {}
+                   {Argument::file(u"LINKS.txt"_s, u"one profile address, board address or user name per line"_s)},
+                   {}, TableId::Users) {}
 
 std::optional<Query> PeopleLinksCommand::query(const Context& c, Workbench&, int*) const {
   QStringList lines;

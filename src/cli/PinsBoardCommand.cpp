@@ -32,8 +32,8 @@ QString boardIdOf(const Workbench& bench, const BoardLinkParts& board) {
 
 PinsBoardCommand::PinsBoardCommand()
     : TableCommand({u"pins"_s, u"board"_s}, u"Collects the pins of one board, then each pin's details."_s,
-              {Argument::text(u"BOARD_ID_OR_LINK"_s, u"the board's id or its address"_s)},
-              {Option::count(u"--total"_s, u"pins to collect at most"_s, 50)}, TableId::Pins) {}
+                   {Argument::text(u"BOARD_ID_OR_LINK"_s, u"the board's id or its address"_s)},
+                   {Option::count(u"--total"_s, u"pins to collect at most"_s, 50)}, TableId::Pins) {}
 
 std::optional<Query> PinsBoardCommand::query(const Context& c, Workbench& bench, int* status) const {
   const QString given = c.args.argument(u"BOARD_ID_OR_LINK"_s).trimmed();

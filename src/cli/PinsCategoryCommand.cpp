@@ -19,9 +19,9 @@ QString knownCategory(const QString& keyOrName) {
 
 PinsCategoryCommand::PinsCategoryCommand()
     : TableCommand({u"pins"_s, u"category"_s}, u"Collects the pins of Pinterest categories and each pin's details."_s,
-              {Argument{u"KEY_OR_NAME"_s, u"a category key (home_decor) or its name (\"Home Decor\")"_s, true, true,
-                        false, knownCategory}},
-              {Option::count(u"--total"_s, u"pins per category at most"_s, 50)}, TableId::Pins) {}
+                   {Argument{u"KEY_OR_NAME"_s, u"a category key (home_decor) or its name (\"Home Decor\")"_s, true, true,
+                             false, knownCategory}},
+                   {Option::count(u"--total"_s, u"pins per category at most"_s, 50)}, TableId::Pins) {}
 
 std::optional<Query> PinsCategoryCommand::query(const Context& c, Workbench&, int*) const {
   return Query{.tool = QueryTool::PinCategories,

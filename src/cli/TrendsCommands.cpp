@@ -50,8 +50,8 @@ std::optional<Query> trendsQuery(const Context& c, QueryTool tool, QStringList t
 
 TrendsGenerateCommand::TrendsGenerateCommand()
     : TableCommand({u"trends"_s, u"generate"_s},
-              u"Lists the Pinterest Trends terms that start with a seed phrase followed by each letter and digit."_s,
-              {Argument::text(u"SEED"_s, u"the seed phrase"_s)}, {countryOption()}, TableId::Trends) {}
+                   u"Lists the Pinterest Trends terms that start with a seed phrase followed by each letter and digit."_s,
+                   {Argument::text(u"SEED"_s, u"the seed phrase"_s)}, {countryOption()}, TableId::Trends) {}
 
 std::optional<Query> TrendsGenerateCommand::query(const Context& c, Workbench&, int*) const {
   return trendsQuery(c, QueryTool::TrendsGenerate, {c.args.argument(u"SEED"_s)});
@@ -59,9 +59,9 @@ std::optional<Query> TrendsGenerateCommand::query(const Context& c, Workbench&, 
 
 TrendsKeywordsCommand::TrendsKeywordsCommand()
     : TableCommand({u"trends"_s, u"keywords"_s},
-              u"Reads the Pinterest Trends history of each keyword phrase a file lists (exact terms only)."_s,
-              {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
-              {countryOption()}, TableId::Trends) {}
+                   u"Reads the Pinterest Trends history of each keyword phrase a file lists (exact terms only)."_s,
+                   {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
+                   {countryOption()}, TableId::Trends) {}
 
 std::optional<Query> TrendsKeywordsCommand::query(const Context& c, Workbench&, int*) const {
   const std::optional<QStringList> lines = keywordLines(c);
@@ -70,9 +70,9 @@ std::optional<Query> TrendsKeywordsCommand::query(const Context& c, Workbench&, 
 
 TrendsRelatedCommand::TrendsRelatedCommand()
     : TableCommand({u"trends"_s, u"related"_s},
-              u"Lists the terms Pinterest Trends relates to each keyword phrase a file lists, with their history."_s,
-              {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
-              {countryOption()}, TableId::Trends) {}
+                   u"Lists the terms Pinterest Trends relates to each keyword phrase a file lists, with their history."_s,
+                   {Argument::file(u"KEYWORDS.txt"_s, u"one keyword phrase per line"_s)},
+                   {countryOption()}, TableId::Trends) {}
 
 std::optional<Query> TrendsRelatedCommand::query(const Context& c, Workbench&, int*) const {
   const std::optional<QStringList> lines = keywordLines(c);
@@ -81,8 +81,8 @@ std::optional<Query> TrendsRelatedCommand::query(const Context& c, Workbench&, i
 
 TrendsLatestCommand::TrendsLatestCommand()
     : TableCommand({u"trends"_s, u"latest"_s},
-              u"Lists the current top trending Pinterest terms with a year of weekly history."_s, {},
-              {countryOption()}, TableId::Trends) {}
+                   u"Lists the current top trending Pinterest terms with a year of weekly history."_s, {},
+                   {countryOption()}, TableId::Trends) {}
 
 std::optional<Query> TrendsLatestCommand::query(const Context& c, Workbench&, int*) const {
   return trendsQuery(c, QueryTool::TrendsLatest);

@@ -4,7 +4,7 @@
 #include "AnnotationRig.h"
 
 #include "annotations/AnnotationsTab.h"
-#include "app/MainForm.h"
+#include "TabRig.h"
 #include "kit/MessageBoxPort.h"
 #include "kit/ResultsGrids.h"
 #include "kit/SendTargets.h"
@@ -48,7 +48,7 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("TESSALY_PINTEREST_URL", fake.root().toUtf8());
-    form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form = std::make_unique<test::TabRig>(TableId::Annotations);
     form->port().setBoxesSuppressed(true);
     tab = form->findChild<AnnotationsTab*>();
     ASSERT_NE(tab, nullptr);
@@ -87,7 +87,7 @@ protected:
   test::TempDataDir data;
   test::FakePinterest fake;
   test::FakeAnnotations annotations;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<test::TabRig> form;
   AnnotationsTab* tab = nullptr;
 };
 

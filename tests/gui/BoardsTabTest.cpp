@@ -6,7 +6,7 @@
 #include "PinRunRig.h"
 #include "TempDataDir.h"
 
-#include "app/MainForm.h"
+#include "TabRig.h"
 #include "kit/MessageBoxPort.h"
 #include "kit/ResultsGrids.h"
 #include "kit/SendTargets.h"
@@ -67,7 +67,7 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("TESSALY_PINTEREST_URL", fake.root().toUtf8());
-    form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form = std::make_unique<test::TabRig>(TableId::Boards);
     form->port().setBoxesSuppressed(true);
     tab = form->findChild<BoardsTab*>();
     ASSERT_NE(tab, nullptr);
@@ -102,7 +102,7 @@ protected:
   TempDataDir data;
   FakePinterest fake;
   FakeBoards boards{fake};
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<test::TabRig> form;
   BoardsTab* tab = nullptr;
 };
 

@@ -4,7 +4,7 @@
 #include "FakeTypeahead.h"
 #include "TempDataDir.h"
 
-#include "app/MainForm.h"
+#include "TabRig.h"
 #include "kit/MessageBoxPort.h"
 #include "kit/ResultsGrids.h"
 #include "kit/SendTargets.h"
@@ -45,7 +45,7 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("TESSALY_PINTEREST_URL", site.root().toUtf8());
-    form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form = std::make_unique<test::TabRig>(TableId::Keywords);
     form->port().setBoxesSuppressed(true);
     tab = form->findChild<KeywordsTab*>();
     ASSERT_NE(tab, nullptr);
@@ -79,7 +79,7 @@ protected:
   test::TempDataDir data;
   FakePinterest site;
   FakeTypeahead typeahead{site};
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<test::TabRig> form;
   KeywordsTab* tab = nullptr;
 };
 
@@ -93,7 +93,7 @@ TEST_F(KeywordsTabTest, ControlsCarryTheirNamesAndCaptions) {
   EXPECT_EQ(volume->toolTip(), u"Get search volume data"_s);
   EXPECT_TRUE(volume->isEnabled());
   for (const char* name : {"KeywordsClearBtn", "KeywordsKEBtn", "KeywordsColumnsBtn", "KeywordsFiltersBtn",
-                           "KeywordsFileBtn", "KeywordsSearchHelpImage", "ToolsBtn"})
+                           "KeywordsFileBtn", "KeywordsSearchHelpImage"})
     EXPECT_TRUE(child<QWidget>(name)->isEnabled()) << name;
 }
 
@@ -109,7 +109,7 @@ TEST_F(KeywordsTabTest, EnterRunsTheChosenRangeWithTheControlsLockedUntilDone) {
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, &probe, [&] {
     if (typeahead.requests() < 2 || !lockedDuring.isEmpty()) return;
-    for (const char* name : {"KeywordsSearchBtn", "KeywordsSearchEdit", "KeywordsClearBtn", "KeywordsFileBtn", "ToolsBtn"})
+    for (const char* name : {"KeywordsSearchBtn", "KeywordsSearchEdit", "KeywordsClearBtn", "KeywordsFileBtn"})
       lockedDuring << child<QWidget>(name)->isEnabled();
     stopVisible = child<QWidget>("AbortBtn")->isVisible() && child<QWidget>("AbortBtn")->isEnabled();
   });
@@ -121,7 +121,7 @@ TEST_F(KeywordsTabTest, EnterRunsTheChosenRangeWithTheControlsLockedUntilDone) {
   // Asked ahead, they may arrive in any order; the range is "before".
   EXPECT_TRUE(typeahead.terms().contains(u"a dog"_s));
   EXPECT_FALSE(typeahead.terms().contains(u"dog a"_s));
-  EXPECT_EQ(lockedDuring, (QList<bool>{false, false, false, false, false}));
+  EXPECT_EQ(lockedDuring, (QList<bool>{false, false, false, false}));
   EXPECT_TRUE(stopVisible);
   EXPECT_TRUE(child<QWidget>("KeywordsSearchBtn")->isEnabled());
   EXPECT_FALSE(child<QWidget>("ProgressLayout")->isVisible());
@@ -195,11 +195,13 @@ TEST_F(KeywordsTabTest, KeywordsEverywhereItemsFollowTheirWindow) {
       if (!a->isSeparator() && a->isEnabled()) on << a->objectName();
     return on;
   };
-  // The window's Keywords Everywhere tool owns the list, so its items are live; a recorder stands
-  // in for it below so no window opens.
-  EXPECT_EQ(enabledItems(), (QStringList{u"SendSelectedToKEMI"_s, u"SendAllToKEMI"_s, u"OpenKEToolMI"_s}));
+  // Without the Keywords Everywhere tool the items stay off; once its list and window are there
+  // (recorders stand in for them, so no window opens) they are live.
+  EXPECT_EQ(enabledItems(), QStringList());
   QStringList delivered;
   form->sendTargets().add(u"KEImportMemo"_s, [&](const QStringList& items) { delivered = items; });
+  form->sendTargets().add(u"KEWindow"_s, [](const QStringList&) {});
+  EXPECT_EQ(enabledItems(), (QStringList{u"SendSelectedToKEMI"_s, u"SendAllToKEMI"_s, u"OpenKEToolMI"_s}));
 
   tab->sendToKeywordsEverywhere(false);
   EXPECT_EQ(messages(MessageBoxPort::Kind::Warning), QStringList{u"There is no data in the table"_s});

@@ -5,7 +5,7 @@
 #include "PinRunRig.h"
 #include "TempDataDir.h"
 
-#include "app/MainForm.h"
+#include "TabRig.h"
 #include "kit/MessageBoxPort.h"
 #include "kit/ResultsGrids.h"
 #include "kit/SendTargets.h"
@@ -51,7 +51,7 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("TESSALY_PINTEREST_URL", site.root().toUtf8());
-    form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form = std::make_unique<test::TabRig>(TableId::Users);
     form->port().setBoxesSuppressed(true);
     tab = form->findChild<PeopleTab*>();
     ASSERT_NE(tab, nullptr);
@@ -98,7 +98,7 @@ protected:
   FakePinterest site;
   FakePeople people{site};
   QTemporaryDir files;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<test::TabRig> form;
   PeopleTab* tab = nullptr;
   UsersImportForm* dialog = nullptr;
 };

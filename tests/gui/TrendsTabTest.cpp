@@ -4,7 +4,7 @@
 #include "FakeTrends.h"
 #include "TempDataDir.h"
 
-#include "app/MainForm.h"
+#include "TabRig.h"
 #include "kit/MessageBoxPort.h"
 #include "kit/ResultsGrids.h"
 #include "kit/SendTargets.h"
@@ -70,7 +70,7 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     qputenv("TESSALY_TRENDS_URL", site.root().toUtf8());
-    form = std::make_unique<MainForm>(std::make_unique<MemorySecretStore>());
+    form = std::make_unique<test::TabRig>(TableId::Trends, QList<TableId>{TableId::Keywords});
     form->port().setBoxesSuppressed(true);
     // The window reads trends through its signed-in browser; these tests read the fake site over
     // plain HTTP instead.
@@ -110,7 +110,7 @@ protected:
 
   test::TempDataDir data;
   FakeTrends site;
-  std::unique_ptr<MainForm> form;
+  std::unique_ptr<test::TabRig> form;
   TrendsTab* tab = nullptr;
 };
 

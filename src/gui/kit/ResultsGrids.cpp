@@ -61,6 +61,8 @@ ResultsGrids::ResultsGrids(Workbench& bench, MessageBoxPort& port, GridsWindow w
 
   for (const ToolInfo& tool : toolInfos()) {
     const QString name = tableInfo(tool.table).gridName;
+    // A window may show only some of the tables (a tab on its own shows one).
+    if (!window_.gridHost(name)) continue;
     buildBar(name, tool.bar);
     // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
     const int tab = toolTabIndex(name);
