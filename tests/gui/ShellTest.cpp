@@ -71,7 +71,7 @@ TEST_F(ShellTest, WindowHasCaptionTabsToolBarAndStatusBarByName) {
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(tabTexts(main), (QStringList{QStringLiteral("Home  "), QStringLiteral("Keywords"), QStringLiteral("Trends"),
                                          QStringLiteral("Pins"), QStringLiteral("Boards"), QStringLiteral("People"),
-                                         QStringLiteral("Annotations")}));
+                                         QStringLiteral("Annotations"), QStringLiteral("Tracking")}));
   EXPECT_EQ(main->currentIndex(), 0);
 
   auto* pins = form->findChild<QTabWidget*>(QStringLiteral("TabControl2"));
@@ -112,8 +112,8 @@ TEST_F(ShellTest, WindowHasCaptionTabsToolBarAndStatusBarByName) {
 TEST_F(ShellTest, EachGridHostSitsOnItsOwnTab) {
   auto form = makeForm();
   auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
-  ASSERT_EQ(MainForm::gridNames().size(), 6);
-  for (int tab = 1; tab <= 6; ++tab) {
+  ASSERT_EQ(MainForm::gridNames().size(), 7);
+  for (int tab = 1; tab <= 7; ++tab) {
     const QString grid = MainForm::gridNameForTab(tab);
     QWidget* host = form->gridHost(grid);
     ASSERT_NE(host, nullptr) << grid.toStdString();
@@ -123,7 +123,8 @@ TEST_F(ShellTest, EachGridHostSitsOnItsOwnTab) {
   }
   EXPECT_EQ(MainForm::gridNameForTab(3), QStringLiteral("PinGrid"));
   EXPECT_TRUE(MainForm::gridNameForTab(0).isEmpty());
-  EXPECT_TRUE(MainForm::gridNameForTab(7).isEmpty());
+  EXPECT_EQ(MainForm::gridNameForTab(7), QStringLiteral("ChangesGrid"));
+  EXPECT_TRUE(MainForm::gridNameForTab(8).isEmpty());
   EXPECT_EQ(form->gridHost(QStringLiteral("NoSuchGrid")), nullptr);
 }
 

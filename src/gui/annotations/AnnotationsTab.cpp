@@ -1,4 +1,5 @@
 #include "annotations/AnnotationsTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/NamedWidgets.h"
 #include "kit/MessageBoxPort.h"
@@ -153,6 +154,7 @@ void AnnotationsTab::buildSearchFrame(QWidget* frame) {
   row->addWidget(total);
   row->addWidget(MaxTopicsCB);
   row->addWidget(search);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackTopicSearchBtn", frame));
   connect(search, &QPushButton::clicked, this, &AnnotationsTab::TopicSearchBtnClick);
   connect(TopicSearchEdit, &QLineEdit::returnPressed, this, &AnnotationsTab::TopicSearchBtnClick);
 }
@@ -337,12 +339,17 @@ bool AnnotationsTab::runOn() {
   return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning || !tool_.idle();
 }
 
+std::optional<Query> AnnotationsTab::currentQuery() const {
+  if (!TopicSearchEdit) return std::nullopt;
+  return Query{.tool = QueryTool::AnnotationSearch,
+               .terms = {TopicSearchEdit->text()},
+               .scope = TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
+               .total = MaxTopicsCB->currentText().toInt()};
+}
+
 void AnnotationsTab::TopicSearchBtnClick() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::AnnotationSearch,
-                    .terms = {TopicSearchEdit->text()},
-                    .scope = TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
-                    .total = MaxTopicsCB->currentText().toInt()});
+  startQuery(ctx_, *currentQuery());
 }
 
 void AnnotationsTab::TopicExtractFromPinsBtnClick() {

@@ -32,6 +32,8 @@ public:
 
   // The frame holding AnnotationsTabControl and the buttons that work on the table's rows.
   QWidget* controls() override;
+  // The phrase search as its search button would start it.
+  std::optional<Query> currentQuery() const override;
   QTabWidget* tabControl() const { return AnnotationsTabControl; }
 
   // Adds the items the memo does not hold yet (case ignored), then shows the memo.

@@ -6,6 +6,7 @@
 #include "keywords/KeywordsTab.h"
 #include "people/PeopleTab.h"
 #include "trends/TrendsTab.h"
+#include "tracking/TrackingTab.h"
 
 namespace tessaly::gui {
 
@@ -74,6 +75,14 @@ const std::vector<ToolInfo>& toolInfos() {
        .bar = {s("TopicFileBtn"), s("TopicFilterBtn"), s("AnnotationsColumnsBtn"), {}, {}, {}},
        .searchButtons = {s("TopicSearchBtn"), s("TopicExtractFromPinsBtn"), s("TopicsKeywordsExtractBtn")},
        .sendTargets = {s("TopicKeywordsMemo"), s("TopicPinsMemo")}},
+      {.caption = s("Tracking"),
+       .pageName = s("TrackingTab"),
+       .table = TableId::Changes,
+       .homeLine = s("Runs saved searches again and shows what changed since the last run."),
+       .makeTab = make<TrackingTab>,
+       .bar = {s("ChangesFileBtn"), s("ChangesFiltersBtn"), s("ChangesColumnsBtn"), {}, {}, {}},
+       .searchButtons = {s("TrackRunBtn")},
+       .sendTargets = {}},
   };
   return tools;
 }

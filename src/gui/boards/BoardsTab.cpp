@@ -1,4 +1,5 @@
 #include "boards/BoardsTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/MemoLines.h"
 #include "kit/MessageBoxPort.h"
@@ -77,6 +78,7 @@ QWidget* BoardsTab::controls() {
   row->addWidget(totalLabel);
   row->addWidget(TotalBoardsCBX);
   row->addWidget(search);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackBoardSearchBtn", BoardToolFrame));
   row->addWidget(import);
   row->addWidget(browser);
   row->addWidget(clear);
@@ -125,11 +127,16 @@ ResultsTable& BoardsTab::boardGrid() { return ctx_.grids.table(TableId::Boards);
 
 bool BoardsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
+std::optional<Query> BoardsTab::currentQuery() const {
+  if (!BoardsSearchEdit) return std::nullopt;
+  return Query{.tool = QueryTool::BoardSearch,
+               .terms = {BoardsSearchEdit->text()},
+               .total = TotalBoardsCBX->currentText().toInt()};
+}
+
 void BoardsTab::BoardsSearchBtnClickThreads() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::BoardSearch,
-                    .terms = {BoardsSearchEdit->text()},
-                    .total = TotalBoardsCBX->currentText().toInt()});
+  startQuery(ctx_, *currentQuery());
 }
 
 void BoardsTab::BoardsImportBtnClick() {

@@ -24,6 +24,8 @@ public:
   ~BoardsTab() override;
 
   QWidget* controls() override;
+  // The phrase search as its search button would start it.
+  std::optional<Query> currentQuery() const override;
   BoardsImportForm& importForm() { return *importForm_; }
   AnalyzeBoardsForm& analyzeBoardsForm() { return *analyzeBoardsForm_; }
 

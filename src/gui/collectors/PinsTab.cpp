@@ -1,4 +1,5 @@
 #include "collectors/PinsTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/NamedWidgets.h"
 #include "kit/SendTargets.h"
@@ -147,6 +148,7 @@ void PinsTab::buildSearchFrame(QWidget* frame) {
   row->addWidget(SearchInCBX);
   row->addWidget(TotalPinsCBX);
   row->addWidget(search);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackPinSearchBtn", frame));
   connect(search, &QPushButton::clicked, this, &PinsTab::SearchBtnClickThreads);
   // "Send to Pin search tool": the phrase replaces the box; the search is left to the user.
   ctx_.targets.add(QStringLiteral("PinsSearchEdit"), [this](const QStringList& items) {
@@ -330,27 +332,47 @@ ResultsTable& PinsTab::pinGrid() { return ctx_.grids.table(TableId::Pins); }
 
 bool PinsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
+Query PinsTab::phraseQuery() const {
+  return {.tool = QueryTool::PinSearch,
+          .terms = {PinsSearchEdit->text()},
+          .scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos"),
+          .total = TotalPinsCBX->currentText().toInt()};
+}
+
+Query PinsTab::categoryQuery() const {
+  QStringList categories;
+  for (QTreeWidgetItemIterator it(CatsTV); *it; ++it)
+    if ((*it)->checkState(0) == Qt::Checked) categories << (*it)->text(0);
+  return {.tool = QueryTool::PinCategories, .terms = categories, .total = CategoryTotalPinsCBX->currentText().toInt()};
+}
+
+Query PinsTab::linksQuery() const {
+  return {.tool = QueryTool::PinLinks, .terms = PinsMemo->toPlainText().split(QLatin1Char('\n'))};
+}
+
+std::optional<Query> PinsTab::currentQuery() const {
+  if (!TabControl2) return std::nullopt;
+  switch (TabControl2->currentIndex()) {
+    case 0: return phraseQuery();
+    case 1: return categoryQuery();
+    case 2: return linksQuery();
+    default: return std::nullopt;
+  }
+}
+
 void PinsTab::SearchBtnClickThreads() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::PinSearch,
-                    .terms = {PinsSearchEdit->text()},
-                    .scope = SearchInCBX->currentIndex() == 0 ? QStringLiteral("pins") : QStringLiteral("videos"),
-                    .total = TotalPinsCBX->currentText().toInt()});
+  startQuery(ctx_, phraseQuery());
 }
 
 void PinsTab::CategorySearchBtnClickThreads() {
   if (runOn()) return;
-  QStringList categories;
-  for (QTreeWidgetItemIterator it(CatsTV); *it; ++it)
-    if ((*it)->checkState(0) == Qt::Checked) categories << (*it)->text(0);
-  startQuery(ctx_, {.tool = QueryTool::PinCategories,
-                    .terms = categories,
-                    .total = CategoryTotalPinsCBX->currentText().toInt()});
+  startQuery(ctx_, categoryQuery());
 }
 
 void PinsTab::ManualAnalyzeBtnClickThreads() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::PinLinks, .terms = PinsMemo->toPlainText().split(QLatin1Char('\n'))});
+  startQuery(ctx_, linksQuery());
 }
 
 void PinsTab::ContentBtnClick() {

@@ -32,6 +32,8 @@ public:
 
   // TabControl2 with the search, category and browse frames.
   QWidget* controls() override;
+  // The search of the inner tab in view: the phrase search, the checked categories or the pin list.
+  std::optional<Query> currentQuery() const override;
   ExtractInputForm& extractInputForm() { return *extractInputForm_; }
   AnalyzePinsForm& analyzePinsForm() { return *analyzePinsForm_; }
   MediaDownloadMenu& mediaDownload() { return *mediaDownload_; }
@@ -61,6 +63,9 @@ public Q_SLOTS:
 private:
   bool importLinks(const QString& filter, const QString& extension);
   void rememberFolder(const QString& fileName);
+  Query phraseQuery() const;
+  Query categoryQuery() const;
+  Query linksQuery() const;
   void buildSearchFrame(QWidget* frame);
   void buildCategoryFrame(QWidget* frame);
   void buildBrowseFrame(QWidget* frame);

@@ -1,4 +1,5 @@
 #include "keywords/KeywordsTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/NamedWidgets.h"
 #include "keywords/KeywordsEverywherePopup.h"
@@ -88,6 +89,7 @@ QWidget* KeywordsTab::controls() {
   row->addWidget(rangeLabel);
   row->addWidget(SearchRangeCB);
   row->addWidget(KeywordsSearchBtn);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackKeywordsSearchBtn", frame));
   second->addStretch(1);
   second->addWidget(volume);
   second->addWidget(KeywordsKEBtn);
@@ -115,11 +117,16 @@ ResultsTable& KeywordsTab::keywordGrid() { return ctx_.grids.table(TableId::Keyw
 
 bool KeywordsTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
+std::optional<Query> KeywordsTab::currentQuery() const {
+  if (!KeywordsSearchEdit) return std::nullopt;
+  return Query{.tool = QueryTool::Keywords,
+               .terms = {KeywordsSearchEdit->text()},
+               .range = qBound(0, SearchRangeCB->currentIndex(), 3)};
+}
+
 void KeywordsTab::KeywordsSearchBtnClick() {
   if (runOn()) return;
-  const RunStart start = startQuery(ctx_, {.tool = QueryTool::Keywords,
-                                           .terms = {KeywordsSearchEdit->text()},
-                                           .range = qBound(0, SearchRangeCB->currentIndex(), 3)});
+  const RunStart start = startQuery(ctx_, *currentQuery());
   if (start == RunStart::Refused) return;
   // Beside "Done", so a stopped or refused run is never taken for a complete one.
   ctx_.port.status(3, tools_.generator.lastSummary().text());

@@ -27,6 +27,8 @@ public:
 
   // KeywordToolFrame with the seed box, range, Generate and the tab's own buttons.
   QWidget* controls() override;
+  // The phrase search as its search button would start it.
+  std::optional<Query> currentQuery() const override;
   HelpForm* helpForm() const { return helpForm_; }
   QMenu* kePopup() const { return KEPopup; }
 

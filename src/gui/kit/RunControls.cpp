@@ -47,7 +47,10 @@ void RunControls::ControlsState(const QString& cstate) {
   }
 }
 
-void RunControls::AbortBtnClick() { engine_.AbortBtnClick(); }
+void RunControls::AbortBtnClick() {
+  Q_EMIT stopAsked();
+  engine_.AbortBtnClick();
+}
 
 void RunControls::showRunSummary(const RunSummary& summary) {
   // A notice shown during the run must not wipe the summary three seconds later.

@@ -34,6 +34,12 @@ public:
   void ControlsState(const QString& cstate);
   // "Stop": the engine's abort, which also ends a search loop at its next page.
   void AbortBtnClick();
+  // Told of every "Stop", for work that runs jobs of its own (a tracked run stores itself as
+  // stopped only when it knows the stop was asked).
+Q_SIGNALS:
+  void stopAsked();
+
+public:
   // The per-tab status lines a run's texts are kept in (may stay unset).
   void setTabStatus(TabStatus* lines) { tabStatus_ = lines; }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -54,6 +55,9 @@ public:
   ~ToolTab() override;
   // The controls above the tab's table, made once; the window takes ownership of the widget.
   virtual QWidget* controls() = 0;
+  // The search the tab's controls describe now, as its search button would start it, for "Track
+  // this search"; std::nullopt for a tab (or an inner tab) whose searches cannot be tracked.
+  virtual std::optional<Query> currentQuery() const { return std::nullopt; }
 
 protected:
   // Starts what the tab's controls ask for as a job into the window's table of its kind, as the

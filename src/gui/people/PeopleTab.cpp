@@ -1,4 +1,5 @@
 #include "people/PeopleTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/MemoLines.h"
 #include "kit/MessageBoxPort.h"
@@ -66,6 +67,7 @@ QWidget* PeopleTab::controls() {
   row->addWidget(totalLabel);
   row->addWidget(TotalPeopleCBX);
   row->addWidget(search);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackPeopleSearchBtn", frame_));
   row->addSpacing(12);
   row->addWidget(import);
   row->addWidget(browser);
@@ -101,11 +103,16 @@ ResultsTable& PeopleTab::userGrid() { return ctx_.grids.table(TableId::Users); }
 
 bool PeopleTab::runOn() { return ctx_.bench.engine().isActive() || ctx_.bench.run().isRunning; }
 
+std::optional<Query> PeopleTab::currentQuery() const {
+  if (!PeopleSearchEdit) return std::nullopt;
+  return Query{.tool = QueryTool::PeopleSearch,
+               .terms = {PeopleSearchEdit->text()},
+               .total = TotalPeopleCBX->currentText().toInt()};
+}
+
 void PeopleTab::SearchPeopleBtnClickThreads() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::PeopleSearch,
-                    .terms = {PeopleSearchEdit->text()},
-                    .total = TotalPeopleCBX->currentText().toInt()});
+  startQuery(ctx_, *currentQuery());
 }
 
 void PeopleTab::PeopleImportBtnClick() {

@@ -27,6 +27,8 @@ public:
   ~PeopleTab() override;
 
   QWidget* controls() override;
+  // The phrase search as its search button would start it.
+  std::optional<Query> currentQuery() const override;
   UsersImportForm& importForm() { return *importForm_; }
 
 public Q_SLOTS:

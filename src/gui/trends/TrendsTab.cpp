@@ -1,4 +1,5 @@
 #include "trends/TrendsTab.h"
+#include "tracking/TrackSearch.h"
 
 #include "kit/NamedWidgets.h"
 #include "keywords/KeywordsEverywherePopup.h"
@@ -91,6 +92,7 @@ QWidget* TrendsTab::controls() {
   row->addWidget(countryLabel);
   row->addWidget(CountryCBX);
   row->addWidget(TrendsBtn);
+  row->addWidget(trackSearchButton(ctx_, *this, "TrackTrendsSearchBtn", frame));
   second->addWidget(TrendsLatestBtn);
   second->addWidget(TrendsImportBtn);
   second->addStretch(1);
@@ -135,11 +137,16 @@ void TrendsTab::showSummary() {
   ctx_.port.status(3, tools_.client.lastSummary().text());
 }
 
+std::optional<Query> TrendsTab::currentQuery() const {
+  if (!TrendSearchEdit) return std::nullopt;
+  return Query{.tool = QueryTool::TrendsGenerate,
+               .terms = {TrendSearchEdit->text()},
+               .country = trendCountryKey(CountryCBX->currentIndex())};
+}
+
 void TrendsTab::TrendsBtnClick() {
   if (runOn()) return;
-  if (startQuery(ctx_, {.tool = QueryTool::TrendsGenerate,
-                        .terms = {TrendSearchEdit->text()},
-                        .country = trendCountryKey(CountryCBX->currentIndex())}) == RunStart::Refused)
+  if (startQuery(ctx_, *currentQuery()) == RunStart::Refused)
     return;
   showSummary();
 }

@@ -28,6 +28,8 @@ public:
 
   // TrendToolFrame with the seed box, country, the three run buttons and the tab's own buttons.
   QWidget* controls() override;
+  // The phrase search as its search button would start it.
+  std::optional<Query> currentQuery() const override;
   TrendsImportForm& importForm();
   HelpForm* helpForm() const { return helpForm_; }
   QMenu* kePopup() const { return KEPopup; }

@@ -1,0 +1,100 @@
+#include "tracking/TrackSearch.h"
+
+#include "kit/MessageBoxPort.h"
+#include "kit/NamedWidgets.h"
+#include "kit/ToolContext.h"
+#include "tools/Query.h"
+#include "tools/Workbench.h"
+#include "tracking/HistoryStore.h"
+#include "tracking/Tracker.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tessaly::gui {
+
+using namespace Qt::StringLiterals;
+using namespace tessaly::tracking;
+
+namespace {
+constexpr qint64 kDay = 24 * 3600;
+}
+
+QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+                          qint64 intervalSeconds) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return u"Enter a name for the tracked search."_s;
+  const SavedQuery saved{0, trimmed, queryToolName(query.tool), Tracker::queryText(query), intervalSeconds};
+  // A search the tracker could not read back would only ever be stored as failed runs.
+  QString why;
+  if (!Tracker::readQuery(saved, &why)) return u"This search cannot be tracked: "_s + why;
+  HistoryStore store;
+  if (!store.open(HistoryStore::defaultLocation(settings))) return store.error();
+  if (store.query(trimmed))
+    return u"A tracked search named \""_s + trimmed + u"\" already exists in "_s + store.location() +
+           u". Choose another name, or remove that one on the Tracking tab first."_s;
+  if (!store.addQuery(saved)) return store.error();
+  return {};
+}
+
+TrackSearchForm::TrackSearchForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(u"TrackSearchForm"_s);
+  setWindowTitle(u"Track this search"_s);
+  auto* layout = new QFormLayout(this);
+  nameEdit_ = new QLineEdit(this);
+  nameEdit_->setObjectName(u"TrackNameEdit"_s);
+  nameEdit_->setMinimumWidth(260);
+  intervalBox_ = new QComboBox(this);
+  intervalBox_->setObjectName(u"TrackIntervalCBX"_s);
+  intervalBox_->addItem(u"On request"_s, qint64(0));
+  intervalBox_->addItem(u"1d"_s, kDay);
+  intervalBox_->addItem(u"7d"_s, 7 * kDay);
+  layout->addRow(u"Name:"_s, nameEdit_);
+  layout->addRow(u"Run every:"_s, intervalBox_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->setObjectName(u"TrackButtons"_s);
+  layout->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TrackSearchForm::setSuggestedName(const QString& name) {
+  nameEdit_->setText(name);
+  nameEdit_->selectAll();
+}
+
+QString TrackSearchForm::name() const { return nameEdit_->text().trimmed(); }
+
+qint64 TrackSearchForm::intervalSeconds() const { return intervalBox_->currentData().toLongLong(); }
+
+QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent) {
+  auto* button = namedButton(objectName, u"Track this search"_s, "appointment-new", parent);
+  button->setToolTip(u"Save this search under a name: the Tracking tab runs it again and shows what changed"_s);
+  QObject::connect(button, &QPushButton::clicked, &tab, [&context, &tab] {
+    const std::optional<Query> query = tab.currentQuery();
+    if (!query) {
+      context.port.warning(u"There is no search here to track."_s);
+      return;
+    }
+    QString why;
+    if (!Tracker::readQuery({0, {}, queryToolName(query->tool), Tracker::queryText(*query), 0}, &why)) {
+      context.port.warning(u"This search cannot be tracked yet: "_s + why);
+      return;
+    }
+    TrackSearchForm form(context.window);
+    form.setSuggestedName(query->terms.size() == 1 ? query->terms.first().trimmed() : QString());
+    if (form.exec() != QDialog::Accepted) return;
+    const QString problem = saveTrackedSearch(context.bench.settings(), *query, form.name(), form.intervalSeconds());
+    if (!problem.isEmpty()) {
+      context.port.warning(problem);
+      return;
+    }
+    context.showHint(u"Tracking \""_s + form.name() + u"\": run it on the Tracking tab"_s);
+  });
+  return button;
+}
+
+}  // namespace tessaly::gui

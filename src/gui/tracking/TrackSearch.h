@@ -1,0 +1,46 @@
+#pragma once
+// "Track this search": a tab's current search saved in the history store under a name, with an
+// optional interval for scheduled runs ("tessaly-cli track run --due" or the Tracking tab).
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tessaly {
+class AppSettings;
+struct Query;
+}  // namespace tessaly
+
+namespace tessaly::gui {
+
+struct ToolContext;
+class ToolTab;
+
+// Saves `query` as a tracked search in the store the settings name. Empty when saved; else the
+// message to show, naming the store's file where the store is at fault.
+QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+                          qint64 intervalSeconds);
+
+// The name and the interval of a search to track.
+class TrackSearchForm : public QDialog {
+  Q_OBJECT
+public:
+  explicit TrackSearchForm(QWidget* parent = nullptr);
+  void setSuggestedName(const QString& name);
+  QString name() const;
+  // 0 for "on request", else one day or one week in seconds.
+  qint64 intervalSeconds() const;
+
+private:
+  QLineEdit* nameEdit_ = nullptr;
+  QComboBox* intervalBox_ = nullptr;
+};
+
+// A "Track this search" button that asks `tab` for its current search, then for a name and an
+// interval, and saves it; a search the tab cannot give yet, or a name already taken, is refused
+// with a message.
+QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent);
+
+}  // namespace tessaly::gui

@@ -1,0 +1,334 @@
+#include "tracking/TrackingTab.h"
+
+#include "kit/MessageBoxPort.h"
+#include "kit/NamedWidgets.h"
+#include "kit/RunControls.h"
+#include "table/ResultsTable.h"
+#include "tools/Workbench.h"
+#include "tracking/TableSnapshot.h"
+#include "tracking/Tracker.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tessaly::gui {
+
+using namespace Qt::StringLiterals;
+using namespace tessaly::tracking;
+
+namespace {
+
+constexpr qint64 kHour = 3600;
+constexpr qint64 kDay = 24 * kHour;
+
+enum Column { NameCol, ToolCol, TermsCol, EveryCol, LastRunCol, StatusCol, NextDueCol, ColumnCount };
+
+QString everyText(qint64 seconds) {
+  if (seconds <= 0) return u"on request"_s;
+  if (seconds % kDay == 0) return QString::number(seconds / kDay) + u'd';
+  return QString::number((seconds + kHour - 1) / kHour) + u'h';
+}
+
+QString localTime(const QDateTime& t) {
+  return t.isValid() ? t.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) : QString();
+}
+
+QString termsText(const SavedQuery& saved) {
+  const std::optional<Query> q = Tracker::readQuery(saved);
+  if (!q) return u"(cannot run in this version)"_s;
+  if (q->terms.size() == 1) return q->terms.first();
+  return QString::number(q->terms.size()) + u" lines"_s;
+}
+
+// Shows the list again each time the tab comes into view: searches saved from other tabs or by a
+// scheduled command-line run appear without a button.
+class ShowWatcher : public QObject {
+public:
+  ShowWatcher(TrackingTab* tab, QObject* parent) : QObject(parent), tab_(tab) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !tab_->isRunning()) tab_->refresh();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  TrackingTab* tab_;
+};
+
+}  // namespace
+
+TrackingTab::TrackingTab(ToolContext& context, QObject* parent) : ToolTab(parent), ctx_(context) {
+  setObjectName(u"TrackingTool"_s);
+  connect(&ctx_.runs, &RunControls::stopAsked, this, [this] {
+    if (!tracker_) return;
+    stopAsked_ = true;
+    tracker_->stop();
+  });
+}
+
+TrackingTab::~TrackingTab() = default;
+
+QWidget* TrackingTab::controls() {
+  if (frame_) return frame_;
+  frame_ = new QFrame;
+  frame_->setObjectName(u"TrackingFrame"_s);
+  auto* row = new QHBoxLayout(frame_);
+
+  auto* left = new QVBoxLayout;
+  list_ = new QTreeWidget(frame_);
+  list_->setObjectName(u"TrackedSearchesTV"_s);
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setAlternatingRowColors(true);
+  list_->setColumnCount(ColumnCount);
+  list_->setHeaderLabels({u"Name"_s, u"Tool"_s, u"Search"_s, u"Every"_s, u"Last run"_s, u"Status"_s, u"Next due"_s});
+  list_->setMinimumHeight(140);
+  list_->setMaximumHeight(190);
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  list_->header()->setSectionResizeMode(TermsCol, QHeaderView::Stretch);
+  storeLabel_ = namedLabel("TrackStoreLabel", QString(), frame_);
+  storeLabel_->setWordWrap(true);
+  storeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  left->addWidget(list_, 1);
+  left->addWidget(storeLabel_);
+
+  auto* buttons = new QVBoxLayout;
+  auto* run = namedButton("TrackRunBtn", u"Run"_s, "media-playback-start", frame_);
+  auto* due = namedButton("TrackRunDueBtn", u"Run due"_s, "view-refresh", frame_);
+  auto* changes = namedButton("TrackChangesBtn", u"Show changes"_s, "view-list-details", frame_);
+  auto* remove = namedButton("TrackRemoveBtn", u"Remove"_s, "edit-delete", frame_);
+  run->setToolTip(u"Run the selected search now and keep what it saw"_s);
+  due->setToolTip(u"Run every search whose interval has passed since its last run"_s);
+  changes->setToolTip(u"What changed between the selected search's last two runs, in the table below"_s);
+  for (QPushButton* b : {run, due, changes, remove}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  row->addLayout(left, 1);
+  row->addLayout(buttons);
+
+  connect(run, &QPushButton::clicked, this, &TrackingTab::RunBtnClick);
+  connect(due, &QPushButton::clicked, this, &TrackingTab::RunDueBtnClick);
+  connect(changes, &QPushButton::clicked, this, &TrackingTab::ShowChangesBtnClick);
+  connect(remove, &QPushButton::clicked, this, &TrackingTab::RemoveBtnClick);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, &TrackingTab::ShowChangesBtnClick);
+  frame_->installEventFilter(new ShowWatcher(this, this));
+  return frame_;
+}
+
+void TrackingTab::showProblem(const QString& text) {
+  storeLabel_->setStyleSheet(u"color: #b00020;"_s);
+  storeLabel_->setText(text);
+}
+
+bool TrackingTab::openStore(HistoryStore& store, bool quiet) {
+  if (store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) return true;
+  showProblem(store.error());
+  if (!quiet) ctx_.port.error(store.error());
+  return false;
+}
+
+bool TrackingTab::refresh() {
+  controls();
+  const QString keep = selectedName();
+  list_->clear();
+  HistoryStore store;
+  if (!openStore(store, true)) return false;
+  const QList<SavedQuery> queries = store.queries();
+  if (queries.isEmpty() && !store.error().isEmpty()) {
+    showProblem(store.error());
+    return false;
+  }
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  for (const SavedQuery& q : queries) {
+    const QList<RunInfo> runs = store.runs(q.id);
+    const RunInfo* last = runs.isEmpty() ? nullptr : &runs.last();
+    QString due = u"on request"_s;
+    if (last && last->status == RunStatus::Running) due = u"running"_s;
+    else if (q.intervalSeconds > 0) {
+      const QDateTime next = last ? last->started.addSecs(q.intervalSeconds) : QDateTime();
+      due = !next.isValid() || next <= now ? u"now"_s : localTime(next);
+    }
+    QString status = last ? runStatusName(last->status) : QString();
+    if (last && !last->summary.isEmpty() && last->status != RunStatus::Ok)
+      status += u": "_s + last->summary.simplified();
+    auto* item = new QTreeWidgetItem(list_, QStringList{q.name, q.tool, termsText(q), everyText(q.intervalSeconds),
+                                                        last ? localTime(last->started) : u"never"_s, status, due});
+    item->setToolTip(StatusCol, status);
+    if (last && last->status != RunStatus::Ok && last->status != RunStatus::Running)
+      item->setForeground(StatusCol, QColor(0xb0, 0x00, 0x20));
+  }
+  storeLabel_->setStyleSheet(QString());
+  storeLabel_->setText(queries.isEmpty()
+                           ? u"No tracked searches in %1 yet: use \"Track this search\" beside a search button."_s.arg(
+                                 store.location())
+                           : u"%1 tracked searches in %2"_s.arg(queries.size()).arg(store.location()));
+  if (!keep.isEmpty()) selectName(keep);
+  if (!list_->currentItem() && list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+  return true;
+}
+
+QString TrackingTab::selectedName() const {
+  const QTreeWidgetItem* item = list_ ? list_->currentItem() : nullptr;
+  return item ? item->text(NameCol) : QString();
+}
+
+bool TrackingTab::selectName(const QString& name) {
+  controls();
+  for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    if (list_->topLevelItem(i)->text(NameCol) == name) {
+      list_->setCurrentItem(list_->topLevelItem(i));
+      return true;
+    }
+  return false;
+}
+
+std::optional<SavedQuery> TrackingTab::selectedQuery(HistoryStore& store) {
+  const QString name = selectedName();
+  if (name.isEmpty()) {
+    ctx_.port.warning(u"Select a tracked search in the list first."_s);
+    return std::nullopt;
+  }
+  std::optional<SavedQuery> q = store.query(name);
+  if (!q) {
+    ctx_.port.warning(store.error().isEmpty()
+                          ? u"\"%1\" is no longer in %2.\n\nThe list is shown again."_s.arg(name, store.location())
+                          : store.error());
+    refresh();
+  }
+  return q;
+}
+
+bool TrackingTab::busy() {
+  if (!tracker_ && !ctx_.bench.engine().isActive() && !ctx_.bench.run().isRunning) return false;
+  ctx_.showHint(u"A run is in progress: wait for it or press Stop"_s);
+  return true;
+}
+
+void TrackingTab::runPlan(HistoryStore& store, const QList<std::pair<SavedQuery, qint64>>& plan) {
+  Tracker tracker(ctx_.bench, store);
+  tracker.setStoreProgress([this](int stored) {
+    ctx_.port.status(2, u"Storing the run: %1 items"_s.arg(stored));
+    ctx_.port.processEvents();
+  });
+  tracker_ = &tracker;
+  stopAsked_ = false;
+  const auto done = qScopeGuard([this] { tracker_ = nullptr; });
+
+  int ok = 0;
+  QStringList problems;
+  for (const auto& [query, claimed] : plan) {
+    if (stopAsked_) {
+      // A claimed run left open would keep the search "running" until this program ends.
+      if (claimed > 0 && !store.finishRun(claimed, RunStatus::Stopped, u"Stopped before it ran."_s, {}))
+        problems << query.name + u": "_s + store.error();
+      continue;
+    }
+    ctx_.port.status(1, u"Tracking \"%1\""_s.arg(query.name));
+    std::optional<TrackedRun> r = claimed > 0 ? std::optional(tracker.runClaimed(query, claimed)) : tracker.run(query);
+    if (!r) {
+      problems << query.name + u": "_s + store.error();
+      continue;
+    }
+    if (!r->stored) problems << query.name + u": "_s + store.error();
+    else if (r->status == RunStatus::Ok) ++ok;
+    else problems << u"%1: %2%3"_s.arg(query.name, runStatusName(r->status),
+                                        r->summary.isEmpty() ? QString() : u" ("_s + r->summary.simplified() + u')');
+  }
+  tracker_ = nullptr;
+  refresh();
+  const QString summary = u"Tracked runs: %1 of %2 complete"_s.arg(ok).arg(plan.size());
+  ctx_.port.status(3, summary);
+  if (!problems.isEmpty())
+    ctx_.port.warning(summary + u".\n\n"_s + problems.join(u'\n') +
+                      u"\n\nItems such a run did not reach are \"not seen\" in its changes, not gone."_s);
+}
+
+void TrackingTab::RunBtnClick() {
+  if (busy()) return;
+  HistoryStore store;
+  if (!openStore(store, false)) return;
+  const std::optional<SavedQuery> q = selectedQuery(store);
+  if (!q) return;
+  runPlan(store, {{*q, 0}});
+}
+
+void TrackingTab::RunDueBtnClick() {
+  if (busy()) return;
+  HistoryStore store;
+  if (!openStore(store, false)) return;
+  const std::optional<QList<ClaimedRun>> claims = store.claimDueRuns();
+  if (!claims) {
+    ctx_.port.error(store.error());
+    return;
+  }
+  QList<std::pair<SavedQuery, qint64>> plan;
+  const QList<SavedQuery> all = store.queries();
+  for (const ClaimedRun& claim : *claims)
+    for (const SavedQuery& q : all)
+      if (q.id == claim.queryId) plan << std::pair{q, claim.runId};
+  if (plan.isEmpty()) {
+    ctx_.port.information(u"No tracked search is due."_s);
+    return;
+  }
+  runPlan(store, plan);
+}
+
+void TrackingTab::RemoveBtnClick() {
+  if (busy()) return;
+  HistoryStore store;
+  if (!openStore(store, false)) return;
+  const std::optional<SavedQuery> q = selectedQuery(store);
+  if (!q) return;
+  if (!ctx_.port.confirm(u"Remove the tracked search \"%1\" with all its runs?"_s.arg(q->name))) return;
+  if (!store.removeQuery(q->name)) ctx_.port.error(store.error());
+  refresh();
+}
+
+void TrackingTab::ShowChangesBtnClick() {
+  if (busy()) return;
+  HistoryStore store;
+  if (!openStore(store, false)) return;
+  const std::optional<SavedQuery> q = selectedQuery(store);
+  if (!q) return;
+  QList<RunInfo> finished;
+  for (const RunInfo& r : store.runs(q->id))
+    if (r.status != RunStatus::Running) finished << r;
+  if (finished.size() < 2) {
+    ctx_.port.information(u"\"%1\" has %2 finished run%3: changes need two. Press Run to add one."_s.arg(q->name)
+                              .arg(finished.size())
+                              .arg(finished.size() == 1 ? QString() : u"s"_s));
+    return;
+  }
+  const RunInfo& older = finished[finished.size() - 2];
+  const RunInfo& newer = finished.last();
+  const std::optional<Snapshot> before = store.snapshot(older.id), after = store.snapshot(newer.id);
+  if (!before || !after) {
+    ctx_.port.error(store.error());
+    return;
+  }
+  const QList<ItemChange> changes = diffRuns(*before, *after);
+  writeChanges(changes, ctx_.bench.freshTable(TableId::Changes));
+
+  int counts[5] = {};
+  for (const ItemChange& ch : changes) ++counts[int(ch.change)];
+  QString text = u"%1: runs of %2 and %3: %4 new, %5 gone, %6 kept, %7 not seen"_s.arg(q->name)
+                     .arg(localTime(older.started), localTime(newer.started))
+                     .arg(counts[int(Change::New)])
+                     .arg(counts[int(Change::Gone)])
+                     .arg(counts[int(Change::Kept)])
+                     .arg(counts[int(Change::NotSeenBefore)] + counts[int(Change::NotSeenNow)]);
+  for (const RunInfo* r : {&older, &newer})
+    if (!isComplete(r->status))
+      text += u"; the run of %1 %2: what it lacks is \"not seen\", not gone"_s.arg(localTime(r->started),
+                                                                                   runStatusName(r->status));
+  storeLabel_->setStyleSheet(QString());
+  storeLabel_->setText(text);
+  ctx_.port.status(3, text);
+}
+
+}  // namespace tessaly::gui
