@@ -242,6 +242,12 @@ const ProjectKind* ProjectFiles::kindForGrid(const QString& gridName) {
   return nullptr;
 }
 
+const ProjectKind* ProjectFiles::kindFor(TableId id) {
+  for (const ProjectKind& k : kinds())
+    if (k.id == id) return &k;
+  return nullptr;
+}
+
 const ProjectKind* ProjectFiles::kindForExtension(const QString& extension) {
   for (const ProjectKind& k : kinds())
     if (k.extension.compare(extension, Qt::CaseInsensitive) == 0) return &k;

@@ -32,6 +32,7 @@ public:
   // The seven kinds, in catalogue order.
   static const QList<ProjectKind>& kinds();
   static const ProjectKind* kindForGrid(const QString& gridName);
+  static const ProjectKind* kindFor(TableId id);
   static const ProjectKind* kindForExtension(const QString& extension);  // case ignored
 
   // A save command's format from its menu item's name: "csv" in it, else "txt", else project.

@@ -232,7 +232,7 @@ void AnnotationsTab::buildFilePopup() {
   connect(AnnImportTxtMI, &QAction::triggered, this,
           [this] { importIntoMemo(QStringLiteral("Text Files (*.txt)|*.TXT"), QStringLiteral("txt")); });
   connect(AnnImportProjectMI, &QAction::triggered, this, [this] {
-    if (const ProjectKind* pins = ProjectFiles::kindForGrid(QStringLiteral("PinGrid")))
+    if (const ProjectKind* pins = ProjectFiles::kindFor(TableId::Pins))
       importIntoMemo(pins->filter, pins->extension);
   });
   connect(working, &QAction::triggered, this, [this] { ctx_.openWorkingDir(); });
@@ -377,7 +377,7 @@ void AnnotationsTab::TopicClearBtnClick() {
   if (runOn()) return;
   if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
   ctx_.grids.filters().clearFilters(grid());
-  ctx_.grids.SetGrid(QStringLiteral("AnnotationGrid"));
+  ctx_.grids.SetGrid(TableId::Annotations);
 }
 
 void AnnotationsTab::reExtract(const QString& dtype) {

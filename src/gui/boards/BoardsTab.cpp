@@ -151,7 +151,7 @@ void BoardsTab::BoardsImportBtnClick() {
 void BoardsTab::BoardsClearBtnClick() {
   if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
   ctx_.grids.filters().clearFilters(boardGrid());
-  ctx_.grids.SetGrid(QStringLiteral("BoardGrid"));
+  ctx_.grids.SetGrid(TableId::Boards);
 }
 
 void BoardsTab::analyzeBoardsFor(const QString& userName, int totalBoards) {

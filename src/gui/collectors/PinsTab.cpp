@@ -425,7 +425,7 @@ bool PinsTab::SaveLinksToTXTMIClick() {
 bool PinsTab::ImportLinksFromTXTMIClick() { return importLinks(kTextFilter, QStringLiteral("txt")); }
 
 bool PinsTab::ImportLinksFromProjectFileMIClick() {
-  const ProjectKind* pins = ProjectFiles::kindForGrid(QStringLiteral("PinGrid"));
+  const ProjectKind* pins = ProjectFiles::kindFor(TableId::Pins);
   return pins && importLinks(pins->filter, pins->extension);
 }
 

@@ -136,7 +136,7 @@ void KeywordsTab::KeywordsClearBtnClick() {
   if (runOn()) return;
   if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
   ctx_.grids.filters().clearFilters(keywordGrid());
-  ctx_.grids.SetGrid(QStringLiteral("KeywordGrid"));
+  ctx_.grids.SetGrid(TableId::Keywords);
 }
 
 void KeywordsTab::KeywordsSearchHelpImageClick() {

@@ -81,8 +81,8 @@ ResultsGrids::ResultsGrids(Workbench& bench, MessageBoxPort& port, GridsWindow w
   // Keyword files dropped on the keyword and trends tables go to the import, once there is one.
   // This filter is installed after the drop filter, so it sees the drag first and turns it away
   // while no import is wired.
-  for (const char* name : {"KeywordGrid", "TrendGrid"}) {
-    GridView* v = views_.value(QLatin1String(name));
+  for (TableId id : {TableId::Keywords, TableId::Trends}) {
+    GridView* v = view(id);
     if (!v) continue;
     GridDropFilter::install(v, [this](ResultsTable& grid, const QStringList& files) {
       if (keywordImport) keywordImport(grid, files);
@@ -132,10 +132,8 @@ void ResultsGrids::retargetFilterForm(const QString& gridName) {
 
 void ResultsGrids::PinsClearBtnClick() {
   if (!port_.confirm(QStringLiteral("Clear all data?"))) return;
-  ResultsTable* pins = tables_.GetGridObjectByName(QStringLiteral("PinGrid"));
-  if (!pins) return;
-  filters_->clearFilters(*pins);
-  SetGrid(QStringLiteral("PinGrid"));
+  filters_->clearFilters(tables_.table(TableId::Pins));
+  SetGrid(TableId::Pins);
 }
 
 ResultsGrids::~ResultsGrids() {

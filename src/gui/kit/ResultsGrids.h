@@ -73,6 +73,7 @@ public:
   int pictureSize(const QString& gridName) const;
   // Clears one table (or "all") back to its catalogue columns and the status labels.
   void SetGrid(const QString& name);
+  void SetGrid(TableId id) { SetGrid(tableInfo(id).gridName); }
   // True when any tool table holds data: the close question is asked.
   bool anyNotEmpty() const;
   // True when the table holds data that was changed since it was last written whole to a file

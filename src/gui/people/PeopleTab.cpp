@@ -132,7 +132,7 @@ void PeopleTab::importFromDialog() {
 void PeopleTab::UsersClearBtnClick() {
   if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
   ctx_.grids.filters().clearFilters(userGrid());
-  ctx_.grids.SetGrid(QStringLiteral("UserGrid"));
+  ctx_.grids.SetGrid(TableId::Users);
 }
 
 }  // namespace tessaly::gui

@@ -178,7 +178,7 @@ void TrendsTab::TrendsClearBtnClick() {
   if (runOn()) return;
   if (!ctx_.port.confirm(QStringLiteral("Clear all data?"))) return;
   ctx_.grids.filters().clearFilters(trendGrid());
-  ctx_.grids.SetGrid(QStringLiteral("TrendGrid"));
+  ctx_.grids.SetGrid(TableId::Trends);
 }
 
 void TrendsTab::Image10Click() {
