@@ -1,5 +1,6 @@
 #include "DiffCommand.h"
 
+#include "OutputSession.h"
 #include "StderrPort.h"
 #include "TableOutput.h"
 
@@ -76,10 +77,11 @@ int DiffCommand::run(const Context& c) const {
   writeChanges(changes, out);
   if (!writeTable(out, target, c.err, &bench.settings())) return 1;
 
-  int counts[5] = {};
-  for (const ItemChange& ch : changes) ++counts[int(ch.change)];
-  c.out << counts[int(Change::New)] << " new, " << counts[int(Change::Gone)] << " gone, "
-        << counts[int(Change::Kept)] << " kept; " << changes.size() << " rows written to " << target << Qt::endl;
+  const ChangeCounts n = countChanges(changes);
+  // With "-" standard output carries the table alone, so the account goes with the other notes.
+  QTextStream& account = isStandardOutput(target) ? c.err : c.out;
+  account << n.added << " new, " << n.gone << " gone, " << n.kept << " kept; " << changes.size()
+          << " rows written to " << (isStandardOutput(target) ? u"standard output"_s : target) << Qt::endl;
   return 0;
 }
 

@@ -435,9 +435,7 @@ int TrackDiffCommand::run(const Context& c) const {
   if (!s.open(c.err)) return 1;
   const std::optional<SavedQuery> q = s.find(c.args.argument(u"NAME"_s), c.err);
   if (!q) return 1;
-  QList<RunInfo> finished;
-  for (const RunInfo& r : s.store.runs(q->id))
-    if (r.status != RunStatus::Running) finished << r;
+  const QList<RunInfo> finished = s.store.finishedRuns(q->id);
   const auto indexOf = [&](const QString& option) -> std::optional<qsizetype> {
     const qint64 id = c.args.value(option).toLongLong();
     for (qsizetype i = 0; i < finished.size(); ++i)
@@ -472,16 +470,14 @@ int TrackDiffCommand::run(const Context& c) const {
   const QString target = c.args.value(u"-o"_s);
   if (!writeTable(table, target, c.err, &s.bench.settings())) return 1;
 
-  int counts[5] = {};
-  for (const ItemChange& ch : changes) ++counts[int(ch.change)];
+  const ChangeCounts n = countChanges(changes);
   for (const RunInfo* r : {&older, &newer})
     if (!isComplete(r->status))
       c.err << "tessaly-cli: run " << r->id << " " << runStatusName(r->status)
             << ": items missing from it are \"not seen\", not new or gone" << Qt::endl;
   if (!OutputSession::current().quiet)
-    c.err << "tessaly-cli: runs " << older.id << " and " << newer.id << ": " << counts[int(Change::New)] << " new, "
-          << counts[int(Change::Gone)] << " gone, " << counts[int(Change::Kept)] << " kept, "
-          << counts[int(Change::NotSeenBefore)] + counts[int(Change::NotSeenNow)] << " not seen" << Qt::endl;
+    c.err << "tessaly-cli: runs " << older.id << " and " << newer.id << ": " << n.added << " new, " << n.gone
+          << " gone, " << n.kept << " kept, " << n.notSeen << " not seen" << Qt::endl;
   reportWritten(c.err, changes.size(), target);
   return 0;
 }

@@ -101,6 +101,12 @@ TEST_F(DiffCliTest, PinsFilesGiveNewGoneMovedAndChangedRows) {
   };
   EXPECT_EQ(rows, expected);
 
+  // To standard output the table stands alone; the account goes with the notes.
+  ASSERT_EQ(runCli({u"diff"_s, older, newer, u"-o"_s, u"-"_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith(u"Kind,Item,Label,Change"_s)) << out.toStdString();
+  EXPECT_FALSE(out.contains(u"rows written"_s)) << out.toStdString();
+  EXPECT_TRUE(err.contains(u"1 new, 0 gone, 3 kept; 4 rows written to standard output\n"_s)) << err.toStdString();
+
   const QString txt = path(u"changes.txt"_s);
   ASSERT_EQ(runCli({u"diff"_s, newer, third, u"-o"_s, txt}, &out, &err), 0) << err.toStdString();
   EXPECT_EQ(out, u"1 new, 4 gone, 0 kept; 5 rows written to "_s + txt + u'\n');

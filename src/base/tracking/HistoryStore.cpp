@@ -639,6 +639,13 @@ QList<RunInfo> HistoryStore::runs(qint64 queryId) {
   return out;
 }
 
+QList<RunInfo> HistoryStore::finishedRuns(qint64 queryId) {
+  QList<RunInfo> finished;
+  for (const RunInfo& r : runs(queryId))
+    if (r.status != RunStatus::Running) finished << r;
+  return finished;
+}
+
 std::optional<RunInfo> HistoryStore::run(qint64 runId) {
   QSqlQuery q(db_);
   q.prepare(u"SELECT id, query_id, started, ended, status, summary, owner FROM runs WHERE id = ?"_s);

@@ -117,6 +117,8 @@ public:
 
   // Runs of a query, oldest first.
   QList<RunInfo> runs(qint64 queryId);
+  // The runs that have ended (ok, failed or stopped), oldest first: the ones a diff can compare.
+  QList<RunInfo> finishedRuns(qint64 queryId);
   std::optional<RunInfo> run(qint64 runId);
   std::optional<Snapshot> snapshot(qint64 runId);
   // The item over every finished run of the query, oldest first.

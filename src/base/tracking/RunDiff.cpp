@@ -46,6 +46,20 @@ ItemChange oneSided(const Observation& o, Change change, bool later) {
 
 }  // namespace
 
+ChangeCounts countChanges(const QList<ItemChange>& changes) {
+  ChangeCounts n;
+  for (const ItemChange& c : changes) {
+    switch (c.change) {
+      case Change::New: ++n.added; break;
+      case Change::Gone: ++n.gone; break;
+      case Change::Kept: ++n.kept; break;
+      case Change::NotSeenBefore:
+      case Change::NotSeenNow: ++n.notSeen; break;
+    }
+  }
+  return n;
+}
+
 QString changeText(Change c) {
   switch (c) {
     case Change::New: return QStringLiteral("new");

@@ -43,4 +43,10 @@ struct ItemChange {
 // Items of the later run in its rank order, then those only in the earlier run in theirs.
 QList<ItemChange> diffRuns(const Snapshot& before, const Snapshot& after);
 
+// How many changes of each sort a diff holds; "not seen" counts both directions.
+struct ChangeCounts {
+  int added = 0, gone = 0, kept = 0, notSeen = 0;
+};
+ChangeCounts countChanges(const QList<ItemChange>& changes);
+
 }  // namespace tessaly::tracking

@@ -295,9 +295,7 @@ void TrackingTab::ShowChangesBtnClick() {
   if (!openStore(store, false)) return;
   const std::optional<SavedQuery> q = selectedQuery(store);
   if (!q) return;
-  QList<RunInfo> finished;
-  for (const RunInfo& r : store.runs(q->id))
-    if (r.status != RunStatus::Running) finished << r;
+  const QList<RunInfo> finished = store.finishedRuns(q->id);
   if (finished.size() < 2) {
     ctx_.port.information(u"\"%1\" has %2 finished run%3: changes need two. Press Run to add one."_s.arg(q->name)
                               .arg(finished.size())
@@ -314,14 +312,13 @@ void TrackingTab::ShowChangesBtnClick() {
   const QList<ItemChange> changes = diffRuns(*before, *after);
   writeChanges(changes, ctx_.bench.freshTable(TableId::Changes));
 
-  int counts[5] = {};
-  for (const ItemChange& ch : changes) ++counts[int(ch.change)];
+  const ChangeCounts n = countChanges(changes);
   QString text = u"%1: runs of %2 and %3: %4 new, %5 gone, %6 kept, %7 not seen"_s.arg(q->name)
                      .arg(localTime(older.started), localTime(newer.started))
-                     .arg(counts[int(Change::New)])
-                     .arg(counts[int(Change::Gone)])
-                     .arg(counts[int(Change::Kept)])
-                     .arg(counts[int(Change::NotSeenBefore)] + counts[int(Change::NotSeenNow)]);
+                     .arg(n.added)
+                     .arg(n.gone)
+                     .arg(n.kept)
+                     .arg(n.notSeen);
   for (const RunInfo* r : {&older, &newer})
     if (!isComplete(r->status))
       text += u"; the run of %1 %2: what it lacks is \"not seen\", not gone"_s.arg(localTime(r->started),
