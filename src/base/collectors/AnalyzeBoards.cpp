@@ -24,7 +24,7 @@ QStringList AnalyzeBoards::GoBtnClick(const QString& choice) {
   requestsMade = 0;
   pagesFailed = 0;
   end = FeedEnd::Empty;
-  if (!isTable(gridName, TableId::Users) || userName.trimmed().isEmpty()) return {};
+  if (source != TableId::Users || userName.trimmed().isEmpty()) return {};
   const QString user = userName.trimmed();
   const AnalyzeBoardsPaging paging = AnalyzeBoardsPagingFor(totalBoards, choice);
   if (paging.pages == 0) {

@@ -24,7 +24,7 @@ public:
   AnalyzeBoards(const HttpFetcher& fetcher, RunState& run, UserPort& port, const QString& siteRoot);
 
   // What the caller sets before showing the dialog.
-  QString gridName;  // "UserGrid"
+  std::optional<TableId> source;  // the table the boards were asked from: Users
   QString userName;
   int totalBoards = 0;
 

@@ -44,8 +44,8 @@ QStringList AnalyzePins::GoBtnClick(const QString& choice) {
   requestsMade = 0;
   pagesFailed = 0;
   end = FeedEnd::Empty;
-  const bool board = isTable(gridName, TableId::Boards) && !boardId.isEmpty();
-  const bool user = isTable(gridName, TableId::Users) && !userName.isEmpty();
+  const bool board = source == TableId::Boards && !boardId.isEmpty();
+  const bool user = source == TableId::Users && !userName.isEmpty();
   if (!board && !user) return {};
 
   const AnalyzePinsPaging paging = AnalyzePinsPagingFor(totalPins, choice);

@@ -2,6 +2,7 @@
 // The pins dialog's collection: every pin address of one board (by id) or one user (by name), up
 // to the count the user chose, read page by page from the site and handed to the "Analyze" list.
 #include "collectors/SearchPages.h"
+#include "table/TableRegistry.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,7 @@ public:
   AnalyzePins(const HttpFetcher& fetcher, RunState& run, UserPort& port, const QString& siteRoot);
 
   // What the caller sets before showing the dialog.
-  QString gridName;  // "BoardGrid" or "UserGrid"
+  std::optional<TableId> source;  // the table the pins were asked from: Boards or Users
   QString boardId;   // with BoardGrid
   QString userName;  // with UserGrid
   int totalPins = 0;

@@ -102,7 +102,7 @@ RunStart Job::launch() {
     case QueryTool::PinsOfUser: {
       AnalyzePins& analyze = b.pins().analyze;
       const bool board = query_.tool == QueryTool::PinsOfBoard;
-      analyze.gridName = board ? QStringLiteral("BoardGrid") : QStringLiteral("UserGrid");
+      analyze.source = board ? TableId::Boards : TableId::Users;
       analyze.boardId = board ? phrase : QString();
       analyze.userName = board ? QString() : phrase;
       // The window knows the item's pin count from its row; here the wanted total stands for it.
@@ -124,7 +124,7 @@ RunStart Job::launch() {
       return b.boards().search.ImportBoardLinks(table_, query_.terms, rowHeight, threads);
     case QueryTool::BoardsOfUser: {
       AnalyzeBoards& analyze = b.boards().analyze;
-      analyze.gridName = QStringLiteral("UserGrid");
+      analyze.source = TableId::Users;
       analyze.userName = query_.terms.value(0);
       analyze.totalBoards = kAllBoards;
       const QStringList addresses =

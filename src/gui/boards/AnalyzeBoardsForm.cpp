@@ -43,7 +43,7 @@ void AnalyzeBoardsForm::showEvent(QShowEvent* event) {
 
 void AnalyzeBoardsForm::GoBtnClick() {
   AnalyzeBoards& boards = ctx_.bench.boards().analyze;
-  boards.gridName = gridName_;
+  boards.source = tableIdByName(gridName_);
   boards.userName = userName_;
   boards.totalBoards = totalBoards_;
   const QStringList addresses = boards.GoBtnClick(TotalBoardsCBX->currentText());

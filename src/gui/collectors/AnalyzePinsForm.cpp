@@ -49,7 +49,7 @@ void AnalyzePinsForm::GoBtnClick() {
   pins.boardId.clear();
   pins.userName.clear();
   pins.doExtract = false;
-  pins.gridName = gridName_;
+  pins.source = tableIdByName(gridName_);
   if (isTable(gridName_, TableId::Boards)) pins.boardId = source_;
   else pins.userName = source_;
   pins.totalPins = totalPins_;

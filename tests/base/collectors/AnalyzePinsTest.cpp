@@ -69,14 +69,14 @@ protected:
   }
   AnalyzePins userDialog(const char* name, int total) {
     AnalyzePins d(fetcher, run, port, server.baseUrl());
-    d.gridName = u("UserGrid");
+    d.source = TableId::Users;
     d.userName = u(name);
     d.totalPins = total;
     return d;
   }
   AnalyzePins boardDialog(const char* boardId, int total) {
     AnalyzePins d(fetcher, run, port, server.baseUrl());
-    d.gridName = u("BoardGrid");
+    d.source = TableId::Boards;
     d.boardId = u(boardId);
     d.totalPins = total;
     return d;
@@ -123,7 +123,7 @@ TEST_F(AnalyzePinsTest, BoardOfFourHundredFiftyWithAllMakesThreeRequestsOfTwoHun
       {"Content-Type: application/json"}));
   hosts.pinterest = board.url(QString());
   AnalyzePins d(fetcher, run, port, hosts.pinterest);
-  d.gridName = u("BoardGrid");
+  d.source = TableId::Boards;
   d.boardId = u("5550001");
   d.totalPins = 450;
   const QStringList addresses = d.GoBtnClick(u("All"));
@@ -254,7 +254,7 @@ TEST(PinFeeds, FeedsStopAtTheTotalDropRepeatsAndNameFailedPages) {
     HttpFetcher fetcher{hosts, run};
     RecordingPort port;
     AnalyzePins d(fetcher, run, port, server.baseUrl());
-    d.gridName = u("UserGrid");
+    d.source = TableId::Users;
     d.userName = u("anna");
     d.totalPins = c.total;
     const QStringList addresses = d.GoBtnClick(u("All"));
@@ -285,7 +285,7 @@ TEST(PinFeeds, FeedsStopAtTheTotalDropRepeatsAndNameFailedPages) {
 TEST_F(AnalyzePinsTest, WithoutABoardIdOrUserNameNothingHappens) {
   AnalyzePins d = boardDialog("", 450);
   EXPECT_TRUE(d.GoBtnClick(u("All")).isEmpty());
-  d.gridName = u("UserGrid");  // a board id alone does not make a user
+  d.source = TableId::Users;  // a board id alone does not make a user
   d.boardId = u("5550001");
   EXPECT_TRUE(d.GoBtnClick(u("All")).isEmpty());
   EXPECT_EQ(server.requestCount(), 0);

@@ -418,7 +418,7 @@ TEST(AnalyzeBoardsFeed, AskesTwoPagesOfTwoHundredForAllAndKeepsOnlyTheUsersOwnBo
   boards[3].owner = u"someoneelse"_s;  // a group board in the feed
   rig.boards.setUserBoards(u"ann"_s, boards);
   AnalyzeBoards& a = rig.bench.boards().analyze;
-  a.gridName = u"UserGrid"_s;
+  a.source = TableId::Users;
   a.userName = u"ann"_s;
   a.totalBoards = 350;
   const QStringList all = a.GoBtnClick(u"All"_s);
@@ -437,7 +437,7 @@ TEST(AnalyzeBoardsFeed, ARepeatingFeedStopsAtThePageBudgetAndAnUnknownUserFindsN
   for (FakeBoard& b : boards) b.owner = u"loop"_s;
   rig.boards.setUserBoards(u"loop"_s, boards, true);
   AnalyzeBoards& a = rig.bench.boards().analyze;
-  a.gridName = u"UserGrid"_s;
+  a.source = TableId::Users;
   a.userName = u"loop"_s;
   a.totalBoards = 1000;
   EXPECT_EQ(a.GoBtnClick(u"All"_s).size(), 10);
