@@ -167,7 +167,12 @@ struct FakePinterest::FrontDoor {
   std::thread acceptor;
 };
 
-FakePinterest::~FakePinterest() = default;
+FakePinterest::~FakePinterest() {
+  // The handlers read the pins and pages below; a request still in flight when a test ends (after
+  // "Stop", say) must be answered before they go.
+  door_.reset();
+  server_.stop();
+}
 
 QString FakePinterest::root() const { return QStringLiteral("http://127.0.0.1:%1").arg(door_->port); }
 

@@ -172,7 +172,9 @@ FakeServer::FakeServer() : d(std::make_unique<Impl>()) {
   if (d->port > 0) widenListenBacklog(d->port);
 }
 
-FakeServer::~FakeServer() {
+FakeServer::~FakeServer() { stop(); }
+
+void FakeServer::stop() {
   d->server.stop();
   if (d->thread.joinable()) d->thread.join();
 }

@@ -46,6 +46,8 @@ public:
   // Listens at once; stops (waiting for answers in progress) when destroyed.
   FakeServer();
   ~FakeServer();
+  // Stops listening and waits for the answers in progress; what the handlers read may go after it.
+  void stop();
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
 
