@@ -170,8 +170,9 @@ struct FakePinterest::FrontDoor {
 FakePinterest::~FakePinterest() {
   // The handlers read the pins and pages below; a request still in flight when a test ends (after
   // "Stop", say) must be answered before they go.
-  door_.reset();
+  // The handlers read the root through the door, so the server stops first.
   server_.stop();
+  door_.reset();
 }
 
 QString FakePinterest::root() const { return QStringLiteral("http://127.0.0.1:%1").arg(door_->port); }
