@@ -11,6 +11,7 @@
 #include "files/CsvExport.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "tracking/Schedule.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TableSnapshot.h"
 #include "tracking/Tracker.h"
@@ -96,10 +97,6 @@ QString describe(const Query& q) {
 QString describe(const SavedQuery& saved) {
   const std::optional<Query> q = Tracker::readQuery(saved);
   return q ? describe(*q) : saved.tool + u" (cannot run in this version)"_s;
-}
-
-QString localTime(const QDateTime& t) {
-  return t.isValid() ? t.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) : QString();
 }
 
 QString isoTime(const QDateTime& t) { return t.isValid() ? t.toUTC().toString(Qt::ISODate) : QString(); }
@@ -190,12 +187,6 @@ std::optional<qint64> parseInterval(const QString& text) {
   const qint64 seconds = n * (unit == u'h' ? kHour : unit == u'd' ? kDay : 7 * kDay);
   if (seconds <= 0 || seconds > 366 * kDay) return std::nullopt;
   return seconds;
-}
-
-QString intervalText(qint64 seconds) {
-  if (seconds <= 0) return {};
-  if (seconds % kDay == 0) return QString::number(seconds / kDay) + u'd';
-  return QString::number((seconds + kHour - 1) / kHour) + u'h';
 }
 
 // ---- track add -------------------------------------------------------------------------------
@@ -304,7 +295,7 @@ int TrackListCommand::run(const Context& c) const {
     if (!q) return 1;
     QList<QStringList> rows{{u"RUN"_s, u"STARTED"_s, u"ENDED"_s, u"STATUS"_s, u"SUMMARY"_s}};
     for (const RunInfo& r : s.store.runs(q->id))
-      rows << QStringList{QString::number(r.id), localTime(r.started), localTime(r.ended), runStatusName(r.status),
+      rows << QStringList{QString::number(r.id), localTimeText(r.started), localTimeText(r.ended), runStatusName(r.status),
                           r.summary.simplified()};
     c.out << q->name << ": " << describe(*q) << Qt::endl;
     if (rows.size() == 1) c.out << "No runs yet (tessaly-cli track run " << quotedTerm(q->name) << ")." << Qt::endl;
@@ -326,16 +317,11 @@ int TrackListCommand::run(const Context& c) const {
   for (const SavedQuery& q : queries) {
     const QList<RunInfo> runs = s.store.runs(q.id);
     const RunInfo* last = runs.isEmpty() ? nullptr : &runs.last();
-    QString due = u"on request"_s;
-    if (last && last->status == RunStatus::Running) due = u"running"_s;
-    else if (q.intervalSeconds > 0) {
-      const QDateTime next = last ? last->started.addSecs(q.intervalSeconds) : QDateTime();
-      due = !next.isValid() || next <= now ? u"now"_s : localTime(next);
-    }
+    const QString due = dueText(q.intervalSeconds, last, now);
     rows << QStringList{q.name,
                         q.intervalSeconds > 0 ? intervalText(q.intervalSeconds) : u"-"_s,
                         QString::number(runs.size()),
-                        last ? localTime(last->started) : u"never"_s,
+                        last ? localTimeText(last->started) : u"never"_s,
                         last ? runStatusName(last->status) : u"-"_s,
                         due,
                         describe(q)};

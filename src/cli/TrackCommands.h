@@ -58,7 +58,5 @@ public:
 
 // "1d", "7d", "12h", "2w" in seconds; std::nullopt for anything else or past a year.
 std::optional<qint64> parseInterval(const QString& text);
-// Seconds as the shortest of those forms ("1d", "36h").
-QString intervalText(qint64 seconds);
 
 }  // namespace tessaly::cli

@@ -5,6 +5,7 @@
 #include "kit/RunControls.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "tracking/Schedule.h"
 #include "tracking/TableSnapshot.h"
 #include "tracking/Tracker.h"
 
@@ -24,20 +25,9 @@ using namespace tessaly::tracking;
 
 namespace {
 
-constexpr qint64 kHour = 3600;
-constexpr qint64 kDay = 24 * kHour;
-
 enum Column { NameCol, ToolCol, TermsCol, EveryCol, LastRunCol, StatusCol, NextDueCol, ColumnCount };
 
-QString everyText(qint64 seconds) {
-  if (seconds <= 0) return u"on request"_s;
-  if (seconds % kDay == 0) return QString::number(seconds / kDay) + u'd';
-  return QString::number((seconds + kHour - 1) / kHour) + u'h';
-}
-
-QString localTime(const QDateTime& t) {
-  return t.isValid() ? t.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s) : QString();
-}
+QString everyText(qint64 seconds) { return seconds > 0 ? intervalText(seconds) : u"on request"_s; }
 
 QString termsText(const SavedQuery& saved) {
   const std::optional<Query> q = Tracker::readQuery(saved);
@@ -147,17 +137,12 @@ bool TrackingTab::refresh() {
   for (const SavedQuery& q : queries) {
     const QList<RunInfo> runs = store.runs(q.id);
     const RunInfo* last = runs.isEmpty() ? nullptr : &runs.last();
-    QString due = u"on request"_s;
-    if (last && last->status == RunStatus::Running) due = u"running"_s;
-    else if (q.intervalSeconds > 0) {
-      const QDateTime next = last ? last->started.addSecs(q.intervalSeconds) : QDateTime();
-      due = !next.isValid() || next <= now ? u"now"_s : localTime(next);
-    }
+    const QString due = dueText(q.intervalSeconds, last, now);
     QString status = last ? runStatusName(last->status) : QString();
     if (last && !last->summary.isEmpty() && last->status != RunStatus::Ok)
       status += u": "_s + last->summary.simplified();
     auto* item = new QTreeWidgetItem(list_, QStringList{q.name, q.tool, termsText(q), everyText(q.intervalSeconds),
-                                                        last ? localTime(last->started) : u"never"_s, status, due});
+                                                        last ? localTimeText(last->started) : u"never"_s, status, due});
     item->setToolTip(StatusCol, status);
     if (last && last->status != RunStatus::Ok && last->status != RunStatus::Running)
       item->setForeground(StatusCol, QColor(0xb0, 0x00, 0x20));
@@ -314,14 +299,14 @@ void TrackingTab::ShowChangesBtnClick() {
 
   const ChangeCounts n = countChanges(changes);
   QString text = u"%1: runs of %2 and %3: %4 new, %5 gone, %6 kept, %7 not seen"_s.arg(q->name)
-                     .arg(localTime(older.started), localTime(newer.started))
+                     .arg(localTimeText(older.started), localTimeText(newer.started))
                      .arg(n.added)
                      .arg(n.gone)
                      .arg(n.kept)
                      .arg(n.notSeen);
   for (const RunInfo* r : {&older, &newer})
     if (!isComplete(r->status))
-      text += u"; the run of %1 %2: what it lacks is \"not seen\", not gone"_s.arg(localTime(r->started),
+      text += u"; the run of %1 %2: what it lacks is \"not seen\", not gone"_s.arg(localTimeText(r->started),
                                                                                    runStatusName(r->status));
   storeLabel_->setStyleSheet(QString());
   storeLabel_->setText(text);
