@@ -6,17 +6,11 @@
 #include "OutputSession.h"
 #include "TableOutput.h"
 
-#include "core/FallbackSecretStore.h"
-#include "core/SecretFile.h"
-#include "core/SecretStore.h"
+#include "UserSecrets.h"
 #include "keywords/KeLists.h"
 #include "tools/Workbench.h"
 
 #include <QFile>
-
-#ifdef TESSALY_HAVE_KEYCHAIN
-#include "keychain/KeychainSecretStore.h"
-#endif
 
 namespace tessaly::cli {
 
@@ -40,14 +34,7 @@ Option codeOption(const QString& name, const QStringList& items, const QString& 
 QString apiKey(const QString& dataDir) {
   const QString fromEnvironment = qEnvironmentVariable(KeDataCommand::keyVariable).trimmed();
   if (!fromEnvironment.isEmpty()) return fromEnvironment;
-#ifdef TESSALY_HAVE_KEYCHAIN
-  auto keychain = std::make_unique<KeychainSecretStore>();
-#else
-  auto keychain = std::make_unique<MemorySecretStore>();
-  keychain->setAvailable(false);
-#endif
-  FallbackSecretStore secrets(std::move(keychain), SecretFile::pathIn(dataDir));
-  return secrets.read(kKeywordsEverywhereAccount).trimmed();
+  return userSecrets(dataDir)->read(kKeywordsEverywhereAccount).trimmed();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "StderrPort.h"
 #include "TableCommand.h"
 #include "TableOutput.h"
+#include "UserSecrets.h"
+#include "core/AppSettings.h"
 
 #include "files/CsvExport.h"
 #include "table/ResultsTable.h"
@@ -57,7 +59,8 @@ public:
 struct Session {
   explicit Session(const Context& c) : port(c.err), bench(port, c.globals.workbench()) {}
   bool open(QTextStream& err) {
-    if (store.open(HistoryStore::defaultLocation(bench.settings()))) return true;
+    const std::unique_ptr<SecretStore> secrets = userSecrets(bench.settings().DataDir);
+    if (store.openConfigured(bench.settings(), secrets.get())) return true;
     err << "tessaly-cli: " << store.error() << Qt::endl;
     return false;
   }

@@ -213,6 +213,7 @@ void MainForm::buildTools() {
           if (MainTabControl->tabText(i) == caption) MainTabControl->setCurrentIndex(i);
       }});
   context_->openBrowserSearch = [this](BrowserSearchKind kind) { browserSearchForm()->openFor(kind); };
+  context_->secrets = secrets_.get();
   // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
   // sits in ProgressLayout, outside all of them.
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);

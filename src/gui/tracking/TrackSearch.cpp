@@ -23,7 +23,7 @@ namespace {
 constexpr qint64 kDay = 24 * 3600;
 }
 
-QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, const Query& query, const QString& name,
                           qint64 intervalSeconds) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) return u"Enter a name for the tracked search."_s;
@@ -32,7 +32,7 @@ QString saveTrackedSearch(const AppSettings& settings, const Query& query, const
   QString why;
   if (!Tracker::readQuery(saved, &why)) return u"This search cannot be tracked: "_s + why;
   HistoryStore store;
-  if (!store.open(HistoryStore::defaultLocation(settings))) return store.error();
+  if (!store.openConfigured(settings, secrets)) return store.error();
   if (store.query(trimmed))
     return u"A tracked search named \""_s + trimmed + u"\" already exists in "_s + store.location() +
            u". Choose another name, or remove that one on the Tracking tab first."_s;
@@ -87,7 +87,7 @@ QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* o
     TrackSearchForm form(context.window);
     form.setSuggestedName(query->terms.size() == 1 ? query->terms.first().trimmed() : QString());
     if (form.exec() != QDialog::Accepted) return;
-    const QString problem = saveTrackedSearch(context.bench.settings(), *query, form.name(), form.intervalSeconds());
+    const QString problem = saveTrackedSearch(context.bench.settings(), context.secrets, *query, form.name(), form.intervalSeconds());
     if (!problem.isEmpty()) {
       context.port.warning(problem);
       return;

@@ -10,6 +10,7 @@ class QPushButton;
 
 namespace tessaly {
 class AppSettings;
+class SecretStore;
 struct Query;
 }  // namespace tessaly
 
@@ -18,9 +19,10 @@ namespace tessaly::gui {
 struct ToolContext;
 class ToolTab;
 
-// Saves `query` as a tracked search in the store the settings name. Empty when saved; else the
-// message to show, naming the store's file where the store is at fault.
-QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+// Saves `query` as a tracked search in the store the settings name (`secrets` holds a shared
+// store's password). Empty when saved; else the message to show, naming the store's file where
+// the store is at fault.
+QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, const Query& query, const QString& name,
                           qint64 intervalSeconds);
 
 // The name and the interval of a search to track.

@@ -116,7 +116,7 @@ void TrackingTab::showProblem(const QString& text) {
 }
 
 bool TrackingTab::openStore(HistoryStore& store, bool quiet) {
-  if (store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) return true;
+  if (store.openConfigured(ctx_.bench.settings(), ctx_.secrets)) return true;
   showProblem(store.error());
   if (!quiet) ctx_.port.error(store.error());
   return false;
