@@ -57,7 +57,7 @@ public:
 
 // What every track command works on: a workbench for the settings and the tools, and the store.
 struct Session {
-  explicit Session(const Context& c) : port(c.err), bench(port, c.globals.workbench()) {}
+  explicit Session(const Context& c) : port(c.err), bench(port, c.globals.workbench()) { giveKeApiKey(bench); }
   bool open(QTextStream& err) {
     const std::unique_ptr<SecretStore> secrets = userSecrets(bench.settings().DataDir);
     if (store.openConfigured(bench.settings(), secrets.get())) return true;
@@ -93,7 +93,9 @@ QString describe(const Query& q) {
   if (json.contains(u"scope"_s) && q.scope != u"pins"_s) parts << u"--scope "_s + q.scope;
   if (json.contains(u"total"_s)) parts << u"--total "_s + (q.total == 0 ? u"all"_s : QString::number(q.total));
   if (json.contains(u"range"_s)) parts << u"--range "_s + QString::number(q.range);
-  if (json.contains(u"country"_s)) parts << u"--country "_s + q.country;
+  if (json.contains(u"country"_s) && !q.country.isEmpty()) parts << u"--country "_s + q.country;
+  if (json.contains(u"currency"_s) && q.currency != u"usd"_s) parts << u"--currency "_s + q.currency;
+  if (json.contains(u"source"_s) && q.source != u"cli"_s) parts << u"--source "_s + q.source;
   return parts.join(u' ');
 }
 

@@ -1,7 +1,9 @@
 #include "UserSecrets.h"
 
+#include "core/AppSettings.h"
 #include "core/FallbackSecretStore.h"
 #include "core/SecretFile.h"
+#include "tools/Workbench.h"
 
 #ifdef TESSALY_HAVE_KEYCHAIN
 #include "keychain/KeychainSecretStore.h"
@@ -17,6 +19,14 @@ std::unique_ptr<SecretStore> userSecrets(const QString& dataDir) {
   keychain->setAvailable(false);
 #endif
   return std::make_unique<FallbackSecretStore>(std::move(keychain), SecretFile::pathIn(dataDir));
+}
+
+void giveKeApiKey(Workbench& bench) {
+  bench.ke().apiKey = [dataDir = bench.settings().DataDir] {
+    const QString fromEnvironment = qEnvironmentVariable(kKeApiKeyVariable).trimmed();
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    return userSecrets(dataDir)->read(kKeywordsEverywhereAccount).trimmed();
+  };
 }
 
 }  // namespace tessaly::cli

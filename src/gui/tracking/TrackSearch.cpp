@@ -71,10 +71,15 @@ QString TrackSearchForm::name() const { return nameEdit_->text().trimmed(); }
 qint64 TrackSearchForm::intervalSeconds() const { return intervalBox_->currentData().toLongLong(); }
 
 QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent) {
+  return trackSearchButton(context, [&tab] { return tab.currentQuery(); }, objectName, parent);
+}
+
+QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional<Query>()> current,
+                               const char* objectName, QWidget* parent) {
   auto* button = namedButton(objectName, u"Track this search"_s, "appointment-new", parent);
   button->setToolTip(u"Save this search under a name: the Tracking tab runs it again and shows what changed"_s);
-  QObject::connect(button, &QPushButton::clicked, &tab, [&context, &tab] {
-    const std::optional<Query> query = tab.currentQuery();
+  QObject::connect(button, &QPushButton::clicked, button, [&context, current = std::move(current)] {
+    const std::optional<Query> query = current();
     if (!query) {
       context.port.warning(u"There is no search here to track."_s);
       return;
@@ -87,7 +92,8 @@ QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* o
     TrackSearchForm form(context.window);
     form.setSuggestedName(query->terms.size() == 1 ? query->terms.first().trimmed() : QString());
     if (form.exec() != QDialog::Accepted) return;
-    const QString problem = saveTrackedSearch(context.bench.settings(), context.secrets, *query, form.name(), form.intervalSeconds());
+    const QString problem =
+        saveTrackedSearch(context.bench.settings(), context.secrets, *query, form.name(), form.intervalSeconds());
     if (!problem.isEmpty()) {
       context.port.warning(problem);
       return;

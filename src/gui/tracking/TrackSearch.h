@@ -4,6 +4,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -44,5 +47,8 @@ private:
 // interval, and saves it; a search the tab cannot give yet, or a name already taken, is refused
 // with a message.
 QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent);
+// The same for a window that is not a tab: `current` gives its search as its controls stand.
+QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional<Query>()> current,
+                               const char* objectName, QWidget* parent);
 
 }  // namespace tessaly::gui
