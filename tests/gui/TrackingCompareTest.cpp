@@ -235,7 +235,7 @@ TEST_F(TrackingCompareTest, HistoryChartsThePinsSavesOverTheRunsThatSawIt) {
   EXPECT_EQ(bars->barSets().first()->at(2), 40.0);
   EXPECT_EQ(chart->chartable(), (QList<std::optional<Figure>>{Figure::Saves, std::nullopt}))
       << "the pin's other figures were never known; its rank always is";
-  EXPECT_TRUE(chart->noteText().startsWith(u"3 of 4 runs charted; not seen in 1 run (1 of them failed or stopped"_s))
+  EXPECT_TRUE(chart->noteText().startsWith(u"3 of 4 runs charted; not seen in 1 run that failed or stopped"_s))
       << chart->noteText().toStdString();
 
   ASSERT_TRUE(chart->showFigure(std::nullopt));

@@ -76,7 +76,8 @@ ItemHistoryForm::ItemHistoryForm(ResultsTable& changes, AppSettings& settings, Q
   auto* figureLabel = new QLabel(u"Figure:"_s, this);
   figureLabel->setBuddy(FigureCBX);
   QHBoxLayout* bar = controlBar();
-  bar->insertWidget(1, NoteLabel, 1);
+  // The note first, where the eye starts; the chart window's own status line stays empty here.
+  bar->insertWidget(0, NoteLabel, 1);
   bar->insertWidget(2, figureLabel);
   bar->insertWidget(3, FigureCBX);
   connect(FigureCBX, &QComboBox::currentIndexChanged, this, &ItemHistoryForm::drawChosen);
@@ -183,8 +184,9 @@ void ItemHistoryForm::drawChosen() {
   else note << u"%1 of %2 runs charted"_s.arg(points.size()).arg(runs);
   if (notSeen > 0) {
     QString text = u"not seen in %1 run%2"_s.arg(notSeen).arg(notSeen == 1 ? QString() : u"s"_s);
-    if (notSeenIncomplete > 0)
-      text += u" (%1 of them failed or stopped: it may be there, unreached)"_s.arg(notSeenIncomplete);
+    // A run that never reached the end cannot say the item had gone.
+    if (notSeenIncomplete == notSeen) text += u" that failed or stopped, so it may have been there"_s;
+    else if (notSeenIncomplete > 0) text += u", %1 of which failed or stopped"_s.arg(notSeenIncomplete);
     note << text;
   }
   if (any && noValue > 0) note << u"%1 run%2 without this figure"_s.arg(noValue).arg(noValue == 1 ? QString() : u"s"_s);

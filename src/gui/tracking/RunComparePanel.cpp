@@ -53,7 +53,10 @@ RunComparePanel::RunComparePanel(ToolContext& context, QWidget* parent) : QWidge
     c->setMinimumContentsLength(28);
     c->setToolTip(tip);
     // Only a pick by the user is kept when the list is read again.
-    connect(c, &QComboBox::activated, this, [this] { userChose_ = true; });
+    connect(c, &QComboBox::activated, this, [this] {
+      pickedFrom_ = FromCBX->currentData().toLongLong();
+      pickedTo_ = ToCBX->currentData().toLongLong();
+    });
     return c;
   };
   FromCBX = chooser("TrackFromCBX", u"The earlier run to compare"_s);
@@ -88,12 +91,14 @@ void RunComparePanel::clearChoosers() {
 }
 
 void RunComparePanel::setSearch(const QString& name) {
-  if (name != search_) userChose_ = false;
-  search_ = name;
+  // No selection is what the list passes through while it is read again: the search and the
+  // user's pick stay for when it is selected once more.
   if (name.isEmpty()) {
     clearChoosers();
     return;
   }
+  if (name != search_) pickedFrom_ = pickedTo_ = 0;
+  search_ = name;
   HistoryStore store;
   std::optional<SavedQuery> query;
   if (store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) query = store.query(name);
@@ -106,8 +111,7 @@ void RunComparePanel::setSearch(const QString& name) {
 }
 
 void RunComparePanel::fill(HistoryStore& store, const SavedQuery& query) {
-  const qint64 keepFrom = FromCBX->currentData().toLongLong(), keepTo = ToCBX->currentData().toLongLong();
-  const bool keep = userChose_ && search_ == query.name;
+  if (query.name != search_) pickedFrom_ = pickedTo_ = 0;
   search_ = query.name;
   clearChoosers();
   runs_ = store.finishedRuns(query.id);
@@ -122,10 +126,10 @@ void RunComparePanel::fill(HistoryStore& store, const SavedQuery& query) {
   }
   const int last = int(runs_.size()) - 1;
   int from = std::max(0, last - 1), to = last;
-  if (keep) {
-    const int f = FromCBX->findData(keepFrom), t = ToCBX->findData(keepTo);
+  if (pickedFrom_ > 0) {
+    const int f = FromCBX->findData(pickedFrom_), t = ToCBX->findData(pickedTo_);
     if (f >= 0 && t >= 0) from = f, to = t;
-    else userChose_ = false;
+    else pickedFrom_ = pickedTo_ = 0;  // a picked run was removed: start again from the last two
   }
   const QSignalBlocker quietFrom(FromCBX), quietTo(ToCBX);
   FromCBX->setCurrentIndex(from);

@@ -56,8 +56,9 @@ private:
   QComboBox* FromCBX = nullptr;
   QComboBox* ToCBX = nullptr;
   QPushButton* HistoryBtn = nullptr;
-  QString search_;     // the search listed in the choosers
-  bool userChose_ = false;  // the user picked a run since the search was listed
+  QString search_;  // the search listed in the choosers, kept while the list is read again
+  // The runs the user picked for search_ (0: none), kept when the list is read again.
+  qint64 pickedFrom_ = 0, pickedTo_ = 0;
   QList<tracking::RunInfo> runs_;
   QString compared_;
   QPointer<ItemHistoryForm> historyForm_;
