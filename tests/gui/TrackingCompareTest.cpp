@@ -62,10 +62,10 @@ protected:
     });
   }
   void TearDown() override { setUrlOpener(previousOpener); }
-  qint64 addSearch(const QString& name) {
-    const QString json = QString::fromUtf8(QJsonDocument(Query{.tool = QueryTool::PinSearch, .terms = {name}}.toJson())
-                                               .toJson(QJsonDocument::Compact));
-    return store.addQuery({0, name, u"pins search"_s, json, 0}).value_or(0);
+  qint64 addSearch(const QString& name, QueryTool tool = QueryTool::PinSearch) {
+    const Query q{.tool = tool, .terms = {name}};
+    const QString json = QString::fromUtf8(QJsonDocument(q.toJson()).toJson(QJsonDocument::Compact));
+    return store.addQuery({0, name, queryToolName(tool), json, 0}).value_or(0);
   }
   // A finished run `day` days after t0.
   qint64 addRun(qint64 queryId, RunStatus status, const QList<Observation>& items, int day) {
@@ -255,6 +255,43 @@ TEST_F(TrackingCompareTest, HistoryChartsThePinsSavesOverTheRunsThatSawIt) {
       << lines[1].toStdString();
   EXPECT_TRUE(lines[3].endsWith(u",stopped,no,,,,,,,"_s)) << lines[3].toStdString();
   EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.path() + u'/')}) << "the folder is shown, as chart saves do";
+}
+
+TEST_F(TrackingCompareTest, HistoryOfABoardOrAKeywordChartsItsOwnFigureUnderItsTablesName) {
+  struct Case {
+    QueryTool tool;
+    ItemKind kind;
+    const char* key;
+    Figure figure;  // the one figure the runs kept
+    QString caption;
+  };
+  const Case cases[] = {
+      {QueryTool::BoardSearch, ItemKind::Board, "918073224500", Figure::Followers, u"Board Followers"_s},
+      {QueryTool::TrendsGenerate, ItemKind::Keyword, "boho bedroom (US)", Figure::Trend1Month, u"1 Month Average"_s},
+  };
+  for (const Case& c : cases) {
+    const QString name = queryToolName(c.tool);
+    const qint64 id = addSearch(name, c.tool);
+    for (int day = 0; day < 2; ++day) {
+      Observation o;
+      o.kind = c.kind;
+      o.key = QLatin1String(c.key);
+      o.rank = 1;
+      o.figures[c.figure] = 40 + day;
+      addRun(id, RunStatus::Ok, {o}, day);
+    }
+    ASSERT_TRUE(tab->refresh());
+    ASSERT_TRUE(tab->selectName(name));
+    click("TrackChangesBtn");
+    pointAt(QLatin1String(c.key));
+    click("TrackHistoryBtn");
+    ItemHistoryForm* chart = panel()->historyForm();
+    ASSERT_NE(chart, nullptr) << name.toStdString();
+    EXPECT_EQ(chart->shownFigure(), std::optional(c.figure)) << name.toStdString();
+    EXPECT_EQ(chart->kind().yTitle, c.caption);
+    EXPECT_EQ(chart->points(), (QList<ChartPoint>{{at(0), 40}, {at(1), 41}})) << name.toStdString();
+  }
+  EXPECT_TRUE(messages(MessageBoxPort::Kind::Warning).isEmpty());
 }
 
 }  // namespace

@@ -37,7 +37,6 @@ std::optional<double> valueOf(const HistoryPoint& p, std::optional<Figure> figur
   return p.figures[*figure];
 }
 
-QString caption(std::optional<Figure> figure) { return figure ? figureCaption(*figure) : kRankCaption; }
 
 // A file name made of the search's name and the item's id, both the user's or the web's text.
 QString fileNamePart(QString text) {
@@ -103,7 +102,14 @@ ItemHistoryForm::ItemHistoryForm(ResultsTable& changes, AppSettings& settings, Q
   }
 }
 
-void ItemHistoryForm::showHistory(const QString& searchName, const QString& label, const ItemHistory& history) {
+QString ItemHistoryForm::caption(std::optional<Figure> figure) const {
+  if (!figure) return kRankCaption;
+  return captions_.value(*figure, figureCaption(*figure));
+}
+
+void ItemHistoryForm::showHistory(const QString& searchName, const QString& label, const ItemHistory& history,
+                                  const QMap<Figure, QString>& captions) {
+  captions_ = captions;
   searchName_ = searchName;
   label_ = label;
   history_ = history;
@@ -171,7 +177,9 @@ void ItemHistoryForm::drawChosen() {
 
   const QString valueName = any ? caption(figure) : QString();
   const QString item = label_.isEmpty() || label_ == history_.key ? history_.key : label_ + u" ("_s + history_.key + u')';
-  const QString title = any ? u"%1: %2 of %3"_s.arg(searchName_, valueName, item) : u"%1: %2"_s.arg(searchName_, item);
+  const QString title = !any    ? u"%1: %2"_s.arg(searchName_, item)
+                        : figure ? u"%1: %2 of %3"_s.arg(searchName_, valueName, item)
+                                 : u"%1: rank of %2"_s.arg(searchName_, item);
   // The picture's suggested name: "<search> <item>-<figure>-chart.png".
   SearchTerm = searchName_ + u' ' + fileNamePart(history_.key);
   CountryCode = fileNamePart(valueName);

@@ -6,6 +6,8 @@
 #include "charts/ChartWindow.h"
 #include "tracking/ItemHistory.h"
 
+#include <QMap>
+
 #include <optional>
 
 class QComboBox;
@@ -21,8 +23,10 @@ public:
   ItemHistoryForm(ResultsTable& changes, AppSettings& settings, QWidget* parent = nullptr);
 
   // Draws the item's first figure that any run has (else its rank) and shows the window.
-  // `label` is what a person reads for the item (a title, a name); it may be empty.
-  void showHistory(const QString& searchName, const QString& label, const tracking::ItemHistory& history);
+  // `label` is what a person reads for the item (a title, a name); it may be empty. `captions`
+  // names figures as the search's table does ("Pinner Followers"); others keep their own name.
+  void showHistory(const QString& searchName, const QString& label, const tracking::ItemHistory& history,
+                   const QMap<tracking::Figure, QString>& captions = {});
   const tracking::ItemHistory& history() const { return history_; }
 
   // What the figure chooser offers, in its order; std::nullopt stands for the rank.
@@ -39,12 +43,14 @@ public:
 
 private:
   void drawChosen();
+  QString caption(std::optional<tracking::Figure> figure) const;
 
   AppSettings& appSettings_;
   QString searchName_;
   QString label_;
   tracking::ItemHistory history_;
   QList<std::optional<tracking::Figure>> choices_;
+  QMap<tracking::Figure, QString> captions_;
   QComboBox* FigureCBX = nullptr;
   QLabel* NoteLabel = nullptr;
 };

@@ -224,7 +224,12 @@ void RunComparePanel::HistoryBtnClick() {
     return;
   }
   QList<Figure> figures;
-  if (const std::optional<Query> query = Tracker::readQuery(*saved)) figures = trackedFigures(query->table());
+  QMap<Figure, QString> captions;
+  if (const std::optional<Query> query = Tracker::readQuery(*saved)) {
+    figures = trackedFigures(query->table());
+    if (const std::optional<TableFacts> facts = tableFacts(query->table()))
+      for (const auto& [figure, title] : facts->figureColumns) captions.insert(figure, title);
+  }
   if (figures.isEmpty())
     // A search this version cannot read: every figure a run kept for the item.
     for (Figure f : allFigures())
@@ -237,7 +242,7 @@ void RunComparePanel::HistoryBtnClick() {
   if (!historyForm_)
     historyForm_ = new ItemHistoryForm(ctx_.grids.table(TableId::Changes), ctx_.bench.settings(), ctx_.window);
   historyForm_->showHistory(compared_, labelCol > 0 ? table.cell(labelCol, row) : QString(),
-                            ItemHistory{key, figures, *points});
+                            ItemHistory{key, figures, *points}, captions);
 }
 
 }  // namespace tessaly::gui
