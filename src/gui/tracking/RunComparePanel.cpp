@@ -33,10 +33,12 @@ QString plural(qsizetype n, const QString& word) {
   return QString::number(n) + u' ' + word + (n == 1 ? QString() : u"s"_s);
 }
 
+std::pair<qint64, qint64> countKey(const RunInfo& r) { return {r.id, r.started.toSecsSinceEpoch()}; }
+
 // "2026-12-13 17:14 — ok, 48 items (run 3)": the run number is the one `track diff --from` takes.
-QString runText(const RunInfo& r, const std::optional<QHash<qint64, int>>& counts) {
+QString runText(const RunInfo& r, std::optional<int> items) {
   QString text = localTimeText(r.started) + u" \u2014 "_s + runStatusName(r.status);
-  if (counts) text += u", "_s + plural(counts->value(r.id), u"item"_s);
+  if (items) text += u", "_s + plural(*items, u"item"_s);
   return text + u" (run "_s + QString::number(r.id) + u')';
 }
 
@@ -115,11 +117,22 @@ void RunComparePanel::fill(HistoryStore& store, const SavedQuery& query) {
   search_ = query.name;
   clearChoosers();
   runs_ = store.finishedRuns(query.id);
-  const std::optional<QHash<qint64, int>> counts = runItemCounts(store, query.id);
+  if (countsLocation_ != store.location()) {
+    itemCounts_.clear();
+    countsLocation_ = store.location();
+  }
+  QList<qint64> uncounted;
+  for (const RunInfo& r : runs_)
+    if (!itemCounts_.contains(countKey(r))) uncounted << r.id;
+  // Without counts (the store could not say) the runs are listed all the same.
+  if (const std::optional<QHash<qint64, int>> counts = uncounted.isEmpty() ? std::nullopt : runItemCounts(store, uncounted))
+    for (const RunInfo& r : runs_)
+      if (uncounted.contains(r.id)) itemCounts_.insert(countKey(r), counts->value(r.id));
   for (QComboBox* c : {FromCBX, ToCBX}) {
     const QSignalBlocker quiet(c);
     for (const RunInfo& r : runs_) {
-      c->addItem(runText(r, counts), r.id);
+      const auto count = itemCounts_.constFind(countKey(r));
+      c->addItem(runText(r, count == itemCounts_.cend() ? std::nullopt : std::optional(*count)), r.id);
       if (!r.summary.isEmpty()) c->setItemData(c->count() - 1, r.summary.simplified(), Qt::ToolTipRole);
     }
     c->setEnabled(!runs_.isEmpty());

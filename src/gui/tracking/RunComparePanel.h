@@ -4,6 +4,7 @@
 // opens one item of the Changes table over every run of the search it was compared for.
 #include "tracking/HistoryStore.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -61,6 +62,10 @@ private:
   qint64 pickedFrom_ = 0, pickedTo_ = 0;
   QList<tracking::RunInfo> runs_;
   QString compared_;
+  // Items per ended run, which never change: by store, then by run id and start (a removed
+  // search's run ids may be given again), so a long history is counted once, not at each click.
+  QString countsLocation_;
+  QHash<std::pair<qint64, qint64>, int> itemCounts_;
   QPointer<ItemHistoryForm> historyForm_;
 };
 
