@@ -16,6 +16,7 @@
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TrackingTab.h"
+#include "trends/TrendsImportForm.h"
 
 #include <gtest/gtest.h>
 
@@ -346,8 +347,34 @@ TEST_F(TrackingTabTest, ListSearchesAreTrackedWithTheirOwnPagesControls) {
              .currency = u"usd"_s,
              .source = u"gkp"_s}},
   };
+  // The import dialogs' lists; the Trends one is made when first opened.
+  whenModal([](QDialog* d) { d->reject(); });
+  click("TrendsImportBtn");
+  const auto listOf = [&](std::function<QDialog*()> dialog, const char* memo, const QString& text) {
+    return [=] {
+      QDialog* d = dialog();
+      ASSERT_NE(d, nullptr);
+      d->findChild<QPlainTextEdit*>(QLatin1String(memo))->setPlainText(text);
+    };
+  };
+  const auto named = [this](const char* name) {
+    return [this, name] { return rig.form->findChild<QDialog*>(QLatin1String(name)); };
+  };
+  const auto trendsImport = [this]() -> QDialog* { return rig.form->findChild<TrendsImportForm*>(); };
+  const Case lists[] = {
+      {listOf(named("BoardsImportForm"), "LinksMemo", u"https://www.pinterest.com/anna/recipes/"_s), "TrackBoardsListBtn",
+       u"boards list"_s, Query{.tool = QueryTool::BoardLinks, .terms = {u"https://www.pinterest.com/anna/recipes/"_s}}},
+      {listOf(named("UsersImportForm"), "LinksMemo", u"anna\nbob"_s), "TrackPeopleListBtn", u"people list"_s,
+       Query{.tool = QueryTool::PeopleLinks, .terms = {u"anna"_s, u"bob"_s}}},
+      {listOf(trendsImport, "KeywordsMemo", u"tea\ncoffee"_s), "TrackTrendsListBtn", u"trends list"_s,
+       Query{.tool = QueryTool::TrendsKeywords, .terms = {u"tea"_s, u"coffee"_s}, .country = u"US"_s}},
+  };
   ASSERT_TRUE(openStore());
-  for (const Case& c : cases) {
+  QList<const Case*> all;
+  for (const Case& c : cases) all << &c;
+  for (const Case& c : lists) all << &c;
+  for (const Case* each : all) {
+    const Case& c = *each;
     SCOPED_TRACE(c.button);
     c.prepare();
     whenModal([&](QDialog* d) {

@@ -8,6 +8,7 @@
 #include "tracking/HistoryStore.h"
 #include "tracking/Tracker.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -101,6 +102,20 @@ QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional
     context.showHint(u"Tracking \""_s + form.name() + u"\": run it on the Tracking tab"_s);
   });
   return button;
+}
+
+void addTrackListButton(ToolContext& context, QDialog& dialog, std::function<std::optional<Query>()> current,
+                        const char* objectName) {
+  QPushButton* button = trackSearchButton(context, std::move(current), objectName, &dialog);
+  auto* go = dialog.findChild<QWidget*>(u"DoneBtn"_s);
+  for (QBoxLayout* row : dialog.findChildren<QBoxLayout*>()) {
+    // Before the stretch that pushes "Go" and "Cancel" to the right.
+    if (const int at = go ? row->indexOf(go) : -1; at >= 0) {
+      row->insertWidget(std::max(0, at - 1), button);
+      return;
+    }
+  }
+  dialog.layout()->addWidget(button);
 }
 
 }  // namespace tessaly::gui

@@ -50,5 +50,9 @@ QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* o
 // The same for a window that is not a tab: `current` gives its search as its controls stand.
 QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional<Query>()> current,
                                const char* objectName, QWidget* parent);
+// The same in a list dialog (the Boards, People and Trends imports), placed before its "Go"
+// ("DoneBtn"): `current` reads the list the dialog holds now.
+void addTrackListButton(ToolContext& context, QDialog& dialog, std::function<std::optional<Query>()> current,
+                        const char* objectName);
 
 }  // namespace tessaly::gui
