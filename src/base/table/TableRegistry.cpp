@@ -226,6 +226,20 @@ const DefaultColumn kChangesGrid[] = {
     {"Trending Spike Change", 120, "number"},
     {"Trending Spike Change %", 120, "number"}};
 
+// Where my items ranked: one row per tracked search, run and item of mine.
+const DefaultColumn kRanksGrid[] = {
+    {"Search", 140, "text"},
+    {"Keyword", 180, "text"},
+    {"Run", 60, "number"},
+    {"Run Time", 130, "text"},
+    {"Run Status", 90, "text"},
+    {"Kind", 60, "text"},
+    {"Item", 170, "text"},
+    {"Label", 240, "text"},
+    {"Rank", 70, "number"},
+    {"Rank Move", 90, "number"},
+    {"Result", 120, "text"}};
+
 TableInfo makeInfo(TableId id) {
   // No default: a table added to TableId without its facts draws a -Wswitch warning here.
   switch (id) {
@@ -402,6 +416,28 @@ TableInfo makeInfo(TableId id) {
               .contextMenu = ContextMenuFamily::Keyword,
               .fileMenu = FileMenuFamily::None,
               .annotationViewerColumn = QString()};
+    case TableId::Ranks:
+      // Read from the history store, like the changes table: written out, never loaded.
+      return {.id = id,
+              .gridName = QStringLiteral("RanksGrid"),
+              .caption = QStringLiteral("Ranks"),
+              .defaultColumns = kRanksGrid,
+              .hasPictures = false,
+              .keyColumn = QStringLiteral("Item"),
+              .searchColumn = QStringLiteral("Label"),
+              .projectExtension = QString(),
+              .projectDefaultName = QString(),
+              .projectFilter = QString(),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qrff"),
+              .filterFileDefaultName = QStringLiteral("ranks-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Ranks Filter File (*QRFF)|*QRFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::None,
+              .annotationViewerColumn = QString()};
   }
   return {};  // an id outside the enumeration: an empty info, which the registry test rejects
 }
@@ -458,6 +494,7 @@ void addMenuFacts(TableInfo& info) {
     case TableId::KE:
     // The changes table lists what a search saw; it feeds no tool, as the service's table does not.
     case TableId::Changes:
+    case TableId::Ranks:
       info.hiddenMenuCaptions =
           kTrendsSends + QStringList{QStringLiteral("Get Search Volume"),
                                      QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
@@ -489,7 +526,8 @@ const std::array<TableInfo, kTableCount>& infos() {
 const std::array<TableId, kTableCount>& allTables() {
   static constexpr std::array<TableId, kTableCount> ids = {TableId::Pins,     TableId::Boards, TableId::Users,
                                                            TableId::Keywords, TableId::Trends, TableId::KE,
-                                                           TableId::Annotations, TableId::Changes};
+                                                           TableId::Annotations, TableId::Changes,
+                                                           TableId::Ranks};
   return ids;
 }
 

@@ -13,8 +13,8 @@
 namespace tessaly {
 
 // Catalogue order: the order TableSet creates the tables and the settings file lists their columns.
-enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations, Changes };
-inline constexpr int kTableCount = 8;
+enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations, Changes, Ranks };
+inline constexpr int kTableCount = 9;
 
 // One column of a table's default catalogue line: "title|width|type,".
 struct DefaultColumn {
