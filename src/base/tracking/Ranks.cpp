@@ -62,7 +62,9 @@ QList<RankRow> rankRows(const QString& search, const QString& keyword, const QLi
   }
 
   QList<RankRow> out;
-  QHash<ItemKey, int> lastRank;  // the previous finished run's ranks
+  // The last rank each item had in a run that knew where it was: a run that did not reach it
+  // keeps the one before, a complete run without it clears it.
+  QHash<ItemKey, int> lastRank;
   for (const RankedRun& r : runs) {
     if (r.info.status == RunStatus::Running) continue;
     // An item listed twice counts at its best place, as the diff counts it.
@@ -86,16 +88,17 @@ QList<RankRow> rankRows(const QString& search, const QString& keyword, const QLi
         row.placing = Placing::Ranked;
         row.rank = *it;
         if (const auto before = lastRank.constFind(key); before != lastRank.cend()) row.rankMove = *before - *it;
+        lastRank.insert(key, *it);
         ranked.append(row);
       } else {
         row.placing = isComplete(r.info.status) ? Placing::NotInResults : Placing::NotSeen;
+        if (row.placing == Placing::NotInResults) lastRank.remove(key);
         missing.append(row);
       }
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const RankRow& a, const RankRow& b) { return *a.rank < *b.rank; });
     out += ranked;
     out += missing;
-    lastRank = std::move(rank);
   }
   return out;
 }

@@ -32,8 +32,9 @@ struct RankRow {
   QString label;
   Placing placing = Placing::NotSeen;
   std::optional<int> rank;
-  // The previous finished run's rank minus this one, when both runs listed the item: positive
-  // when it climbed.
+  // Its rank in the last run that listed it minus this one: positive when it climbed. None when
+  // no earlier run listed it, or a complete run since did not (it came back); a failed or
+  // stopped run that did not reach it is passed over.
   std::optional<int> rankMove;
 };
 

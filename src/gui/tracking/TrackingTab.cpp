@@ -5,6 +5,7 @@
 #include "kit/RunControls.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "tracking/RankView.h"
 #include "tracking/Schedule.h"
 #include "tracking/TableSnapshot.h"
 #include "tracking/Tracker.h"
@@ -97,6 +98,7 @@ QWidget* TrackingTab::controls() {
   due->setToolTip(u"Run every search whose interval has passed since its last run"_s);
   changes->setToolTip(u"What changed between the selected search's last two runs, in the table below"_s);
   for (QPushButton* b : {run, due, changes, remove}) buttons->addWidget(b);
+  (new RankView(ctx_, [this] { return selectedName(); }, this))->addButtons(buttons, frame_);
   buttons->addStretch(1);
   row->addLayout(left, 1);
   row->addLayout(buttons);

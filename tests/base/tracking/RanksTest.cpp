@@ -53,8 +53,10 @@ TEST(Ranks, PlacesOfMyItemsFromATableOfCases) {
       {"moved up and down", {{Ok, "x y a*"}, {Ok, "a* x"}, {Ok, "x a*"}},
        {u"1 a ranked 3"_s, u"2 a ranked 1 +2"_s, u"3 a ranked 2 -1"_s}},
       {"absent from a complete run", {{Ok, "a*"}, {Ok, "x y"}}, {u"1 a ranked 1"_s, u"2 a not_in_results"_s}},
-      {"a failed run did not see it, and no move is read across it", {{Ok, "x a*"}, {Failed, "x"}, {Ok, "a*"}},
-       {u"1 a ranked 2"_s, u"2 a not_seen"_s, u"3 a ranked 1"_s}},
+      {"a failed run did not see it: the move is from the run before", {{Ok, "x a*"}, {Failed, "x"}, {Ok, "a*"}},
+       {u"1 a ranked 2"_s, u"2 a not_seen"_s, u"3 a ranked 1 +1"_s}},
+      {"back after a complete run without it: no move", {{Ok, "x a*"}, {Ok, "x"}, {Ok, "a*"}},
+       {u"1 a ranked 2"_s, u"2 a not_in_results"_s, u"3 a ranked 1"_s}},
       {"a stopped run that reached it ranks it", {{Ok, "a*"}, {Stopped, "x a*"}},
        {u"1 a ranked 1"_s, u"2 a ranked 2 -1"_s}},
       {"marked mine once is mine in every run", {{Ok, "a x"}, {Ok, "x a*"}},
@@ -141,7 +143,7 @@ TEST(Ranks, ReadFromTheStorePerSearchWithItsOwnMarks) {
                               u"attic/attic room 5 c not_in_results Title c"_s,
                               u"boho/boho bedroom 1 a ranked 2 Title a"_s,
                               u"boho/boho bedroom 2 a not_seen Title a"_s,
-                              u"boho/boho bedroom 3 a ranked 1 Title a"_s}))
+                              u"boho/boho bedroom 3 a ranked 1 +1 Title a"_s}))
       << got.join(u" | "_s).toStdString();
 
   // One search alone.

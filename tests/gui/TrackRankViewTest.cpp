@@ -1,0 +1,169 @@
+// The Tracking tab's rank view on a real main window: "Show ranks" and "All ranks" fill the Ranks
+// table beside the Changes table and bring it to the front, "Show changes" brings the changes
+// back, and "My names…" keeps the names runs mark as mine.
+#include "MainFormRig.h"
+
+#include "grid/GridView.h"
+#include "kit/MessageBoxPort.h"
+#include "table/GridLookup.h"
+#include "tools/Query.h"
+#include "tools/Workbench.h"
+#include "tracking/HistoryStore.h"
+#include "tracking/MineRules.h"
+#include "tracking/TrackingTab.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace tessaly;
+using namespace tessaly::gui;
+using namespace tessaly::tracking;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "a* b": pins in rank order, a star marking the run's "mine".
+QList<Observation> listed(const QString& items) {
+  QList<Observation> out;
+  int rank = 0;
+  for (QString word : items.split(u' ', Qt::SkipEmptyParts)) {
+    Observation o;
+    o.mine = word.endsWith(u'*');
+    if (o.mine) word.chop(1);
+    o.key = word;
+    o.label = u"Pin "_s + word;
+    o.rank = ++rank;
+    out.append(o);
+  }
+  return out;
+}
+
+class TrackRankViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    tab = rig.form->findChild<TrackingTab*>();
+    ASSERT_NE(tab, nullptr);
+    rig.form->show();
+    ASSERT_TRUE(store.open(HistoryStore::defaultLocation(rig.form->settings()))) << store.error().toStdString();
+  }
+  qint64 addSearch(const QString& name, const QString& phrase) {
+    const Query q{.tool = QueryTool::PinSearch, .terms = {phrase}};
+    return store
+        .addQuery({0, name, u"pins search"_s, QString::fromUtf8(QJsonDocument(q.toJson()).toJson(QJsonDocument::Compact)), 0})
+        .value_or(0);
+  }
+  void addRun(qint64 queryId, RunStatus status, const QString& items) {
+    const std::optional<qint64> run = store.beginRun(queryId);
+    ASSERT_TRUE(run) << store.error().toStdString();
+    ASSERT_TRUE(store.finishRun(*run, status, {}, listed(items))) << store.error().toStdString();
+  }
+  void click(const char* name) {
+    auto* b = rig.form->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // The ranks table's rows as "Search|Run Status|Item|Rank|Rank Move|Result".
+  QStringList ranks() {
+    const ResultsTable& t = rig.grids().table(TableId::Ranks);
+    QStringList out;
+    for (int r = 1; r < t.rowCount(); ++r) {
+      QStringList cells;
+      for (const char* title : {"Search", "Run Status", "Item", "Rank", "Rank Move", "Result"})
+        cells << t.cell(GetColIndex(t, QLatin1String(title)), r);
+      if (cells.join(QString()).isEmpty()) continue;
+      out << cells.join(u'|');
+    }
+    return out;
+  }
+  QString frontTable() const {
+    auto* pages = rig.form->findChild<QTabWidget*>(u"TrackingTabTables"_s);
+    return pages ? pages->tabText(pages->currentIndex()) : QString();
+  }
+  QStringList messages(MessageBoxPort::Kind kind) const {
+    QStringList out;
+    for (const auto& m : rig.form->port().messages())
+      if (m.kind == kind) out << m.text;
+    return out;
+  }
+
+  test::MainFormRig rig;
+  HistoryStore store;
+  TrackingTab* tab = nullptr;
+};
+
+TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {
+  const qint64 boho = addSearch(u"boho"_s, u"boho bedroom"_s);
+  const qint64 attic = addSearch(u"attic"_s, u"attic room"_s);
+  addSearch(u"empty"_s, u"never run"_s);
+  addRun(boho, RunStatus::Ok, u"x y a*"_s);
+  addRun(boho, RunStatus::Failed, u"x"_s);
+  addRun(boho, RunStatus::Ok, u"a* x"_s);
+  addRun(attic, RunStatus::Ok, u"b* x"_s);
+  addRun(attic, RunStatus::Ok, u"x y"_s);
+  ASSERT_TRUE(tab->refresh());
+  ASSERT_TRUE(tab->selectName(u"boho"_s));
+
+  EXPECT_EQ(frontTable(), u"Changes"_s);
+  click("TrackRanksBtn");
+  EXPECT_EQ(ranks(), (QStringList{u"boho|ok|a|3||ranked"_s, u"boho|failed|a|||not seen"_s, u"boho|ok|a|1|2|ranked"_s}));
+  EXPECT_EQ(frontTable(), u"Ranks"_s);
+  GridView* view = rig.grids().view(TableId::Ranks);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->model()->rowCount(), 3);
+  const QString said = rig.form->findChild<QLabel*>(u"TrackStoreLabel"_s)->text();
+  EXPECT_EQ(said, u"Ranks of \"boho\": 1 item of mine over 3 runs"_s);
+
+  click("TrackAllRanksBtn");
+  EXPECT_EQ(ranks(), (QStringList{u"attic|ok|b|1||ranked"_s, u"attic|ok|b|||not in results"_s, u"boho|ok|a|3||ranked"_s,
+                                  u"boho|failed|a|||not seen"_s, u"boho|ok|a|1|2|ranked"_s}));
+  EXPECT_TRUE(messages(MessageBoxPort::Kind::Information).isEmpty());
+
+  click("TrackChangesBtn");
+  EXPECT_EQ(frontTable(), u"Changes"_s);
+
+  // A search with no items of mine says why its table is empty.
+  ASSERT_TRUE(tab->selectName(u"empty"_s));
+  click("TrackRanksBtn");
+  EXPECT_TRUE(ranks().isEmpty());
+  const QStringList infos = messages(MessageBoxPort::Kind::Information);
+  ASSERT_EQ(infos.size(), 1);
+  EXPECT_TRUE(infos.first().contains(u"My names"_s)) << infos.first().toStdString();
+}
+
+TEST_F(TrackRankViewTest, MyNamesAreKeptInTheSettings) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  bool seen = false;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    poll->stop();
+    poll->deleteLater();
+    seen = dialog->objectName() == u"MyNamesDialog"_s;
+    if (auto* users = dialog->findChild<QLineEdit*>(u"MyUsernamesEdit"_s)) users->setText(u"@MyShop; other"_s);
+    if (auto* domains = dialog->findChild<QLineEdit*>(u"MyDomainsEdit"_s)) domains->setText(u"https://www.myshop.example/"_s);
+    dialog->accept();
+  });
+  poll->start();
+  click("TrackMyNamesBtn");
+  EXPECT_TRUE(seen);
+  const MineRules rules = MineRules::fromSettings(rig.form->settings());
+  EXPECT_EQ(rules.usernames(), (QStringList{u"myshop"_s, u"other"_s}));
+  EXPECT_EQ(rules.domains(), QStringList{u"myshop.example"_s});
+}
+
+}  // namespace
