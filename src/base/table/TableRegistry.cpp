@@ -226,19 +226,20 @@ const DefaultColumn kChangesGrid[] = {
     {"Trending Spike Change", 120, "number"},
     {"Trending Spike Change %", 120, "number"}};
 
-// Where my items ranked: one row per tracked search, run and item of mine.
+// Where my items ranked: one row per tracked search, run and item of mine; the place first, the
+// ids after it.
 const DefaultColumn kRanksGrid[] = {
-    {"Search", 140, "text"},
-    {"Keyword", 180, "text"},
-    {"Run", 60, "number"},
-    {"Run Time", 130, "text"},
-    {"Run Status", 90, "text"},
-    {"Kind", 60, "text"},
+    {"Search", 120, "text"},
+    {"Keyword", 150, "text"},
+    {"Run Time", 125, "text"},
+    {"Label", 280, "text"},
+    {"Rank", 60, "number"},
+    {"Rank Move", 85, "number"},
+    {"Result", 110, "text"},
+    {"Run Status", 85, "text"},
+    {"Kind", 55, "text"},
     {"Item", 170, "text"},
-    {"Label", 240, "text"},
-    {"Rank", 70, "number"},
-    {"Rank Move", 90, "number"},
-    {"Result", 120, "text"}};
+    {"Run", 55, "number"}};
 
 TableInfo makeInfo(TableId id) {
   // No default: a table added to TableId without its facts draws a -Wswitch warning here.
