@@ -3,6 +3,7 @@
 // back, and "My names…" keeps the names runs mark as mine.
 #include "MainFormRig.h"
 
+#include "files/FileMenus.h"
 #include "grid/GridView.h"
 #include "kit/MessageBoxPort.h"
 #include "table/GridLookup.h"
@@ -16,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
+#include <QMenu>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +145,44 @@ TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {
   const QStringList infos = messages(MessageBoxPort::Kind::Information);
   ASSERT_EQ(infos.size(), 1);
   EXPECT_TRUE(infos.first().contains(u"My names"_s)) << infos.first().toStdString();
+}
+
+// The ranks table, like the changes table, has no project file; its File menu saves the rest.
+TEST_F(TrackRankViewTest, TheRanksFileMenuSavesEveryFormatButAProjectFile) {
+  const qint64 boho = addSearch(u"boho"_s, u"boho bedroom"_s);
+  addRun(boho, RunStatus::Ok, u"x a*"_s);
+  addRun(boho, RunStatus::Ok, u"a* x"_s);
+  ASSERT_TRUE(tab->refresh());
+  ASSERT_TRUE(tab->selectName(u"boho"_s));
+  click("TrackRanksBtn");
+
+  FileMenus& files = rig.grids().files();
+  EXPECT_EQ(files.menuFor(u"RanksGrid"_s), files.menuFor(u"ChangesGrid"_s));
+  const struct {
+    const char* item;
+    QString file;
+  } saves[] = {{"WrittenSaveToCSVMI", rig.data.path() + u"ranks.csv"_s},
+               {"WrittenSaveToXLSXMI", rig.data.path() + u"ranks.xlsx"_s},
+               {"WrittenSaveToJSONLMI", rig.data.path() + u"ranks.jsonl"_s}};
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.item);
+    files.setNextFileNames({s.file});
+    rig.grids().button(u"RanksFileBtn"_s)->click();
+    QMenu* menu = files.menuFor(u"RanksGrid"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    QAction* a = files.action(QLatin1String(s.item));
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    menu->hide();
+    QFile f(s.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // Both runs ranked the pin: two rows.
+    if (s.file.endsWith(u".xlsx"_s)) EXPECT_TRUE(bytes.startsWith("PK"));
+    else EXPECT_EQ(bytes.count("ranked"), 2) << bytes.toStdString();
+  }
+  EXPECT_TRUE(messages(MessageBoxPort::Kind::Error).isEmpty());
 }
 
 TEST_F(TrackRankViewTest, MyNamesAreKeptInTheSettings) {

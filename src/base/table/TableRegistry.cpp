@@ -396,7 +396,7 @@ TableInfo makeInfo(TableId id) {
               .fileMenu = FileMenuFamily::Keyword,
               .annotationViewerColumn = QString()};
     case TableId::Changes:
-      // Written from two runs, never edited or loaded: no project file and no File menu.
+      // Written from two runs, never edited or loaded: no project file, a File menu that only saves.
       return {.id = id,
               .gridName = QStringLiteral("ChangesGrid"),
               .caption = QStringLiteral("Changes"),
@@ -415,7 +415,7 @@ TableInfo makeInfo(TableId id) {
               .filterFileDialogFilter = QStringLiteral("Tessaly Changes Filter File (*QCFF)|*QCFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Keyword,
-              .fileMenu = FileMenuFamily::None,
+              .fileMenu = FileMenuFamily::Written,
               .annotationViewerColumn = QString()};
     case TableId::Ranks:
       // Read from the history store, like the changes table: written out, never loaded.
@@ -437,7 +437,7 @@ TableInfo makeInfo(TableId id) {
               .filterFileDialogFilter = QStringLiteral("Tessaly Ranks Filter File (*QRFF)|*QRFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Keyword,
-              .fileMenu = FileMenuFamily::None,
+              .fileMenu = FileMenuFamily::Written,
               .annotationViewerColumn = QString()};
   }
   return {};  // an id outside the enumeration: an empty info, which the registry test rejects

@@ -34,7 +34,8 @@ enum class ContextMenuFamily {
 };
 
 // The menu the table's "File" button opens; the Keywords Everywhere table has no such button.
-enum class FileMenuFamily { None, Grid, Keyword };
+// Written: a table only ever written out (the tracking tables), saved but never loaded.
+enum class FileMenuFamily { None, Grid, Keyword, Written };
 
 struct TableInfo {
   TableId id;
