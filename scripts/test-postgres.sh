@@ -36,9 +36,20 @@ done
 
 "${AS[@]}" "$PGBIN/initdb" -D "$DIR/data" -U tessaly --auth=trust --no-sync -E UTF8 >"$DIR/initdb.log" 2>&1 ||
   { cat "$DIR/initdb.log" >&2; exit 1; }
+# One role must give its password, to try a password kept in the keychain; the first line that
+# matches wins, so it goes before initdb's trust lines.
+PW_ROLE=tessaly_pw
+PW=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+sed -i "1i host all $PW_ROLE 127.0.0.1/32 scram-sha-256" "$DIR/data/pg_hba.conf"
 "${AS[@]}" "$PGBIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w -t 60 \
   -o "-c listen_addresses=127.0.0.1 -p $PORT -k $DIR -c fsync=off" start >/dev/null ||
   { cat "$DIR/server.log" >&2; exit 1; }
 
+"$PGBIN/psql" -h 127.0.0.1 -p "$PORT" -U tessaly -d postgres -qv ON_ERROR_STOP=1 \
+  -c "CREATE ROLE $PW_ROLE LOGIN PASSWORD '$PW'" -c "CREATE DATABASE $PW_ROLE OWNER $PW_ROLE" >/dev/null
+
 echo "PostgreSQL $("$PGBIN/postgres" --version | awk '{print $3}') on 127.0.0.1:$PORT"
-TESSALY_TEST_POSTGRES_URL="postgresql://tessaly@127.0.0.1:$PORT/postgres" QT_QPA_PLATFORM=offscreen "$TESTS" "$@"
+TESSALY_TEST_POSTGRES_URL="postgresql://tessaly@127.0.0.1:$PORT/postgres" \
+TESSALY_TEST_POSTGRES_PASSWORD_URL="postgresql://$PW_ROLE@127.0.0.1:$PORT/$PW_ROLE" \
+TESSALY_TEST_POSTGRES_PASSWORD="$PW" \
+  QT_QPA_PLATFORM=offscreen "$TESTS" "$@"

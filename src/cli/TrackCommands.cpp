@@ -7,12 +7,14 @@
 #include "StderrPort.h"
 #include "TableCommand.h"
 #include "TableOutput.h"
+#include "UserSecrets.h"
+#include "core/AppSettings.h"
 
-#include "files/CsvExport.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
 #include "tracking/Schedule.h"
 #include "tracking/HistoryStore.h"
+#include "tracking/ItemHistory.h"
 #include "tracking/TableSnapshot.h"
 #include "tracking/Tracker.h"
 
@@ -25,7 +27,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace tessaly::cli {
 
@@ -55,9 +56,10 @@ public:
 
 // What every track command works on: a workbench for the settings and the tools, and the store.
 struct Session {
-  explicit Session(const Context& c) : port(c.err), bench(port, c.globals.workbench()) {}
+  explicit Session(const Context& c) : port(c.err), bench(port, c.globals.workbench()) { giveKeApiKey(bench); }
   bool open(QTextStream& err) {
-    if (store.open(HistoryStore::defaultLocation(bench.settings()))) return true;
+    const std::unique_ptr<SecretStore> secrets = userSecrets(bench.settings().DataDir);
+    if (store.openConfigured(bench.settings(), secrets.get())) return true;
     err << "tessaly-cli: " << store.error() << Qt::endl;
     return false;
   }
@@ -90,7 +92,9 @@ QString describe(const Query& q) {
   if (json.contains(u"scope"_s) && q.scope != u"pins"_s) parts << u"--scope "_s + q.scope;
   if (json.contains(u"total"_s)) parts << u"--total "_s + (q.total == 0 ? u"all"_s : QString::number(q.total));
   if (json.contains(u"range"_s)) parts << u"--range "_s + QString::number(q.range);
-  if (json.contains(u"country"_s)) parts << u"--country "_s + q.country;
+  if (json.contains(u"country"_s) && !q.country.isEmpty()) parts << u"--country "_s + q.country;
+  if (json.contains(u"currency"_s) && q.currency != u"usd"_s) parts << u"--currency "_s + q.currency;
+  if (json.contains(u"source"_s) && q.source != u"cli"_s) parts << u"--source "_s + q.source;
   return parts.join(u' ');
 }
 
@@ -116,23 +120,6 @@ QString aligned(const QList<QStringList>& rows) {
     text += line.trimmed() + u'\n';
   }
   return text;
-}
-
-QString numberText(Figure f, double v) {
-  return isCount(f) ? QString::number(qint64(std::llround(v))) : QString::number(v, 'g', 10);
-}
-
-QJsonValue figureJson(Figure f, const std::optional<double>& v) {
-  if (!v) return QJsonValue::Null;
-  return isCount(f) ? QJsonValue(qint64(std::llround(*v))) : QJsonValue(*v);
-}
-
-// The figures the table of a query's tool carries, in its order.
-QList<Figure> figuresOf(const Query& q) {
-  QList<Figure> out;
-  if (const std::optional<TableFacts> facts = tableFacts(q.table()))
-    for (const auto& [figure, title] : facts->figureColumns) out << figure;
-  return out;
 }
 
 // "-" or a name ending in one of `extensions`.
@@ -527,36 +514,11 @@ int TrackHistoryCommand::run(const Context& c) const {
     }
   }
 
-  const QList<Figure> figures = figuresOf(*query);
+  const ItemHistory history{key, trackedFigures(query->table()), *points};
   const QString target = c.args.value(u"-o"_s);
-  QByteArray bytes;
-  if (wantsJsonLines(target)) {
-    for (const HistoryPoint& p : *points) {
-      QJsonObject o{{u"item"_s, key},
-                    {u"run"_s, p.runId},
-                    {u"started"_s, isoTime(p.started)},
-                    {u"status"_s, runStatusName(p.status)},
-                    {u"seen"_s, p.seen},
-                    {u"rank"_s, p.seen ? QJsonValue(p.rank) : QJsonValue::Null},
-                    {u"mine"_s, p.mine}};
-      for (Figure f : figures) o.insert(QLatin1String(figureColumn(f)), figureJson(f, p.figures[f]));
-      bytes += jsonLine(o);
-    }
-  } else {
-    const bool guard = s.bench.settings().CsvFormulaGuard();
-    QStringList header{u"Item"_s, u"Run"_s, u"Started"_s, u"Status"_s, u"Seen"_s, u"Rank"_s, u"Mine"_s};
-    for (Figure f : figures) header << figureCaption(f);
-    // A byte-order mark for spreadsheets, as the table exports write, but none in a pipe.
-    if (!isStandardOutput(target)) bytes += "\xEF\xBB\xBF";
-    bytes += header.join(u',').toUtf8() + "\r\n";
-    for (const HistoryPoint& p : *points) {
-      QStringList row{CsvExport::field(guard ? CsvExport::guardFormula(key) : key), QString::number(p.runId),
-                      isoTime(p.started), runStatusName(p.status), p.seen ? u"yes"_s : u"no"_s,
-                      p.seen ? QString::number(p.rank) : QString(), p.mine ? u"yes"_s : QString()};
-      for (Figure f : figures) row << (p.figures[f] ? numberText(f, *p.figures[f]) : QString());
-      bytes += row.join(u',').toUtf8() + "\r\n";
-    }
-  }
+  const QByteArray bytes = wantsJsonLines(target)
+                               ? historyJsonLines(history)
+                               : historyCsv(history, s.bench.settings().CsvFormulaGuard(), !isStandardOutput(target));
   if (!writeBytes(target, bytes, c.err)) return 1;
   reportWritten(c.err, points->size(), target);
   return 0;

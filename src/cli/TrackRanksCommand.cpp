@@ -3,6 +3,7 @@
 #include "OutputSession.h"
 #include "StderrPort.h"
 #include "TableOutput.h"
+#include "UserSecrets.h"
 
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
@@ -27,7 +28,8 @@ int TrackRanksCommand::run(const Context& c) const {
   StderrPort port(c.err);
   Workbench bench(port, c.globals.workbench());
   HistoryStore store;
-  if (!store.open(HistoryStore::defaultLocation(bench.settings()))) {
+  const std::unique_ptr<SecretStore> secrets = userSecrets(bench.settings().DataDir);
+  if (!store.openConfigured(bench.settings(), secrets.get())) {
     c.err << "tessaly-cli: " << store.error() << Qt::endl;
     return 1;
   }
@@ -46,7 +48,7 @@ int TrackRanksCommand::run(const Context& c) const {
       listed.insert(name);
       const std::optional<SavedQuery> q = store.query(name);
       if (!q) {
-        c.err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.location()
+        c.err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << HistoryStore::withoutPassword(store.location())
               << " (tessaly-cli track list shows them)" << Qt::endl;
         return 1;
       }
@@ -68,8 +70,8 @@ int TrackRanksCommand::run(const Context& c) const {
   // An empty table is an answer too, but say why it may be empty.
   if (rows->isEmpty() && !OutputSession::current().quiet) {
     if (MineRules::fromSettings(bench.settings()).isEmpty())
-      c.err << "tessaly-cli: no usernames or domains of yours are set (the MyUsernames and MyDomains settings), so "
-               "no run marked an item as yours"
+      c.err << "tessaly-cli: no usernames or domains of yours are set (the MyUsernames and MyDomains settings, on "
+               "the Settings window's Tracking page), so no run marked an item as yours"
             << Qt::endl;
     else
       c.err << "tessaly-cli: no finished run of " << (queries.size() == 1 ? "this search" : "these searches")

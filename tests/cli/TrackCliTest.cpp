@@ -3,6 +3,7 @@
 // searches this version can no longer run.
 #include "CliRunner.h"
 
+#include "FakeKeywordsEverywhere.h"
 #include "FakePinterest.h"
 #include "TempDataDir.h"
 #include "tracking/HistoryStore.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,5 +279,54 @@ TEST_F(TrackCli, TwoProgramsRunningDueSearchesAtOnceNeverRunOneTwice) {
   for (const SavedQuery& q : store.queries()) EXPECT_EQ(store.runs(q.id).size(), 1) << q.name.toStdString();
 }
 #endif
+
+// Keywords Everywhere data is tracked like any search: each run keeps the volumes the service
+// answered, and a request that failed makes a failed run, never a comparable one.
+TEST(TrackKeCli, VolumesAreKeptPerRunAndAFailedRequestMakesAFailedRun) {
+  tessaly::test::FakeKeywordsEverywhere ke;
+  tessaly::test::TempDataDir data;
+  QTemporaryDir dir;
+  qputenv("TESSALY_KE_API_KEY", ke.apiKey().toUtf8());
+  const auto unset = qScopeGuard([] { qunsetenv("TESSALY_KE_API_KEY"); });
+  const QString keywords = dir.filePath(u"kw.txt"_s);
+  {
+    QFile f(keywords);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("red shoes\nblue hats\n");
+  }
+  QString out, err;
+  const auto cli = [&](const QStringList& words) { return runCli(QStringList{u"--ke-url"_s, ke.root()} + words, &out, &err); };
+
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"ke"_s, u"data"_s, keywords, u"--country"_s, u"uk"_s, u"--name"_s, u"vols"_s}), 0)
+      << err.toStdString();
+  EXPECT_EQ(out, u"Tracking \"vols\": ke data (2 lines) --country uk, on request\n"_s);
+
+  ke.setVol(u"red shoes"_s, 5000);
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"vols"_s}), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith(u"vols: run 1 ok, 2 items."_s)) << out.toStdString();
+  ke.setVol(u"red shoes"_s, 6500);
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"vols"_s}), 0) << err.toStdString();
+  ke.setFault(2, tessaly::test::KeFault::ServerError);
+  EXPECT_EQ(cli({u"track"_s, u"run"_s, u"vols"_s}), 1);
+  EXPECT_TRUE(out.startsWith(u"vols: run 3 failed"_s)) << out.toStdString();
+  ASSERT_EQ(ke.posts().size(), 3);
+  EXPECT_EQ(ke.posts().last().country, u"uk"_s);
+
+  const QString jsonl = dir.filePath(u"vols.jsonl"_s);
+  ASSERT_EQ(cli({u"track"_s, u"export"_s, u"vols"_s, u"-o"_s, jsonl}), 0) << err.toStdString();
+  QFile j(jsonl);
+  ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = j.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 4);
+  const auto redShoes = [&](int run) {
+    for (const QJsonValue& v : QJsonDocument::fromJson(lines[run]).object().value(u"items"_s).toArray())
+      if (v.toObject().value(u"id"_s).toString().startsWith(u"red shoes"_s))
+        return v.toObject().value(u"search_volume"_s).toInteger(-1);
+    return qint64(-2);
+  };
+  EXPECT_EQ(redShoes(0), 5000);
+  EXPECT_EQ(redShoes(1), 6500);
+  EXPECT_EQ(QJsonDocument::fromJson(lines[2]).object().value(u"status"_s).toString(), u"failed"_s);
+}
 
 }  // namespace

@@ -50,14 +50,15 @@ protected:
   SettingsForm form{settings, secrets};
 };
 
-TEST_F(SettingsFormTest, IsAStayOnTopToolWindowWithTwoTabs) {
+TEST_F(SettingsFormTest, IsAStayOnTopToolWindowWithThreeTabs) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Settings"));
   EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   auto* tabs = child<QTabWidget>("SettingsTabControl");
-  ASSERT_EQ(tabs->count(), 2);
+  ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("Downloading Threads"));
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("Pinterest Login"));
+  EXPECT_EQ(tabs->tabText(2), QStringLiteral("Tracking"));
   EXPECT_EQ(child<QPushButton>("ApplyBtn")->text(), QStringLiteral("Apply"));
   EXPECT_EQ(child<QPushButton>("CloseBtn")->text(), QStringLiteral("Close"));
   auto* threads = child<QComboBox>("NumThreadsCBX");
@@ -213,6 +214,33 @@ TEST_F(SettingsFormTest, NetworkSettingsApplyAtOnceAndTheProxyPasswordStaysOutOf
   AppSettings later;
   SettingsForm again(later, secrets);
   EXPECT_EQ(later.hosts().network.proxyPassword, QStringLiteral("Pr0xyPass"));
+}
+
+// What marks items as mine goes to the settings file as lists; the shared history store's
+// password only to the secret store, even when typed into the address.
+TEST_F(SettingsFormTest, TrackingSettingsKeepTheHistoryPasswordOutOfTheFile) {
+  form.setPage(SettingsForm::TrackingPage);
+  form.show();
+  child<QLineEdit>("MyUsernamesEdit")->setText(QStringLiteral("@AnnMakes, pinterest.com/annshop/"));
+  child<QLineEdit>("MyDomainsEdit")->setText(QStringLiteral("https://www.annshop.com/x; blog.ann.io"));
+  child<QLineEdit>("HistoryUrlEdit")->setText(QStringLiteral(" postgresql://team:S3cretPw@db.example:5433/history "));
+  child<QPushButton>("ApplyBtn")->click();
+
+  EXPECT_EQ(settings.readString(QStringLiteral("MyUsernames")), QStringLiteral("annmakes, annshop"));
+  EXPECT_EQ(settings.readString(QStringLiteral("MyDomains")), QStringLiteral("annshop.com, blog.ann.io"));
+  EXPECT_EQ(settings.readString(QStringLiteral("HistoryUrl")), QStringLiteral("postgresql://team@db.example:5433/history"));
+  EXPECT_EQ(secrets.read(tessaly::kHistoryPasswordAccount), QStringLiteral("S3cretPw"));
+  EXPECT_FALSE(iniText().contains(QStringLiteral("S3cretPw")));
+
+  // Shown again as kept; a cleared password leaves the keychain.
+  form.hide();
+  form.show();
+  EXPECT_EQ(child<QLineEdit>("HistoryPasswordEdit")->text(), QStringLiteral("S3cretPw"));
+  EXPECT_EQ(child<QLineEdit>("HistoryPasswordEdit")->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(child<QLineEdit>("MyUsernamesEdit")->text(), QStringLiteral("annmakes, annshop"));
+  child<QLineEdit>("HistoryPasswordEdit")->clear();
+  child<QPushButton>("ApplyBtn")->click();
+  EXPECT_TRUE(secrets.read(tessaly::kHistoryPasswordAccount).isEmpty());
 }
 
 // The window offers the time-out range tessaly-cli's --timeout takes, so a longer time-out set

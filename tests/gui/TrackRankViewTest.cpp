@@ -1,6 +1,6 @@
 // The Tracking tab's rank view on a real main window: "Show ranks" and "All ranks" fill the Ranks
 // table beside the Changes table and bring it to the front, "Show changes" brings the changes
-// back, and "My names…" keeps the names runs mark as mine.
+// back, and the File menu saves the ranks.
 #include "MainFormRig.h"
 
 #include "files/FileMenus.h"
@@ -10,7 +10,6 @@
 #include "tools/Query.h"
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
-#include "tracking/MineRules.h"
 #include "tracking/TrackingTab.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +20,9 @@
 #include <QMenu>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -144,7 +140,7 @@ TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {
   EXPECT_TRUE(ranks().isEmpty());
   const QStringList infos = messages(MessageBoxPort::Kind::Information);
   ASSERT_EQ(infos.size(), 1);
-  EXPECT_TRUE(infos.first().contains(u"My names"_s)) << infos.first().toStdString();
+  EXPECT_TRUE(infos.first().contains(u"Settings window's Tracking page"_s)) << infos.first().toStdString();
 }
 
 // The ranks table, like the changes table, has no project file; its File menu saves the rest.
@@ -183,28 +179,6 @@ TEST_F(TrackRankViewTest, TheRanksFileMenuSavesEveryFormatButAProjectFile) {
     else EXPECT_EQ(bytes.count("ranked"), 2) << bytes.toStdString();
   }
   EXPECT_TRUE(messages(MessageBoxPort::Kind::Error).isEmpty());
-}
-
-TEST_F(TrackRankViewTest, MyNamesAreKeptInTheSettings) {
-  auto* poll = new QTimer;
-  poll->setInterval(10);
-  bool seen = false;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    poll->stop();
-    poll->deleteLater();
-    seen = dialog->objectName() == u"MyNamesDialog"_s;
-    if (auto* users = dialog->findChild<QLineEdit*>(u"MyUsernamesEdit"_s)) users->setText(u"@MyShop; other"_s);
-    if (auto* domains = dialog->findChild<QLineEdit*>(u"MyDomainsEdit"_s)) domains->setText(u"https://www.myshop.example/"_s);
-    dialog->accept();
-  });
-  poll->start();
-  click("TrackMyNamesBtn");
-  EXPECT_TRUE(seen);
-  const MineRules rules = MineRules::fromSettings(rig.form->settings());
-  EXPECT_EQ(rules.usernames(), (QStringList{u"myshop"_s, u"other"_s}));
-  EXPECT_EQ(rules.domains(), QStringList{u"myshop.example"_s});
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 #include "kit/MessageBoxPort.h"
 #include "table/GridLookup.h"
 #include "tools/Query.h"
+#include "keywords/KeLists.h"
+#include "keywords/KeywordsEverywhereForm.h"
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TrackingTab.h"
+#include "trends/TrendsImportForm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +306,90 @@ TEST_F(TrackingTabTest, EachPhraseSearchTabTracksWhatItsSearchButtonWouldRun) {
     const std::optional<Query> back = Query::fromJson(QJsonDocument::fromJson(saved->json.toUtf8()).object());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->terms, QStringList{c.phrase});
+  }
+  EXPECT_TRUE(rig.form->port().messages().isEmpty());
+}
+
+// Lists are searches too: the annotation pages' pins and keywords, and the keywords of the
+// Keywords Everywhere window with the country, currency and source chosen there.
+TEST_F(TrackingTabTest, ListSearchesAreTrackedWithTheirOwnPagesControls) {
+  auto* pages = rig.form->findChild<QTabWidget*>(u"AnnotationsTabControl"_s);
+  ASSERT_NE(pages, nullptr);
+  KeywordsEverywhereForm* ke = rig.form->keywordsEverywhereForm();
+  rig.form->workbench().ke().client.addKeywords(ke->grid(), {u"red shoes"_s, u"blue hats"_s});
+  ke->findChild<QComboBox*>(u"CountryCB"_s)->setCurrentIndex(
+      keItemIndexForCode(keCountryItems(), u"uk"_s));
+  ke->findChild<QComboBox*>(u"DataSourceCB"_s)->setCurrentIndex(1);
+
+  struct Case {
+    std::function<void()> prepare;
+    const char* button;
+    QString name;
+    Query expected;
+  };
+  const Case cases[] = {
+      {[&] {
+         pages->setCurrentIndex(1);
+         rig.form->findChild<QPlainTextEdit*>(u"TopicPinsMemo"_s)->setPlainText(u"101\n202\n"_s);
+       },
+       "TrackTopicPinsMemoBtn", u"pin list"_s,
+       Query{.tool = QueryTool::AnnotationPins, .terms = {u"101"_s, u"202"_s}}},
+      {[&] {
+         pages->setCurrentIndex(2);
+         rig.form->findChild<QPlainTextEdit*>(u"TopicKeywordsMemo"_s)->setPlainText(u"boho\nrustic decor"_s);
+       },
+       "TrackTopicKeywordsMemoBtn", u"keyword list"_s,
+       Query{.tool = QueryTool::AnnotationKeywords, .terms = {u"boho"_s, u"rustic decor"_s}}},
+      {[] {}, "TrackKeSearchBtn", u"volumes"_s,
+       Query{.tool = QueryTool::KeData,
+             .terms = {u"red shoes"_s, u"blue hats"_s},
+             .country = u"uk"_s,
+             .currency = u"usd"_s,
+             .source = u"gkp"_s}},
+  };
+  // The import dialogs' lists; the Trends one is made when first opened.
+  whenModal([](QDialog* d) { d->reject(); });
+  click("TrendsImportBtn");
+  const auto listOf = [&](std::function<QDialog*()> dialog, const char* memo, const QString& text) {
+    return [=] {
+      QDialog* d = dialog();
+      ASSERT_NE(d, nullptr);
+      d->findChild<QPlainTextEdit*>(QLatin1String(memo))->setPlainText(text);
+    };
+  };
+  const auto named = [this](const char* name) {
+    return [this, name] { return rig.form->findChild<QDialog*>(QLatin1String(name)); };
+  };
+  const auto trendsImport = [this]() -> QDialog* { return rig.form->findChild<TrendsImportForm*>(); };
+  const Case lists[] = {
+      {listOf(named("BoardsImportForm"), "LinksMemo", u"https://www.pinterest.com/anna/recipes/"_s), "TrackBoardsListBtn",
+       u"boards list"_s, Query{.tool = QueryTool::BoardLinks, .terms = {u"https://www.pinterest.com/anna/recipes/"_s}}},
+      {listOf(named("UsersImportForm"), "LinksMemo", u"anna\nbob"_s), "TrackPeopleListBtn", u"people list"_s,
+       Query{.tool = QueryTool::PeopleLinks, .terms = {u"anna"_s, u"bob"_s}}},
+      {listOf(trendsImport, "KeywordsMemo", u"tea\ncoffee"_s), "TrackTrendsListBtn", u"trends list"_s,
+       Query{.tool = QueryTool::TrendsKeywords, .terms = {u"tea"_s, u"coffee"_s}, .country = u"US"_s}},
+  };
+  ASSERT_TRUE(openStore());
+  QList<const Case*> all;
+  for (const Case& c : cases) all << &c;
+  for (const Case& c : lists) all << &c;
+  for (const Case* each : all) {
+    const Case& c = *each;
+    SCOPED_TRACE(c.button);
+    c.prepare();
+    whenModal([&](QDialog* d) {
+      d->findChild<QLineEdit*>(u"TrackNameEdit"_s)->setText(c.name);
+      d->accept();
+    });
+    auto* button = rig.form->findChild<QAbstractButton*>(QLatin1String(c.button));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    const std::optional<SavedQuery> saved = store.query(c.name);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->tool, queryToolName(c.expected.tool));
+    const std::optional<Query> back = Query::fromJson(QJsonDocument::fromJson(saved->json.toUtf8()).object());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->toJson(), c.expected.toJson());
   }
   EXPECT_TRUE(rig.form->port().messages().isEmpty());
 }

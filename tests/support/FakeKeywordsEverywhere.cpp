@@ -45,6 +45,11 @@ FakeKeywordsEverywhere::FakeKeywordsEverywhere(const QString& apiKey) : apiKey_(
   server_.route("/v1/get_keyword_data", [this](const FakeRequest& rq) { return answerData(rq); });
 }
 
+void FakeKeywordsEverywhere::setVol(const QString& keyword, qint64 vol) {
+  QMutexLocker lock(&mutex_);
+  vols_.insert(keyword.toLower(), vol);
+}
+
 void FakeKeywordsEverywhere::setVolumes(const QString& keyword, const QList<qint64>& volumes) {
   QMutexLocker lock(&mutex_);
   volumes_.insert(keyword.toLower(), volumes);
@@ -75,7 +80,7 @@ QString FakeKeywordsEverywhere::element(const QString& keyword) const {
                              {QStringLiteral("year"), 2024 + i / 12},
                              {QStringLiteral("value"), double(volumes.at(i))}});
   const QJsonObject e{{QStringLiteral("keyword"), keyword},
-                      {QStringLiteral("vol"), 12000},
+                      {QStringLiteral("vol"), double(vols_.value(keyword.toLower(), 12000))},
                       {QStringLiteral("competition"), 0.35},
                       {QStringLiteral("cpc"), QJsonObject{{QStringLiteral("currency"), QStringLiteral("$")},
                                                            {QStringLiteral("value"), QStringLiteral("1.25")}}},

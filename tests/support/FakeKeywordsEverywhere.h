@@ -41,6 +41,8 @@ public:
   void setCredits(qint64 credits) { credits_ = credits; }
   // The monthly volumes answered for a keyword (case ignored); unknown keywords get 100, 200, 300.
   void setVolumes(const QString& keyword, const QList<qint64>& volumes);
+  // The "vol" answered for a keyword (case ignored); 12000 unless set.
+  void setVol(const QString& keyword, qint64 vol);
   // A raw JSON element answered for a keyword instead of the generated one (odd shapes).
   void setElement(const QString& keyword, const QString& rawJson);
   // Faults for the keyword-data post number `index` (0-based); others answer normally.
@@ -60,6 +62,7 @@ private:
   QString apiKey_;
   qint64 credits_ = 12345;
   QMap<QString, QList<qint64>> volumes_;
+  QMap<QString, qint64> vols_;
   QMap<QString, QString> elements_;
   QMap<int, KeFault> faults_;
   KeFault always_ = KeFault::None;

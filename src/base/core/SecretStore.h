@@ -53,5 +53,7 @@ inline const QString kSecretService = QStringLiteral("Tessaly");
 inline const QString kPinterestPasswordAccount = QStringLiteral("PinterestPassword");
 inline const QString kKeywordsEverywhereAccount = QStringLiteral("ApiKeyEdit");
 inline const QString kProxyPasswordAccount = QStringLiteral("ProxyPassword");
+// The password of a shared PostgreSQL history store whose address carries none.
+inline const QString kHistoryPasswordAccount = QStringLiteral("HistoryPassword");
 
 }  // namespace tessaly

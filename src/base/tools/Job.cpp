@@ -4,6 +4,7 @@
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "keywords/KeLists.h"
 #include "trends/TrendCountries.h"
 
 #include <QEventLoop>
@@ -43,6 +44,8 @@ Job::Family Job::familyOf(QueryTool tool) {
     case QueryTool::TrendsRelated:
     case QueryTool::TrendsLatest:
       return Family::Trends;
+    case QueryTool::KeData:
+      return Family::Ke;
     default:
       return Family::Detail;
   }
@@ -164,6 +167,20 @@ RunStart Job::launch() {
       return b.trends().client.GetTrendsDataRelated(table_, query_.terms, countryIndex(query_));
     case QueryTool::TrendsLatest:
       return b.trends().client.TrendsLatestBtnClick2(table_, countryIndex(query_));
+    case QueryTool::KeData: {
+      KeRequestOptions o;
+      const int country = query_.country.isEmpty() ? keDefaultCountryIndex
+                                                   : keItemIndexForCode(keCountryItems(), query_.country);
+      o.country = keItemCode(keCountryItems().value(country));
+      o.countryDisplay = keCountryDisplay(keCountryItems().value(country));
+      o.currency = query_.currency;
+      o.dataSource = query_.source;
+      b.ke().client.addKeywords(table_, query_.terms);
+      ke_ = b.ke().client.GetDataBtnClick(table_, b.ke().apiKey ? b.ke().apiKey() : QString(), o);
+      if (ke_.refused) return RunStart::Refused;
+      if (ke_.stopped) return RunStart::Stopped;
+      return ke_.filled == 0 ? RunStart::Failed : RunStart::Ended;
+    }
   }
   return RunStart::Refused;
 }
@@ -177,6 +194,9 @@ bool Job::hasResult() const {
     case Family::Keywords:
     case Family::Trends:
       return summary_.start != RunStart::Refused;
+    case Family::Ke:
+      // The summary says why nothing came, a missing key included.
+      return true;
   }
   return false;
 }
@@ -231,6 +251,11 @@ void Job::end() {
       summary_.text = s.text();
       break;
     }
+    case Family::Ke:
+      summary_.rows = ke_.filled;
+      summary_.usable = ke_.failedRequests == 0;
+      summary_.text = ke_.text();
+      break;
   }
   Q_EMIT finished();
 }

@@ -5,6 +5,7 @@
 // writes over what the user is looking at.
 #include "engine/RunStart.h"
 #include "engine/RunSummary.h"
+#include "keywords/KeywordsEverywhere.h"
 #include "tools/Query.h"
 
 #include <QObject>
@@ -56,7 +57,7 @@ Q_SIGNALS:
   void finished();
 
 private:
-  enum class Family { Detail, Annotations, Keywords, Trends };
+  enum class Family { Detail, Annotations, Keywords, Trends, Ke };
   static Family familyOf(QueryTool tool);
   RunStart launch();
   void end();
@@ -65,6 +66,7 @@ private:
   Query query_;
   ResultsTable& table_;
   JobSummary summary_;
+  KeRunSummary ke_;
   bool running_ = false;
   bool ownsIdle_ = false;
   QMetaObject::Connection engineDone_;

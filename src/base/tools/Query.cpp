@@ -1,6 +1,7 @@
 #include "tools/Query.h"
 
 #include "core/JsonPath.h"
+#include "keywords/KeLists.h"
 #include "trends/TrendCountries.h"
 
 #include <QJsonArray>
@@ -24,30 +25,32 @@ struct ToolShape {
   bool hasScope;
   bool hasRange;
   bool hasCountry;
+  bool hasKeOptions;  // country, currency and source as Keywords Everywhere takes them
 };
 
 constexpr std::array<ToolShape, kQueryToolCount> kShapes = {{
-    {QueryTool::PinSearch, "pins search", TableId::Pins, true, true, true, false, true, false, false},
-    {QueryTool::PinCategories, "pins category", TableId::Pins, false, true, true, false, false, false, false},
-    {QueryTool::PinLinks, "pins links", TableId::Pins, false, true, false, false, false, false, false},
-    {QueryTool::PinsOfBoard, "pins board", TableId::Pins, true, true, true, false, false, false, false},
-    {QueryTool::PinsOfUser, "pins user", TableId::Pins, true, true, true, false, false, false, false},
-    {QueryTool::BoardSearch, "boards search", TableId::Boards, true, true, true, false, false, false, false},
-    {QueryTool::BoardLinks, "boards links", TableId::Boards, false, true, false, false, false, false, false},
-    {QueryTool::BoardsOfUser, "boards user", TableId::Boards, true, true, true, true, false, false, false},
-    {QueryTool::PeopleSearch, "people search", TableId::Users, true, true, true, false, false, false, false},
-    {QueryTool::PeopleLinks, "people links", TableId::Users, false, true, false, false, false, false, false},
+    {QueryTool::PinSearch, "pins search", TableId::Pins, true, true, true, false, true, false, false, false},
+    {QueryTool::PinCategories, "pins category", TableId::Pins, false, true, true, false, false, false, false, false},
+    {QueryTool::PinLinks, "pins links", TableId::Pins, false, true, false, false, false, false, false, false},
+    {QueryTool::PinsOfBoard, "pins board", TableId::Pins, true, true, true, false, false, false, false, false},
+    {QueryTool::PinsOfUser, "pins user", TableId::Pins, true, true, true, false, false, false, false, false},
+    {QueryTool::BoardSearch, "boards search", TableId::Boards, true, true, true, false, false, false, false, false},
+    {QueryTool::BoardLinks, "boards links", TableId::Boards, false, true, false, false, false, false, false, false},
+    {QueryTool::BoardsOfUser, "boards user", TableId::Boards, true, true, true, true, false, false, false, false},
+    {QueryTool::PeopleSearch, "people search", TableId::Users, true, true, true, false, false, false, false, false},
+    {QueryTool::PeopleLinks, "people links", TableId::Users, false, true, false, false, false, false, false, false},
     {QueryTool::AnnotationSearch, "annotations search", TableId::Annotations, true, true, true, false, true, false,
-     false},
-    {QueryTool::AnnotationPins, "annotations pins", TableId::Annotations, false, true, false, false, false, false,
-     false},
-    {QueryTool::AnnotationKeywords, "annotations keywords", TableId::Annotations, false, true, false, false, false,
      false, false},
-    {QueryTool::Keywords, "keywords generate", TableId::Keywords, true, true, false, false, false, true, false},
-    {QueryTool::TrendsGenerate, "trends generate", TableId::Trends, true, true, false, false, false, false, true},
-    {QueryTool::TrendsKeywords, "trends keywords", TableId::Trends, false, true, false, false, false, false, true},
-    {QueryTool::TrendsRelated, "trends related", TableId::Trends, false, true, false, false, false, false, true},
-    {QueryTool::TrendsLatest, "trends latest", TableId::Trends, false, false, false, false, false, false, true},
+    {QueryTool::AnnotationPins, "annotations pins", TableId::Annotations, false, true, false, false, false, false,
+     false, false},
+    {QueryTool::AnnotationKeywords, "annotations keywords", TableId::Annotations, false, true, false, false, false,
+     false, false, false},
+    {QueryTool::Keywords, "keywords generate", TableId::Keywords, true, true, false, false, false, true, false, false},
+    {QueryTool::TrendsGenerate, "trends generate", TableId::Trends, true, true, false, false, false, false, true, false},
+    {QueryTool::TrendsKeywords, "trends keywords", TableId::Trends, false, true, false, false, false, false, true, false},
+    {QueryTool::TrendsRelated, "trends related", TableId::Trends, false, true, false, false, false, false, true, false},
+    {QueryTool::TrendsLatest, "trends latest", TableId::Trends, false, false, false, false, false, false, true, false},
+    {QueryTool::KeData, "ke data", TableId::KE, false, true, false, false, false, false, false, true},
 }};
 
 const ToolShape& shapeOf(QueryTool tool) { return kShapes[size_t(tool)]; }
@@ -94,6 +97,11 @@ QJsonObject Query::toJson() const {
   if (s.hasTotal) json.insert(QStringLiteral("total"), total);
   if (s.hasRange) json.insert(QStringLiteral("range"), range);
   if (s.hasCountry) json.insert(QStringLiteral("country"), country);
+  if (s.hasKeOptions) {
+    json.insert(QStringLiteral("country"), country);
+    json.insert(QStringLiteral("currency"), currency);
+    json.insert(QStringLiteral("source"), source);
+  }
   return json;
 }
 
@@ -148,6 +156,17 @@ std::optional<Query> Query::fromJson(const QJsonObject& json, QString* error) {
   if (s.hasCountry) {
     q.country = json.value(QStringLiteral("country")).toString(QStringLiteral("US"));
     if (trendCountryIndex(q.country) < 0) return bad(QStringLiteral("not a known country: ") + q.country);
+  }
+  if (s.hasKeOptions) {
+    q.country = json.value(QStringLiteral("country")).toString().trimmed().toLower();
+    q.currency = json.value(QStringLiteral("currency")).toString(QStringLiteral("usd")).trimmed().toLower();
+    q.source = json.value(QStringLiteral("source")).toString(QStringLiteral("cli"));
+    if (!q.country.isEmpty() && keItemIndexForCode(keCountryItems(), q.country) < 0)
+      return bad(QStringLiteral("not a Keywords Everywhere country: ") + q.country);
+    if (q.currency.isEmpty() || keItemIndexForCode(keCurrencyItems(), q.currency) < 0)
+      return bad(QStringLiteral("not a Keywords Everywhere currency: ") + q.currency);
+    if (q.source != QLatin1String("cli") && q.source != QLatin1String("gkp"))
+      return bad(QStringLiteral("source must be cli or gkp"));
   }
   return q;
 }

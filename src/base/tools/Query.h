@@ -32,8 +32,10 @@ enum class QueryTool {
   TrendsKeywords,      // terms: keyword phrases; country
   TrendsRelated,       // terms: keyword phrases; country
   TrendsLatest,        // country
+  KeData,              // terms: keyword phrases; country (a Keywords Everywhere code, empty: Global),
+                       // currency, source
 };
-inline constexpr int kQueryToolCount = 18;
+inline constexpr int kQueryToolCount = 19;
 
 struct Query {
   QueryTool tool = QueryTool::PinSearch;
@@ -41,7 +43,9 @@ struct Query {
   QString scope = QStringLiteral("pins");  // "pins" or "videos"
   int total = 50;                          // items to collect at most; 0 means all where a tool allows it
   int range = 0;                           // keyword range: a SearchRange value, 0..3
-  QString country = QStringLiteral("US");  // a trends country code or region slug
+  QString country = QStringLiteral("US");  // a trends country code or region slug; for KeData its own code
+  QString currency = QStringLiteral("usd");  // Keywords Everywhere: three-letter currency code
+  QString source = QStringLiteral("cli");    // Keywords Everywhere: "cli" or "gkp"
 
   // The table the tool fills.
   TableId table() const;

@@ -1,6 +1,7 @@
 #include "tracking/HistoryStore.h"
 
 #include "core/AppSettings.h"
+#include "core/SecretStore.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -111,12 +112,27 @@ QString HistoryStore::ownerTag() {
   return QSysInfo::machineHostName() + u':' + QString::number(QCoreApplication::applicationPid());
 }
 
-QString HistoryStore::fileText() const {
-  if (!postgres_) return location_;
-  QUrl url(location_);
+namespace {
+bool isPostgresUrl(const QUrl& url) { return url.scheme() == u"postgresql"_s || url.scheme() == u"postgres"_s; }
+}  // namespace
+
+QString HistoryStore::withoutPassword(const QString& location, QString* password) {
+  QUrl url(location.trimmed());
+  if (password) password->clear();
+  if (!isPostgresUrl(url) || url.password().isEmpty()) return location.trimmed();
+  if (password) *password = url.password();
   url.setPassword({});
   return url.toString();
 }
+
+bool HistoryStore::openConfigured(const AppSettings& settings, SecretStore* secrets) {
+  const QString location = defaultLocation(settings);
+  const QUrl url(location);
+  if (secrets && isPostgresUrl(url) && url.password().isEmpty()) setPassword(secrets->read(kHistoryPasswordAccount));
+  return open(location);
+}
+
+QString HistoryStore::fileText() const { return postgres_ ? withoutPassword(location_) : location_; }
 
 bool HistoryStore::fail(const QString& message) {
   error_ = message;
@@ -187,7 +203,7 @@ bool HistoryStore::open(const QString& location, int upToVersion) {
   error_.clear();
   location_ = location;
   const QUrl url(location);
-  postgres_ = url.scheme() == u"postgresql"_s || url.scheme() == u"postgres"_s;
+  postgres_ = isPostgresUrl(url);
   connection_ = nextConnectionName();
   if (postgres_) {
     if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))

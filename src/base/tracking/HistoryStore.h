@@ -24,6 +24,7 @@ class QSqlQuery;
 
 namespace tessaly {
 class AppSettings;
+class SecretStore;
 }
 
 namespace tessaly::tracking {
@@ -81,6 +82,13 @@ public:
   void setBusyTimeoutMs(int ms) { busyTimeoutMs_ = ms; }
   // For a PostgreSQL location; the URL may also carry one, and libpq reads PGPASSWORD.
   void setPassword(const QString& password) { password_ = password; }
+  // Opens defaultLocation(settings). A PostgreSQL address that carries no password takes the one
+  // kept in `secrets` (the keychain); the keychain is asked only then, so a SQLite store never
+  // wakes it. Without one there, libpq still reads PGPASSWORD and ~/.pgpass.
+  bool openConfigured(const AppSettings& settings, SecretStore* secrets);
+  // A postgresql:// address without its password, for settings files and messages; any other
+  // location as it is. `password` receives what was taken out.
+  static QString withoutPassword(const QString& location, QString* password = nullptr);
 
   // A file path (SQLite, created when missing) or postgresql://user@host[:port]/database. Brings
   // the schema up to `upToVersion` (older versions exist only for the migration tests) and marks

@@ -34,6 +34,8 @@ MineRules::MineRules(const QStringList& usernames, const QStringList& domains) {
     if (const QString n = normalHost(d); !n.isEmpty() && !domains_.contains(n)) domains_ << n;
 }
 
+QStringList MineRules::entries(const QString& text) { return splitList(text); }
+
 MineRules MineRules::fromSettings(const AppSettings& settings) {
   return MineRules(splitList(settings.value(setting::MyUsernames)), splitList(settings.value(setting::MyDomains)));
 }

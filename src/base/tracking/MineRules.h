@@ -23,6 +23,8 @@ public:
   // The settings "MyUsernames" and "MyDomains", each a list split at commas, semicolons, spaces
   // or line breaks.
   static MineRules fromSettings(const AppSettings& settings);
+  // A typed list split at commas, semicolons, spaces or line breaks.
+  static QStringList entries(const QString& text);
   static void save(const AppSettings& settings, const QStringList& usernames, const QStringList& domains);
 
   bool isEmpty() const { return usernames_.isEmpty() && domains_.isEmpty(); }

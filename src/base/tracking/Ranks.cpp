@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace tessaly::tracking {
 
@@ -19,16 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using ItemKey = std::pair<int, QString>;
-
-// A PostgreSQL address may carry its password; a message never shows it.
-QString storeText(const HistoryStore& store) {
-  QUrl url(store.location());
-  if (url.scheme().startsWith(u"postgres"_s)) {
-    url.setPassword({});
-    return url.toString();
-  }
-  return store.location();
-}
 
 }  // namespace
 
@@ -106,7 +95,7 @@ QList<RankRow> rankRows(const QString& search, const QString& keyword, const QLi
 std::optional<QList<RankRow>> readRanks(HistoryStore& store, const QList<SavedQuery>& queries, QString* error) {
   const auto fail = [&](const QString& doing, const QSqlError& err) -> std::optional<QList<RankRow>> {
     if (error)
-      *error = u"The history store "_s + storeText(store) + u": "_s + doing + u" failed: "_s +
+      *error = u"The history store "_s + HistoryStore::withoutPassword(store.location()) + u": "_s + doing + u" failed: "_s +
                (err.databaseText().isEmpty() ? err.text() : err.databaseText());
     return std::nullopt;
   };

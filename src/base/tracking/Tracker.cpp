@@ -172,6 +172,12 @@ RunStatus Tracker::outcome(const Query& query, const JobSummary& summary, QStrin
       }
       break;
     }
+    case QueryTool::KeData:
+      if (!summary.usable) {
+        *note = u"Some Keywords Everywhere requests failed; volumes may be missing."_s;
+        return RunStatus::Failed;
+      }
+      break;
     default:
       break;
   }

@@ -178,6 +178,7 @@ QPlainTextEdit* AnnotationsTab::buildMemoFrame(QWidget* frame, const char* memoN
   auto* file = namedButton(fileName, QStringLiteral("File"), "document-open", frame);
   auto* clear = namedButton(clearName, QStringLiteral("Clear"), "edit-clear", frame);
   actions->addWidget(search);
+  actions->addWidget(trackSearchButton(ctx_, *this, (QByteArray("Track") + memoName + "Btn").constData(), frame));
   actions->addWidget(file);
   actions->addWidget(clear);
   actions->addStretch(1);
@@ -341,26 +342,35 @@ bool AnnotationsTab::runOn() {
 
 std::optional<Query> AnnotationsTab::currentQuery() const {
   if (!TopicSearchEdit) return std::nullopt;
-  return Query{.tool = QueryTool::AnnotationSearch,
-               .terms = {TopicSearchEdit->text()},
-               .scope = TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
-               .total = MaxTopicsCB->currentText().toInt()};
+  return pageQuery(AnnotationsTabControl->currentIndex());
+}
+
+Query AnnotationsTab::pageQuery(int page) const {
+  const auto lines = [](const QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); };
+  switch (page) {
+    case 1: return {.tool = QueryTool::AnnotationPins, .terms = lines(TopicPinsMemo)};
+    case 2: return {.tool = QueryTool::AnnotationKeywords, .terms = lines(TopicKeywordsMemo)};
+    default:
+      return {.tool = QueryTool::AnnotationSearch,
+              .terms = {TopicSearchEdit->text()},
+              .scope = TopicsSearchInCBX->currentIndex() == 1 ? QStringLiteral("videos") : QStringLiteral("pins"),
+              .total = MaxTopicsCB->currentText().toInt()};
+  }
 }
 
 void AnnotationsTab::TopicSearchBtnClick() {
   if (runOn()) return;
-  startQuery(ctx_, *currentQuery());
+  startQuery(ctx_, pageQuery(0));
 }
 
 void AnnotationsTab::TopicExtractFromPinsBtnClick() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::AnnotationPins, .terms = TopicPinsMemo->toPlainText().split(QLatin1Char('\n'))});
+  startQuery(ctx_, pageQuery(1));
 }
 
 void AnnotationsTab::TopicsKeywordsExtractBtnClick() {
   if (runOn()) return;
-  startQuery(ctx_, {.tool = QueryTool::AnnotationKeywords,
-                    .terms = TopicKeywordsMemo->toPlainText().split(QLatin1Char('\n'))});
+  startQuery(ctx_, pageQuery(2));
 }
 
 void AnnotationsTab::GetRelatedTopicsBtnClick() {

@@ -33,6 +33,7 @@ public:
   // The frame holding AnnotationsTabControl and the buttons that work on the table's rows.
   QWidget* controls() override;
   // The phrase search as its search button would start it.
+  // The search of the page shown: the phrase, the pins list or the keywords list.
   std::optional<Query> currentQuery() const override;
   QTabWidget* tabControl() const { return AnnotationsTabControl; }
 
@@ -49,6 +50,8 @@ public Q_SLOTS:
   void reExtract(const QString& dtype);
 
 private:
+  // What page `page` (0 phrase, 1 pins links, 2 keywords) searches with its controls as they are.
+  Query pageQuery(int page) const;
   void buildSearchFrame(QWidget* frame);
   QPlainTextEdit* buildMemoFrame(QWidget* frame, const char* memo, const QString& caption, const char* total,
                                  const char* search, const char* fileBtn, const char* clearBtn, QLabel** totalLabel);

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "keychain/KeychainSecretStore.h"
+#include "tracking/TrackSearch.h"
 #include "keywords/KeywordsEverywhereForm.h"
 #include "app/AboutForm.h"
 #include "kit/ElidedLabel.h"
@@ -212,6 +213,9 @@ void MainForm::buildTools() {
           if (MainTabControl->tabText(i) == caption) MainTabControl->setCurrentIndex(i);
       }});
   context_->openBrowserSearch = [this](BrowserSearchKind kind) { browserSearchForm()->openFor(kind); };
+  context_->secrets = secrets_.get();
+  // Tracked Keywords Everywhere searches run without the window: they read the key it keeps.
+  bench_->ke().apiKey = [this] { return secrets_->read(kKeywordsEverywhereAccount).trimmed(); };
   // What a run locks: the tool bar, every tool's controls and every table's command bar. "Stop"
   // sits in ProgressLayout, outside all of them.
   for (QWidget* b : std::as_const(toolBarButtons_)) runControls_->lockDuringRuns(b);
@@ -285,7 +289,11 @@ void MainForm::OpenBrowserMIClick() {
 }
 
 KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
-  if (!keForm_) keForm_ = new KeywordsEverywhereForm(*bench_, *secrets_, *grids_, this);
+  if (!keForm_) {
+    keForm_ = new KeywordsEverywhereForm(*bench_, *secrets_, *grids_, this);
+    keForm_->addSearchButton(
+        trackSearchButton(*context_, [form = keForm_] { return form->currentQuery(); }, "TrackKeSearchBtn", keForm_));
+  }
   return keForm_;
 }
 

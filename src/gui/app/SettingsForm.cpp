@@ -3,6 +3,8 @@
 #include "app/SecretFileOffer.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
+#include "tracking/HistoryStore.h"
+#include "tracking/MineRules.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -82,6 +84,26 @@ SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget*
   loginLayout->addRow(new QLabel(QStringLiteral("Keywords Everywhere API Key:"), loginPage), KeApiKeyEdit);
   tabs_->addTab(loginPage, QStringLiteral("Pinterest Login"));
 
+  auto* trackingPage = new QWidget(tabs_);
+  auto* trackingLayout = new QFormLayout(trackingPage);
+  MyUsernamesEdit = new QLineEdit(trackingPage);
+  MyUsernamesEdit->setObjectName(QStringLiteral("MyUsernamesEdit"));
+  MyUsernamesEdit->setPlaceholderText(QStringLiteral("your Pinterest usernames, separated by commas"));
+  MyDomainsEdit = new QLineEdit(trackingPage);
+  MyDomainsEdit->setObjectName(QStringLiteral("MyDomainsEdit"));
+  MyDomainsEdit->setPlaceholderText(QStringLiteral("your sites, e.g. shop.com, blog.shop.com"));
+  HistoryUrlEdit = new QLineEdit(trackingPage);
+  HistoryUrlEdit->setObjectName(QStringLiteral("HistoryUrlEdit"));
+  HistoryUrlEdit->setPlaceholderText(QStringLiteral("History.sqlite in the data folder, or postgresql://user@host/db"));
+  HistoryPasswordEdit = new QLineEdit(trackingPage);
+  HistoryPasswordEdit->setObjectName(QStringLiteral("HistoryPasswordEdit"));
+  HistoryPasswordEdit->setEchoMode(QLineEdit::Password);
+  trackingLayout->addRow(new QLabel(QStringLiteral("My usernames:"), trackingPage), MyUsernamesEdit);
+  trackingLayout->addRow(new QLabel(QStringLiteral("My domains:"), trackingPage), MyDomainsEdit);
+  trackingLayout->addRow(new QLabel(QStringLiteral("History store:"), trackingPage), HistoryUrlEdit);
+  trackingLayout->addRow(new QLabel(QStringLiteral("History store password:"), trackingPage), HistoryPasswordEdit);
+  tabs_->addTab(trackingPage, QStringLiteral("Tracking"));
+
   // Requests made before the dialog is first shown already need the proxy password; the keychain
   // is only asked when a proxy is configured.
   if (!settings_.hosts().network.proxy.isEmpty() && !settings_.value(setting::ProxyUsername).isEmpty())
@@ -111,9 +133,10 @@ void SettingsForm::keepContentReadable() {
   tabs_->setUsesScrollButtons(false);
   const QFontMetrics fm = fontMetrics();
   const int field = fm.averageCharWidth() * 28;
-  for (QLineEdit* edit : {EmailEdit, PasswordEdit, KeApiKeyEdit, ProxyUserEdit, ProxyPasswordEdit})
+  for (QLineEdit* edit : {EmailEdit, PasswordEdit, KeApiKeyEdit, ProxyUserEdit, ProxyPasswordEdit, HistoryPasswordEdit})
     edit->setMinimumWidth(field);
-  ProxyEdit->setMinimumWidth(std::max(field, fm.horizontalAdvance(ProxyEdit->placeholderText()) + fm.averageCharWidth() * 4));
+  for (QLineEdit* edit : {ProxyEdit, MyUsernamesEdit, MyDomainsEdit, HistoryUrlEdit})
+    edit->setMinimumWidth(std::max(field, fm.horizontalAdvance(edit->placeholderText()) + fm.averageCharWidth() * 4));
   // Measured with the style's fonts and margins in place: before polishing the hint is smaller
   // than what the shown dialog needs, and a size chosen from it comes out squeezed.
   // The pages' layouts are settled innermost first, or a page still reports the size it had
@@ -153,6 +176,12 @@ void SettingsForm::loadValues() {
   const QString keKey = secrets_.read(kKeywordsEverywhereAccount);
   KeApiKeyEdit->setText(keKey.isEmpty() ? settings_.value(setting::LegacyKeApiKey).trimmed() : keKey);
 
+  const tracking::MineRules mine = tracking::MineRules::fromSettings(settings_);
+  MyUsernamesEdit->setText(mine.usernames().join(QStringLiteral(", ")));
+  MyDomainsEdit->setText(mine.domains().join(QStringLiteral(", ")));
+  HistoryUrlEdit->setText(settings_.value(setting::HistoryUrl));
+  HistoryPasswordEdit->setText(secrets_.read(kHistoryPasswordAccount));
+
   const bool keychain = secrets_.available();
   passwordNote_->setVisible(keychain);
   if (!keychain) keychainNotice_->setText(secretKeepingNotice(secrets_));
@@ -160,8 +189,13 @@ void SettingsForm::loadValues() {
 }
 
 void SettingsForm::ApplyBtnClick() {
+  // A password typed into the history store's address would sit in the settings file in the
+  // clear: it moves to the password field, and from there to the secret store.
+  QString urlPassword;
+  HistoryUrlEdit->setText(tracking::HistoryStore::withoutPassword(HistoryUrlEdit->text(), &urlPassword));
+  if (!urlPassword.isEmpty()) HistoryPasswordEdit->setText(urlPassword);
   const bool anySecret = !PasswordEdit->text().trimmed().isEmpty() || !ProxyPasswordEdit->text().isEmpty() ||
-                         !KeApiKeyEdit->text().trimmed().isEmpty();
+                         !KeApiKeyEdit->text().trimmed().isEmpty() || !HistoryPasswordEdit->text().isEmpty();
   if (anySecret && port_) offerSecretFile(secrets_, *port_);
   settings_.setValue(setting::PinterestUsername, EmailEdit->text().trimmed());
   // Where an earlier build kept the password; cleared on every Apply so no copy lingers on disk.
@@ -178,6 +212,11 @@ void SettingsForm::ApplyBtnClick() {
   if (KeApiKeyEdit->text().trimmed() != secrets_.read(kKeywordsEverywhereAccount))
     secrets_.write(kKeywordsEverywhereAccount, KeApiKeyEdit->text().trimmed());
   settings_.remove(setting::LegacyKeApiKey);
+  tracking::MineRules::save(settings_, tracking::MineRules::entries(MyUsernamesEdit->text()),
+                            tracking::MineRules::entries(MyDomainsEdit->text()));
+  settings_.setValue(setting::HistoryUrl, HistoryUrlEdit->text().trimmed());
+  if (HistoryPasswordEdit->text() != secrets_.read(kHistoryPasswordAccount))
+    secrets_.write(kHistoryPasswordAccount, HistoryPasswordEdit->text());
   // Requests from now on use what was applied.
   settings_.setProxyPassword(ProxyPasswordEdit->text());
   Q_EMIT secretsApplied();

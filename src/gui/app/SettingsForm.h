@@ -1,7 +1,7 @@
 #pragma once
-// The settings dialog: the download thread count, the Pinterest login and the network (request
-// time-out, proxy). Names, counts and addresses go to the settings file; passwords go to the
-// secret store only.
+// The settings dialog: the download thread count, the Pinterest login, the network (request
+// time-out, proxy) and tracking (which items are mine, where the history is kept). Names, counts
+// and addresses go to the settings file; passwords go to the secret store only.
 #include <QDialog>
 
 class QComboBox;
@@ -21,7 +21,7 @@ namespace tessaly::gui {
 class SettingsForm : public QDialog {
   Q_OBJECT
 public:
-  enum Page { DownloadingThreadsPage = 0, PinterestLoginPage = 1 };
+  enum Page { DownloadingThreadsPage = 0, PinterestLoginPage = 1, TrackingPage = 2 };
 
   SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget* parent = nullptr);
 
@@ -61,6 +61,10 @@ private:
   QLineEdit* ProxyEdit = nullptr;
   QLineEdit* ProxyUserEdit = nullptr;
   QLineEdit* ProxyPasswordEdit = nullptr;
+  QLineEdit* MyUsernamesEdit = nullptr;
+  QLineEdit* MyDomainsEdit = nullptr;
+  QLineEdit* HistoryUrlEdit = nullptr;
+  QLineEdit* HistoryPasswordEdit = nullptr;
 };
 
 }  // namespace tessaly::gui

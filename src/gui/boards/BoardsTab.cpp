@@ -34,6 +34,7 @@ BoardsTab::BoardsTab(ToolContext& context, QObject* parent)
   analyzeBoardsForm_ = new AnalyzeBoardsForm(ctx_, ctx_.window);
   WindowSizes::keep(extractInputForm_, ctx_.bench.settings(), QSize(640, 480));
   WindowSizes::keep(importForm_, ctx_.bench.settings(), QSize(520, 460));
+  addTrackListButton(ctx_, *importForm_, [this] { return std::optional<Query>(importQuery()); }, "TrackBoardsListBtn");
   WindowSizes::keep(analyzeBoardsForm_, ctx_.bench.settings(), QSize());
   connect(analyzeBoardsForm_, &AnalyzeBoardsForm::boardsFound, this, [this](const QStringList& addresses) {
     ctx_.showTab(QStringLiteral("Boards"));
@@ -139,13 +140,15 @@ void BoardsTab::BoardsSearchBtnClickThreads() {
   startQuery(ctx_, *currentQuery());
 }
 
+Query BoardsTab::importQuery() const { return {.tool = QueryTool::BoardLinks, .terms = importForm_->lines()}; }
+
 void BoardsTab::BoardsImportBtnClick() {
   if (runOn()) return;
   importForm_->exec();
   if (!importForm_->doBoardSearch()) return;
-  const QStringList lines = importForm_->lines();
+  const Query query = importQuery();
   importForm_->memo()->clear();
-  startQuery(ctx_, {.tool = QueryTool::BoardLinks, .terms = lines});
+  startQuery(ctx_, query);
 }
 
 void BoardsTab::BoardsClearBtnClick() {

@@ -39,6 +39,8 @@ public Q_SLOTS:
   void BoardsClearBtnClick();
 
 private:
+  // The import dialog's list as the search its "Go" starts.
+  Query importQuery() const;
   ResultsTable& boardGrid();
   bool runOn();
 

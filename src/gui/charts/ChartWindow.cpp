@@ -105,7 +105,7 @@ ChartWindow::ChartWindow(const ChartWindowKind& kind, ResultsTable& source, AppS
   SaveBtn->setIcon(QIcon::fromTheme(u"document-save"_s));
   connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
 
-  auto* bar = new QHBoxLayout;
+  auto* bar = bar_ = new QHBoxLayout;
   bar->addWidget(StatusLabel1, 1);
   if (kind_.trendsControls) {
     BarsCBX = new QCheckBox(u"Bar Chart"_s, this);
@@ -160,6 +160,7 @@ void ChartWindow::openRow(int row) {
   CountryCode = source_.cell(GetColIndex(source_, u"Country"_s), row);
   SearchTerm = source_.cell(GetColIndex(source_, u"Keyword"_s), row);
   TrendGridRow = row;
+  ownSeries_ = false;
   if (isVisible()) ExtractData();
   show();
   raise();
@@ -179,6 +180,16 @@ void ChartWindow::ExtractData() {
     rebuildSeries();
   }
   StatusLabel1->clear();
+}
+
+void ChartWindow::showSeries(const QString& title, const QString& valueName, const QList<ChartPoint>& points) {
+  ownSeries_ = true;
+  TrendGridRow = -1;
+  kind_.yTitle = valueName;
+  kind_.bubbleValueName = valueName.toHtmlEscaped();
+  points_ = points;
+  chart_->setTitle(title.toHtmlEscaped());
+  rebuildSeries();
 }
 
 void ChartWindow::rebuildSeries() {
@@ -361,7 +372,7 @@ void ChartWindow::showEvent(QShowEvent* event) {
       const QSignalBlocker quiet(BarsCBX);
       BarsCBX->setChecked(settings_.value(setting::ChartBars));
     }
-    if ((!SearchTerm.isEmpty() && !CountryCode.isEmpty()) || TrendGridRow >= 0) ExtractData();
+    if (!ownSeries_ && ((!SearchTerm.isEmpty() && !CountryCode.isEmpty()) || TrendGridRow >= 0)) ExtractData();
     else rebuildSeries();
   }
   QWidget::showEvent(event);

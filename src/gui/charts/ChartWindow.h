@@ -16,6 +16,7 @@ class QAbstractSeries;
 class QChart;
 class QChartView;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -63,6 +64,10 @@ public:
   void openRow(int row);
   // Reads the row's series from the source table and draws it.
   void ExtractData();
+  // Draws points that come from elsewhere than a table row (a tracked item over its runs): the
+  // row is forgotten, showing the window again keeps these points, and the title and the name of
+  // the values (Y axis, bubble) are the caller's.
+  void showSeries(const QString& title, const QString& valueName, const QList<ChartPoint>& points);
   // "png", "jpg", "txt" or "csv": the save dialog in the working folder, then the picture of the
   // chart or its data; the working folder follows the file and is opened. False when nothing
   // was written (cancelled, or the write failed: then a message says so).
@@ -95,6 +100,9 @@ protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // For a window that adds its own controls beside "Save" and its own saves to its menu.
+  QHBoxLayout* controlBar() const { return bar_; }
+  QMenu* savePopup() const { return SavePopup; }
 
 private:
   void rebuildSeries();
@@ -124,7 +132,9 @@ private:
   QPushButton* CloseBtn = nullptr;
   QLabel* StatusLabel1 = nullptr;
   QMenu* SavePopup = nullptr;
+  QHBoxLayout* bar_ = nullptr;
   HelpForm* bubble_ = nullptr;
+  bool ownSeries_ = false;  // showSeries gave the points: no table row to read them from
 };
 
 }  // namespace tessaly::gui

@@ -126,6 +126,7 @@ KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& se
   source->addWidget(help);
   source->addStretch(1);
   source->addWidget(getData);
+  searchRow_ = source;
 
   auto* clear = button("PinsClearBtn", u"Clear"_s);
   auto* filters = button("PinsFilterBtn", u"Filters"_s);
@@ -306,6 +307,21 @@ void KeywordsEverywhereForm::GetDataBtnClick() {
   view_->applyLayout();
   if (!summary.refused) port_->status(3, summary.text());
 }
+
+std::optional<Query> KeywordsEverywhereForm::currentQuery() const {
+  const int col = GetColIndex(*grid_, u"Keyword"_s);
+  QStringList keywords;
+  for (int r = 1; col > 0 && r < grid_->rowCount(); ++r)
+    if (const QString k = grid_->cell(col, r).trimmed(); !k.isEmpty()) keywords << k;
+  if (keywords.isEmpty()) return std::nullopt;
+  return Query{.tool = QueryTool::KeData,
+               .terms = keywords,
+               .country = keItemCode(CountryCB->currentText()).toLower(),
+               .currency = keItemCode(CurrencyCB->currentText()).toLower(),
+               .source = keDataSourceCode(DataSourceCB->currentIndex())};
+}
+
+void KeywordsEverywhereForm::addSearchButton(QPushButton* button) { searchRow_->addWidget(button); }
 
 void KeywordsEverywhereForm::showWindow() {
   show();

@@ -2,12 +2,16 @@
 // The Keywords Everywhere window: the API key (kept in the system keychain), the request lists,
 // "Get Data" through the import dialog, the account's credits, and KEGrid with its own Clear,
 // Filters and File commands. A stay-on-top tool window beside the main window.
+#include "tools/Query.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -60,6 +64,11 @@ public:
   // Stores the key field's text in the keychain and removes any copy from the settings file.
   void SaveAPI();
   void PinsClearBtnClick();
+  // The keywords the table holds, with the country, currency and data source chosen now: what
+  // "Get Data" would ask for them again. std::nullopt while the table has none.
+  std::optional<Query> currentQuery() const;
+  // Puts a button at the end of the row of "    Get Data".
+  void addSearchButton(QPushButton* button);
 
   // How links are opened; tests replace it so nothing is launched.
   std::function<bool(const QUrl&)> urlOpener;
@@ -71,6 +80,7 @@ protected:
 
 private:
   void chartRequested(int row);
+  QHBoxLayout* searchRow_ = nullptr;
   QPushButton* button(const char* name, const QString& caption);
 
   Workbench& bench_;

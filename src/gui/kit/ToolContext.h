@@ -15,6 +15,7 @@
 class QWidget;
 
 namespace tessaly {
+class SecretStore;
 class Workbench;
 }
 
@@ -46,6 +47,8 @@ struct ToolContext {
   // Shows the browser search window for a kind of link ("Browser" of the Pins, Boards and People
   // tabs). Empty where no browser exists (tests of single tabs).
   std::function<void(BrowserSearchKind)> openBrowserSearch = {};
+  // The user's secrets (the keychain); null where none are kept (tests of single tabs).
+  SecretStore* secrets = nullptr;
 };
 
 // A tool tab: builds the controls above its table and reacts to them. The window owns it.

@@ -26,7 +26,10 @@ PeopleTab::PeopleTab(ToolContext& context, QObject* parent)
   setObjectName(QStringLiteral("PeopleTool"));
   importForm_ = new UsersImportForm(ctx_.port, ctx_.bench.settings(), ctx_.window);
   WindowSizes::keep(importForm_, ctx_.bench.settings(), QSize(420, 460));
+  addTrackListButton(ctx_, *importForm_, [this] { return std::optional<Query>(importQuery()); }, "TrackPeopleListBtn");
 }
+
+Query PeopleTab::importQuery() const { return {.tool = QueryTool::PeopleLinks, .terms = importForm_->lines()}; }
 
 PeopleTab::~PeopleTab() = default;
 
@@ -124,9 +127,9 @@ void PeopleTab::PeopleImportBtnClick() {
 void PeopleTab::importFromDialog() {
   if (!importForm_->doUserSearch || runOn()) return;
   importForm_->doUserSearch = false;
-  const QStringList lines = importForm_->lines();
+  const Query query = importQuery();
   importForm_->clearLinks();
-  startQuery(ctx_, {.tool = QueryTool::PeopleLinks, .terms = lines});
+  startQuery(ctx_, query);
 }
 
 void PeopleTab::UsersClearBtnClick() {

@@ -11,12 +11,7 @@
 #include "tracking/Ranks.h"
 
 #include <QBoxLayout>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -33,14 +28,11 @@ RankView::RankView(ToolContext& context, std::function<QString()> selectedName, 
 void RankView::addButtons(QBoxLayout* buttons, QWidget* frame) {
   auto* ranks = namedButton("TrackRanksBtn", u"Show ranks"_s, "go-top", frame);
   auto* all = namedButton("TrackAllRanksBtn", u"All ranks"_s, frame);
-  auto* names = namedButton("TrackMyNamesBtn", u"My names…"_s, "user-identity", frame);
   ranks->setToolTip(u"Where my pins and boards ranked in each run of the selected search, in the Ranks table"_s);
   all->setToolTip(u"Where my pins and boards ranked in each run of every tracked search"_s);
-  names->setToolTip(u"The usernames and domains whose pins, boards and profiles count as mine"_s);
-  for (QPushButton* b : {ranks, all, names}) buttons->addWidget(b);
+  for (QPushButton* b : {ranks, all}) buttons->addWidget(b);
   connect(ranks, &QPushButton::clicked, this, &RankView::ShowRanksBtnClick);
   connect(all, &QPushButton::clicked, this, &RankView::AllRanksBtnClick);
-  connect(names, &QPushButton::clicked, this, &RankView::MyNamesBtnClick);
   label_ = frame->findChild<QLabel*>(u"TrackStoreLabel"_s);
 
   // The changes are written into the table behind the ranks: show it when they are asked for.
@@ -72,7 +64,7 @@ void RankView::AllRanksBtnClick() { showRanks({}); }
 
 bool RankView::showRanks(const QString& searchName) {
   HistoryStore store;
-  if (!store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) {
+  if (!store.openConfigured(ctx_.bench.settings(), ctx_.secrets)) {
     ctx_.port.error(store.error());
     return false;
   }
@@ -86,7 +78,8 @@ bool RankView::showRanks(const QString& searchName) {
   } else if (const std::optional<SavedQuery> q = store.query(searchName)) {
     queries << *q;
   } else {
-    ctx_.port.warning(store.error().isEmpty() ? u"\"%1\" is no longer in %2."_s.arg(searchName, store.location())
+    ctx_.port.warning(store.error().isEmpty()
+                          ? u"\"%1\" is no longer in %2."_s.arg(searchName, HistoryStore::withoutPassword(store.location()))
                                               : store.error());
     return false;
   }
@@ -103,8 +96,8 @@ bool RankView::showRanks(const QString& searchName) {
   if (rows->isEmpty()) {
     const QString why =
         MineRules::fromSettings(ctx_.bench.settings()).isEmpty()
-            ? u"No usernames or domains of yours are set, so no run marked an item as yours. Add them with "
-              "\"My names…\"; the runs after that mark your pins, boards and profiles."_s
+            ? u"No usernames or domains of yours are set, so no run marked an item as yours. Add them on the "
+              "Settings window's Tracking page; the runs after that mark your pins, boards and profiles."_s
             : u"No finished run of %1 listed an item of yours."_s.arg(what);
     say(u"Ranks of %1: no items of mine"_s.arg(what));
     ctx_.port.information(why);
@@ -122,36 +115,6 @@ bool RankView::showRanks(const QString& searchName) {
           .arg(runs.size())
           .arg(runs.size() == 1 ? QString() : u"s"_s));
   return true;
-}
-
-void RankView::MyNamesBtnClick() {
-  const MineRules now = MineRules::fromSettings(ctx_.bench.settings());
-  QDialog dialog(ctx_.window);
-  dialog.setObjectName(u"MyNamesDialog"_s);
-  dialog.setWindowTitle(u"My names"_s);
-  auto* form = new QFormLayout(&dialog);
-  auto* users = new QLineEdit(now.usernames().join(u", "_s), &dialog);
-  users->setObjectName(u"MyUsernamesEdit"_s);
-  users->setPlaceholderText(u"myshop, @otheraccount"_s);
-  auto* domains = new QLineEdit(now.domains().join(u", "_s), &dialog);
-  domains->setObjectName(u"MyDomainsEdit"_s);
-  domains->setPlaceholderText(u"myshop.com"_s);
-  users->setMinimumWidth(360);
-  form->addRow(u"My usernames:"_s, users);
-  form->addRow(u"My domains:"_s, domains);
-  auto* note = new QLabel(u"Pins, boards and profiles of these accounts, or linking to these sites, are marked as "
-                          "mine when a run is stored; runs stored before a change keep their marks."_s,
-                          &dialog);
-  note->setWordWrap(true);
-  form->addRow(note);
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  form->addRow(box);
-  connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted) return;
-  static const QRegularExpression separators(u"[,;\\s]+"_s);
-  MineRules::save(ctx_.bench.settings(), users->text().split(separators, Qt::SkipEmptyParts),
-                  domains->text().split(separators, Qt::SkipEmptyParts));
 }
 
 }  // namespace tessaly::gui

@@ -1,8 +1,7 @@
 #pragma once
 // The Tracking tab's rank view: "Show ranks" writes where my pins, boards and profiles ranked in
 // each run of the selected search ("All ranks": of every search) into the Ranks table beside the
-// Changes table, and brings it to the front; "My names…" edits the usernames and domains that
-// runs mark as mine. "Show changes" brings the Changes table back to the front.
+// Changes table, and brings it to the front; "Show changes" brings the Changes table back.
 #include "kit/ToolContext.h"
 
 #include <QObject>
@@ -32,7 +31,6 @@ public:
 public Q_SLOTS:
   void ShowRanksBtnClick();
   void AllRanksBtnClick();
-  void MyNamesBtnClick();
 
 private:
   void say(const QString& text);

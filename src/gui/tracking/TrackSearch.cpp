@@ -8,6 +8,7 @@
 #include "tracking/HistoryStore.h"
 #include "tracking/Tracker.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -23,7 +24,7 @@ namespace {
 constexpr qint64 kDay = 24 * 3600;
 }
 
-QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, const Query& query, const QString& name,
                           qint64 intervalSeconds) {
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty()) return u"Enter a name for the tracked search."_s;
@@ -32,7 +33,7 @@ QString saveTrackedSearch(const AppSettings& settings, const Query& query, const
   QString why;
   if (!Tracker::readQuery(saved, &why)) return u"This search cannot be tracked: "_s + why;
   HistoryStore store;
-  if (!store.open(HistoryStore::defaultLocation(settings))) return store.error();
+  if (!store.openConfigured(settings, secrets)) return store.error();
   if (store.query(trimmed))
     return u"A tracked search named \""_s + trimmed + u"\" already exists in "_s + store.location() +
            u". Choose another name, or remove that one on the Tracking tab first."_s;
@@ -71,10 +72,15 @@ QString TrackSearchForm::name() const { return nameEdit_->text().trimmed(); }
 qint64 TrackSearchForm::intervalSeconds() const { return intervalBox_->currentData().toLongLong(); }
 
 QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent) {
+  return trackSearchButton(context, [&tab] { return tab.currentQuery(); }, objectName, parent);
+}
+
+QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional<Query>()> current,
+                               const char* objectName, QWidget* parent) {
   auto* button = namedButton(objectName, u"Track this search"_s, "appointment-new", parent);
   button->setToolTip(u"Save this search under a name: the Tracking tab runs it again and shows what changed"_s);
-  QObject::connect(button, &QPushButton::clicked, &tab, [&context, &tab] {
-    const std::optional<Query> query = tab.currentQuery();
+  QObject::connect(button, &QPushButton::clicked, button, [&context, current = std::move(current)] {
+    const std::optional<Query> query = current();
     if (!query) {
       context.port.warning(u"There is no search here to track."_s);
       return;
@@ -87,7 +93,8 @@ QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* o
     TrackSearchForm form(context.window);
     form.setSuggestedName(query->terms.size() == 1 ? query->terms.first().trimmed() : QString());
     if (form.exec() != QDialog::Accepted) return;
-    const QString problem = saveTrackedSearch(context.bench.settings(), *query, form.name(), form.intervalSeconds());
+    const QString problem =
+        saveTrackedSearch(context.bench.settings(), context.secrets, *query, form.name(), form.intervalSeconds());
     if (!problem.isEmpty()) {
       context.port.warning(problem);
       return;
@@ -95,6 +102,20 @@ QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* o
     context.showHint(u"Tracking \""_s + form.name() + u"\": run it on the Tracking tab"_s);
   });
   return button;
+}
+
+void addTrackListButton(ToolContext& context, QDialog& dialog, std::function<std::optional<Query>()> current,
+                        const char* objectName) {
+  QPushButton* button = trackSearchButton(context, std::move(current), objectName, &dialog);
+  auto* go = dialog.findChild<QWidget*>(u"DoneBtn"_s);
+  for (QBoxLayout* row : dialog.findChildren<QBoxLayout*>()) {
+    // Before the stretch that pushes "Go" and "Cancel" to the right.
+    if (const int at = go ? row->indexOf(go) : -1; at >= 0) {
+      row->insertWidget(std::max(0, at - 1), button);
+      return;
+    }
+  }
+  dialog.layout()->addWidget(button);
 }
 
 }  // namespace tessaly::gui

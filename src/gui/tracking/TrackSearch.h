@@ -4,12 +4,16 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace tessaly {
 class AppSettings;
+class SecretStore;
 struct Query;
 }  // namespace tessaly
 
@@ -18,9 +22,10 @@ namespace tessaly::gui {
 struct ToolContext;
 class ToolTab;
 
-// Saves `query` as a tracked search in the store the settings name. Empty when saved; else the
-// message to show, naming the store's file where the store is at fault.
-QString saveTrackedSearch(const AppSettings& settings, const Query& query, const QString& name,
+// Saves `query` as a tracked search in the store the settings name (`secrets` holds a shared
+// store's password). Empty when saved; else the message to show, naming the store's file where
+// the store is at fault.
+QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, const Query& query, const QString& name,
                           qint64 intervalSeconds);
 
 // The name and the interval of a search to track.
@@ -42,5 +47,12 @@ private:
 // interval, and saves it; a search the tab cannot give yet, or a name already taken, is refused
 // with a message.
 QPushButton* trackSearchButton(ToolContext& context, ToolTab& tab, const char* objectName, QWidget* parent);
+// The same for a window that is not a tab: `current` gives its search as its controls stand.
+QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional<Query>()> current,
+                               const char* objectName, QWidget* parent);
+// The same in a list dialog (the Boards, People and Trends imports), placed before its "Go"
+// ("DoneBtn"): `current` reads the list the dialog holds now.
+void addTrackListButton(ToolContext& context, QDialog& dialog, std::function<std::optional<Query>()> current,
+                        const char* objectName);
 
 }  // namespace tessaly::gui

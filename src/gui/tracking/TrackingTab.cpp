@@ -6,6 +6,7 @@
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
 #include "tracking/RankView.h"
+#include "tracking/RunComparePanel.h"
 #include "tracking/Schedule.h"
 #include "tracking/TableSnapshot.h"
 #include "tracking/Tracker.h"
@@ -87,6 +88,10 @@ QWidget* TrackingTab::controls() {
   storeLabel_->setWordWrap(true);
   storeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   left->addWidget(list_, 1);
+  // The two runs "Show changes" compares, listed for the selected search, and an item's history.
+  compare_ = new RunComparePanel(ctx_, frame_);
+  connect(list_, &QTreeWidget::currentItemChanged, compare_, [this] { compare_->setSearch(selectedName()); });
+  left->addWidget(compare_);
   left->addWidget(storeLabel_);
 
   auto* buttons = new QVBoxLayout;
@@ -96,7 +101,7 @@ QWidget* TrackingTab::controls() {
   auto* remove = namedButton("TrackRemoveBtn", u"Remove"_s, "edit-delete", frame_);
   run->setToolTip(u"Run the selected search now and keep what it saw"_s);
   due->setToolTip(u"Run every search whose interval has passed since its last run"_s);
-  changes->setToolTip(u"What changed between the selected search's last two runs, in the table below"_s);
+  changes->setToolTip(u"What changed between the two runs chosen under the list, in the table below"_s);
   for (QPushButton* b : {run, due, changes, remove}) buttons->addWidget(b);
   (new RankView(ctx_, [this] { return selectedName(); }, this))->addButtons(buttons, frame_);
   buttons->addStretch(1);
@@ -118,7 +123,7 @@ void TrackingTab::showProblem(const QString& text) {
 }
 
 bool TrackingTab::openStore(HistoryStore& store, bool quiet) {
-  if (store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) return true;
+  if (store.openConfigured(ctx_.bench.settings(), ctx_.secrets)) return true;
   showProblem(store.error());
   if (!quiet) ctx_.port.error(store.error());
   return false;
@@ -282,37 +287,11 @@ void TrackingTab::ShowChangesBtnClick() {
   if (!openStore(store, false)) return;
   const std::optional<SavedQuery> q = selectedQuery(store);
   if (!q) return;
-  const QList<RunInfo> finished = store.finishedRuns(q->id);
-  if (finished.size() < 2) {
-    ctx_.port.information(u"\"%1\" has %2 finished run%3: changes need two. Press Run to add one."_s.arg(q->name)
-                              .arg(finished.size())
-                              .arg(finished.size() == 1 ? QString() : u"s"_s));
-    return;
-  }
-  const RunInfo& older = finished[finished.size() - 2];
-  const RunInfo& newer = finished.last();
-  const std::optional<Snapshot> before = store.snapshot(older.id), after = store.snapshot(newer.id);
-  if (!before || !after) {
-    ctx_.port.error(store.error());
-    return;
-  }
-  const QList<ItemChange> changes = diffRuns(*before, *after);
-  writeChanges(changes, ctx_.bench.freshTable(TableId::Changes));
-
-  const ChangeCounts n = countChanges(changes);
-  QString text = u"%1: runs of %2 and %3: %4 new, %5 gone, %6 kept, %7 not seen"_s.arg(q->name)
-                     .arg(localTimeText(older.started), localTimeText(newer.started))
-                     .arg(n.added)
-                     .arg(n.gone)
-                     .arg(n.kept)
-                     .arg(n.notSeen);
-  for (const RunInfo* r : {&older, &newer})
-    if (!isComplete(r->status))
-      text += u"; the run of %1 %2: what it lacks is \"not seen\", not gone"_s.arg(localTimeText(r->started),
-                                                                                   runStatusName(r->status));
+  const std::optional<QString> text = compare_->showChanges(store, *q);
+  if (!text) return;
   storeLabel_->setStyleSheet(QString());
-  storeLabel_->setText(text);
-  ctx_.port.status(3, text);
+  storeLabel_->setText(*text);
+  ctx_.port.status(3, *text);
 }
 
 }  // namespace tessaly::gui

@@ -21,6 +21,8 @@ class Tracker;
 
 namespace tessaly::gui {
 
+class RunComparePanel;
+
 class TrackingTab : public ToolTab {
   Q_OBJECT
 public:
@@ -37,6 +39,7 @@ public:
   QString selectedName() const;
   bool selectName(const QString& name);
   bool isRunning() const { return tracker_ != nullptr; }
+  RunComparePanel* comparePanel() const { return compare_; }
 
 public Q_SLOTS:
   // "Run": the selected search now.
@@ -46,7 +49,8 @@ public Q_SLOTS:
   void RunDueBtnClick();
   // "Remove": the selected search with its runs, after a question.
   void RemoveBtnClick();
-  // "Show changes": the selected search's last two finished runs into the Changes table.
+  // "Show changes": the two finished runs of the selected search chosen under the list (by
+  // default its last two) into the Changes table.
   void ShowChangesBtnClick();
 
 private:
@@ -62,6 +66,7 @@ private:
   QWidget* frame_ = nullptr;
   QTreeWidget* list_ = nullptr;
   QLabel* storeLabel_ = nullptr;
+  RunComparePanel* compare_ = nullptr;
   tracking::Tracker* tracker_ = nullptr;
   bool stopAsked_ = false;
 };

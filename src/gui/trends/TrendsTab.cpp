@@ -124,6 +124,9 @@ TrendsImportForm& TrendsTab::importForm() {
   if (!importForm_) {
     importForm_ = new TrendsImportForm(ctx_.port, ctx_.bench.settings(), ctx_.window);
     WindowSizes::keep(importForm_, ctx_.bench.settings(), QSize(420, 460));
+    // Tracked, a list follows its keywords' own trends; "Related" stays a one-off look.
+    addTrackListButton(ctx_, *importForm_, [this] { return std::optional<Query>(listQuery(false)); },
+                       "TrackTrendsListBtn");
   }
   return *importForm_;
 }
@@ -157,17 +160,18 @@ void TrendsTab::TrendsLatestBtnClick2() {
   showSummary();
 }
 
+Query TrendsTab::listQuery(bool related) const {
+  return {.tool = related ? QueryTool::TrendsRelated : QueryTool::TrendsKeywords,
+          .terms = importForm_->lines(),
+          .country = trendCountryKey(CountryCBX->currentIndex())};
+}
+
 void TrendsTab::TrendsImportBtnClick2() {
   if (runOn()) return;
   TrendsImportForm& form = importForm();
   form.exec();
   if (!form.doExtraction()) return;
-  const QStringList lines = form.lines();
-  const bool related = form.extractionType() == QLatin1String("RELATED");
-  const RunStart outcome =
-      startQuery(ctx_, {.tool = related ? QueryTool::TrendsRelated : QueryTool::TrendsKeywords,
-                        .terms = lines,
-                        .country = trendCountryKey(CountryCBX->currentIndex())});
+  const RunStart outcome = startQuery(ctx_, listQuery(form.extractionType() == QLatin1String("RELATED")));
   if (outcome == RunStart::Refused) return;
   // A finished run has used the list; a stopped one leaves it for another go.
   if (outcome == RunStart::Ended) form.memo()->clear();

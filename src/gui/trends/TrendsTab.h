@@ -45,6 +45,8 @@ public Q_SLOTS:
   void sendToKeywordsEverywhere(bool selectedOnly);
 
 private:
+  // The import dialog's list with the country chosen now: its keywords' trends, or their related terms.
+  Query listQuery(bool related) const;
   ResultsTable& trendGrid();
   bool runOn();
   void showSummary();

@@ -34,6 +34,7 @@ TEST(Query, EveryToolRoundTripsThroughJson) {
       {.tool = QueryTool::TrendsKeywords, .terms = {u"a"_s, u"b"_s}, .country = u"GB"_s},
       {.tool = QueryTool::TrendsRelated, .terms = {u"a"_s}},
       {.tool = QueryTool::TrendsLatest, .terms = {}},
+      {.tool = QueryTool::KeData, .terms = {u"red shoes"_s}, .country = u"uk"_s, .currency = u"gbp"_s, .source = u"gkp"_s},
   };
   ASSERT_EQ(queries.size(), kQueryToolCount) << "one case per tool";
   for (const Query& q : queries) {
@@ -50,6 +51,9 @@ TEST(Query, EveryToolRoundTripsThroughJson) {
     EXPECT_EQ(back->terms, q.terms);
     EXPECT_EQ(back->table(), q.table());
   }
+  const std::optional<Query> ke = Query::fromJson(queries.last().toJson());
+  ASSERT_TRUE(ke);
+  EXPECT_EQ(*ke, queries.last());
 }
 
 TEST(Query, TheToolDecidesTheTable) {
@@ -81,6 +85,9 @@ TEST(Query, TextsThatAreNoQueryAreRefusedWithAReason) {
       {R"({"tool":"pins board","terms":["../../etc"],"total":5})", "board is given by its id"},
       {R"({"tool":"keywords generate","terms":["a"],"range":4})", "range"},
       {R"({"tool":"trends latest","country":"Atlantis"})", "not a known country"},
+      {R"({"tool":"ke data","terms":["a"],"country":"fr"})", "not a Keywords Everywhere country"},
+      {R"({"tool":"ke data","terms":["a"],"currency":"xyz"})", "not a Keywords Everywhere currency"},
+      {R"({"tool":"ke data","terms":["a"],"source":"web"})", "source must be"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);

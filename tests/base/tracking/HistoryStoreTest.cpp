@@ -2,6 +2,10 @@
 // (scripts/test-postgres.sh starts one): round trips, migrations, faults that must name the file
 // and lose nothing, a writer killed in the middle of a run, writers in two processes at once and
 // two schedulers claiming the same due searches.
+#include "TempDataDir.h"
+#include "core/AppSettings.h"
+#include "core/SecretStore.h"
+#include "core/SettingKeys.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/RunDiff.h"
 
@@ -476,6 +480,72 @@ TEST_F(HistoryFileTest, AReadOnlyStoreIsReadButNotWritten) {
 #endif
 
 // The child side of the process tests; skipped unless a parent test started this program.
+// A secret store that counts how often it is asked, to show when the keychain is woken.
+class CountingSecrets : public tessaly::MemorySecretStore {
+public:
+  QString read(const QString& account) override {
+    ++reads;
+    return MemorySecretStore::read(account);
+  }
+  int reads = 0;
+};
+
+// The store named by the settings: a shared one takes its password from the keychain when its
+// address carries none; a file never asks the keychain.
+TEST(HistoryPassword, ASharedStoreTakesItsPasswordFromTheKeychainAndAFileNeverAsks) {
+  tessaly::test::TempDataDir data;
+  tessaly::AppSettings settings;
+  CountingSecrets secrets;
+  secrets.write(tessaly::kHistoryPasswordAccount, u"not used"_s);
+  {
+    HistoryStore store;
+    ASSERT_TRUE(store.openConfigured(settings, &secrets)) << store.error().toStdString();
+    EXPECT_EQ(store.location(), settings.DataDir + u"History.sqlite"_s);
+    EXPECT_EQ(secrets.reads, 0);
+  }
+
+  // scripts/test-postgres.sh makes a role that must give a password (scram-sha-256).
+  const QString url = qEnvironmentVariable("TESSALY_TEST_POSTGRES_PASSWORD_URL");
+  const QString password = qEnvironmentVariable("TESSALY_TEST_POSTGRES_PASSWORD");
+  if (url.isEmpty() || password.isEmpty())
+    GTEST_SKIP() << "TESSALY_TEST_POSTGRES_PASSWORD_URL is not set (scripts/test-postgres.sh sets it)";
+  ASSERT_TRUE(qEnvironmentVariableIsEmpty("PGPASSWORD"));
+  settings.setValue(tessaly::setting::HistoryUrl, url);
+
+  struct Case {
+    const char* what;
+    QString kept;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"no password kept", QString(), false},
+      {"a wrong password", password + u"x"_s, false},
+      {"the password", password, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    secrets.write(tessaly::kHistoryPasswordAccount, c.kept);
+    HistoryStore store;
+    EXPECT_EQ(store.openConfigured(settings, &secrets), c.opens) << store.error().toStdString();
+    if (!c.opens) {
+      EXPECT_TRUE(store.error().contains(url)) << store.error().toStdString();
+      EXPECT_FALSE(store.error().contains(password)) << store.error().toStdString();
+    } else {
+      EXPECT_TRUE(store.addQuery(savedQuery(u"shared"_s))) << store.error().toStdString();
+    }
+  }
+
+  // A password in the address itself wins over the keychain's, and messages never show it.
+  QUrl withPassword(url);
+  withPassword.setPassword(password);
+  settings.setValue(tessaly::setting::HistoryUrl, withPassword.toString());
+  secrets.write(tessaly::kHistoryPasswordAccount, u"wrong"_s);
+  HistoryStore store;
+  ASSERT_TRUE(store.openConfigured(settings, &secrets)) << store.error().toStdString();
+  EXPECT_TRUE(store.query(u"shared"_s));
+  EXPECT_EQ(HistoryStore::withoutPassword(withPassword.toString()), url);
+}
+
 TEST(TrackingChild, Act) {
   const QString childTask = qEnvironmentVariable(kChildVar.toLatin1().constData());
   if (childTask.isEmpty()) GTEST_SKIP() << "runs only as a child of the store's process tests";
