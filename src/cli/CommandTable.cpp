@@ -19,6 +19,7 @@
 #include "PinsSearchCommand.h"
 #include "PinsUserCommand.h"
 #include "TrackCommands.h"
+#include "TrackRanksCommand.h"
 #include "TrendsCommands.h"
 
 namespace tessaly::cli {
@@ -62,6 +63,7 @@ const CommandList& commandTable() {
       TrackListCommand,
       TrackRunCommand,
       TrackDiffCommand,
+      TrackRanksCommand,
       TrackHistoryCommand,
       TrackExportCommand,
       TrackRemoveCommand>();

@@ -8,6 +8,7 @@
 #include "kit/RunControls.h"
 #include "kit/SendTargets.h"
 #include "kit/TabStatus.h"
+#include "kit/TableHosts.h"
 #include "kit/ToolContext.h"
 #include "kit/ToolInfo.h"
 
@@ -74,10 +75,9 @@ public:
     runs_->setTabStatus(tabStatus_.get());
     QObject::connect(stop, &QPushButton::clicked, runs_, &gui::RunControls::AbortBtnClick);
 
-    host_ = new QWidget(this);
-    host_->setObjectName(gridName() + QStringLiteral("Host"));
-    new QVBoxLayout(host_);
-    hosts_.insert(gridName(), host_);
+    // The tool's own table and its side tables, laid out as the window lays them out.
+    tables_ = gui::buildTableHosts(info_, this, hosts_);
+    host_ = hosts_.value(gridName());
     for (TableId other : alsoShown) {
       const gui::ToolInfo& tool = *gui::toolForTable(other);
       auto* extra = new QWidget(tabs_);
@@ -109,13 +109,14 @@ public:
     QWidget* controls = tab_->controls();
     controls->setParent(this);
     layout->addWidget(controls);
-    layout->addWidget(host_, 1);
+    layout->addWidget(tables_, 1);
     for (QLabel* l : labels_) outer->addWidget(l);
     outer->addWidget(progressArea_);
     progressArea_->hide();
     tabs_->setCurrentIndex(1);
     runs_->lockDuringRuns(controls);
-    runs_->lockDuringRuns(host_->findChild<QWidget*>(gridName() + QStringLiteral("CommandBar")));
+    for (const auto& [id, bar] : gui::toolTables(info_))
+      runs_->lockDuringRuns(tables_->findChild<QWidget*>(tableInfo(id).gridName + QStringLiteral("CommandBar")));
     resize(1200, 800);
   }
   ~TabRig() override {
@@ -154,6 +155,7 @@ private:
   std::unique_ptr<gui::TabStatus> tabStatus_;
   gui::RunControls* runs_ = nullptr;
   QWidget* host_ = nullptr;
+  QWidget* tables_ = nullptr;
   QHash<QString, QWidget*> hosts_;
   gui::ResultsGrids* grids_ = nullptr;
   gui::SendTargets targets_;

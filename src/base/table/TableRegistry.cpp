@@ -226,6 +226,21 @@ const DefaultColumn kChangesGrid[] = {
     {"Trending Spike Change", 120, "number"},
     {"Trending Spike Change %", 120, "number"}};
 
+// Where my items ranked: one row per tracked search, run and item of mine; the place first, the
+// ids after it.
+const DefaultColumn kRanksGrid[] = {
+    {"Search", 120, "text"},
+    {"Keyword", 150, "text"},
+    {"Run Time", 125, "text"},
+    {"Label", 280, "text"},
+    {"Rank", 60, "number"},
+    {"Rank Move", 85, "number"},
+    {"Result", 110, "text"},
+    {"Run Status", 85, "text"},
+    {"Kind", 55, "text"},
+    {"Item", 170, "text"},
+    {"Run", 55, "number"}};
+
 TableInfo makeInfo(TableId id) {
   // No default: a table added to TableId without its facts draws a -Wswitch warning here.
   switch (id) {
@@ -381,7 +396,7 @@ TableInfo makeInfo(TableId id) {
               .fileMenu = FileMenuFamily::Keyword,
               .annotationViewerColumn = QString()};
     case TableId::Changes:
-      // Written from two runs, never edited or loaded: no project file and no File menu.
+      // Written from two runs, never edited or loaded: no project file, a File menu that only saves.
       return {.id = id,
               .gridName = QStringLiteral("ChangesGrid"),
               .caption = QStringLiteral("Changes"),
@@ -400,7 +415,29 @@ TableInfo makeInfo(TableId id) {
               .filterFileDialogFilter = QStringLiteral("Tessaly Changes Filter File (*QCFF)|*QCFF"),
               .csvLayout = CsvLayout::Generic,
               .contextMenu = ContextMenuFamily::Keyword,
-              .fileMenu = FileMenuFamily::None,
+              .fileMenu = FileMenuFamily::Written,
+              .annotationViewerColumn = QString()};
+    case TableId::Ranks:
+      // Read from the history store, like the changes table: written out, never loaded.
+      return {.id = id,
+              .gridName = QStringLiteral("RanksGrid"),
+              .caption = QStringLiteral("Ranks"),
+              .defaultColumns = kRanksGrid,
+              .hasPictures = false,
+              .keyColumn = QStringLiteral("Item"),
+              .searchColumn = QStringLiteral("Label"),
+              .projectExtension = QString(),
+              .projectDefaultName = QString(),
+              .projectFilter = QString(),
+              .keepsFileColumns = false,
+              .chartText = false,
+              .chartRows = false,
+              .filterFileExtension = QStringLiteral("qrff"),
+              .filterFileDefaultName = QStringLiteral("ranks-filters"),
+              .filterFileDialogFilter = QStringLiteral("Tessaly Ranks Filter File (*QRFF)|*QRFF"),
+              .csvLayout = CsvLayout::Generic,
+              .contextMenu = ContextMenuFamily::Keyword,
+              .fileMenu = FileMenuFamily::Written,
               .annotationViewerColumn = QString()};
   }
   return {};  // an id outside the enumeration: an empty info, which the registry test rejects
@@ -458,6 +495,7 @@ void addMenuFacts(TableInfo& info) {
     case TableId::KE:
     // The changes table lists what a search saw; it feeds no tool, as the service's table does not.
     case TableId::Changes:
+    case TableId::Ranks:
       info.hiddenMenuCaptions =
           kTrendsSends + QStringList{QStringLiteral("Get Search Volume"),
                                      QStringLiteral("Send SELECTED to Keywords Everywhere tool"),
@@ -489,7 +527,8 @@ const std::array<TableInfo, kTableCount>& infos() {
 const std::array<TableId, kTableCount>& allTables() {
   static constexpr std::array<TableId, kTableCount> ids = {TableId::Pins,     TableId::Boards, TableId::Users,
                                                            TableId::Keywords, TableId::Trends, TableId::KE,
-                                                           TableId::Annotations, TableId::Changes};
+                                                           TableId::Annotations, TableId::Changes,
+                                                           TableId::Ranks};
   return ids;
 }
 

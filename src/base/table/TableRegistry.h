@@ -13,8 +13,8 @@
 namespace tessaly {
 
 // Catalogue order: the order TableSet creates the tables and the settings file lists their columns.
-enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations, Changes };
-inline constexpr int kTableCount = 8;
+enum class TableId { Pins, Boards, Users, Keywords, Trends, KE, Annotations, Changes, Ranks };
+inline constexpr int kTableCount = 9;
 
 // One column of a table's default catalogue line: "title|width|type,".
 struct DefaultColumn {
@@ -34,7 +34,8 @@ enum class ContextMenuFamily {
 };
 
 // The menu the table's "File" button opens; the Keywords Everywhere table has no such button.
-enum class FileMenuFamily { None, Grid, Keyword };
+// Written: a table only ever written out (the tracking tables), saved but never loaded.
+enum class FileMenuFamily { None, Grid, Keyword, Written };
 
 struct TableInfo {
   TableId id;

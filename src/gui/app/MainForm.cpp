@@ -22,6 +22,7 @@
 #include "grid/GridCommands.h"
 #include "kit/RunControls.h"
 #include "kit/TabStatus.h"
+#include "kit/TableHosts.h"
 #include "kit/ToolInfo.h"
 #include "browser/BrowserForm.h"
 #include "browser/BrowserScraper.h"
@@ -190,10 +191,8 @@ void MainForm::buildTabs() {
   for (const ToolInfo& t : toolInfos()) {
     QWidget* page = namedPage(t.pageName, MainTabControl);
     auto* layout = new QVBoxLayout(page);
-    auto* host = namedPage(tableInfo(t.table).gridName + QStringLiteral("Host"), page);
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host, 1);
+    QHash<QString, QWidget*> hosts;
+    layout->addWidget(buildTableHosts(t, page, hosts), 1);
     MainTabControl->addTab(page, t.caption);
     pages_ << page;
   }
@@ -228,8 +227,9 @@ void MainForm::buildTools() {
     controls->setParent(pages_.at(int(i)));
     layout->insertWidget(0, controls);
     runControls_->lockDuringRuns(controls);
-    runControls_->lockDuringRuns(
-        pages_.at(int(i))->findChild<QWidget*>(tableInfo(tabs[i].table).gridName + QStringLiteral("CommandBar")));
+    for (const auto& [id, bar] : toolTables(tabs[i]))
+      runControls_->lockDuringRuns(
+          pages_.at(int(i))->findChild<QWidget*>(tableInfo(id).gridName + QStringLiteral("CommandBar")));
     tools_ << tool;
   }
   // The search-volume dialog and the annotation viewer take their buttons, drops, menu item and
@@ -438,7 +438,7 @@ QString MainForm::gridNameForTab(int tabIndex) {
 int MainForm::tabForGrid(const QString& gridName) { return toolTabIndex(gridName); }
 
 QWidget* MainForm::gridHost(const QString& gridName) const {
-  if (!gridNames().contains(gridName)) return nullptr;
+  if (toolTabIndex(gridName) < 0) return nullptr;
   return findChild<QWidget*>(gridName + QStringLiteral("Host"));
 }
 

@@ -82,21 +82,30 @@ const std::vector<ToolInfo>& toolInfos() {
        .makeTab = make<TrackingTab>,
        .bar = {s("ChangesFileBtn"), s("ChangesFiltersBtn"), s("ChangesColumnsBtn"), {}, {}, {}},
        .searchButtons = {s("TrackRunBtn")},
-       .sendTargets = {}},
+       .sendTargets = {},
+       .sideTables = {{TableId::Ranks, {s("RanksFileBtn"), s("RanksFiltersBtn"), s("RanksColumnsBtn"), {}, {}, {}}}}},
   };
   return tools;
 }
 
+QList<std::pair<TableId, CommandBarNames>> toolTables(const ToolInfo& tool) {
+  QList<std::pair<TableId, CommandBarNames>> out{{tool.table, tool.bar}};
+  for (const SideTable& side : tool.sideTables) out.append({side.table, side.bar});
+  return out;
+}
+
 const ToolInfo* toolForTable(TableId table) {
   for (const ToolInfo& t : toolInfos())
-    if (t.table == table) return &t;
+    for (const auto& [id, bar] : toolTables(t))
+      if (id == table) return &t;
   return nullptr;
 }
 
 int toolTabIndex(const QString& gridName) {
   const std::vector<ToolInfo>& tools = toolInfos();
   for (size_t i = 0; i < tools.size(); ++i)
-    if (tableInfo(tools[i].table).gridName == gridName) return int(i) + 1;
+    for (const auto& [id, bar] : toolTables(tools[i]))
+      if (tableInfo(id).gridName == gridName) return int(i) + 1;
   return -1;
 }
 

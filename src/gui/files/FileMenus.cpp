@@ -48,6 +48,12 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
   return a;
 }
 
+// "changes.csv": the default name of a table that has no project file.
+QString writtenFileName(const QString& gridName, const QString& ext) {
+  const TableInfo* info = tableInfoByName(gridName);
+  return (info ? info->caption.toLower() : gridName) + QLatin1Char('.') + ext;
+}
+
 QMenu* submenu(QMenu* menu, const char* name, const QString& caption) {
   QMenu* sub = menu->addMenu(caption);
   sub->setObjectName(QLatin1String(name));
@@ -69,6 +75,7 @@ FileMenus::FileMenus(AppSettings& settings, MessageBoxPort& port, const GridsWin
   setObjectName(QStringLiteral("FileMenus"));
   GridFilePopup = buildGridFilePopup(window.window);
   KeywordFilePopup = buildKeywordFilePopup(window.window);
+  WrittenFilePopup = buildWrittenFilePopup(window.window);
 }
 
 FileMenus::~FileMenus() = default;
@@ -82,6 +89,7 @@ QMenu* FileMenus::menuFor(const QString& gridName) const {
   switch (info->fileMenu) {
     case FileMenuFamily::Grid: return GridFilePopup;
     case FileMenuFamily::Keyword: return KeywordFilePopup;
+    case FileMenuFamily::Written: return WrittenFilePopup;
     case FileMenuFamily::None: return nullptr;
   }
   return nullptr;
@@ -89,7 +97,8 @@ QMenu* FileMenus::menuFor(const QString& gridName) const {
 
 QAction* FileMenus::action(const QString& objectName) const {
   if (QAction* a = findMenuAction(GridFilePopup, objectName)) return a;
-  return findMenuAction(KeywordFilePopup, objectName);
+  if (QAction* a = findMenuAction(KeywordFilePopup, objectName)) return a;
+  return findMenuAction(WrittenFilePopup, objectName);
 }
 
 QAction* FileMenus::addSaveItem(QMenu* menu, const char* name, const QString& caption) {
@@ -204,6 +213,27 @@ QMenu* FileMenus::buildKeywordFilePopup(QWidget* window) {
   return m;
 }
 
+// The tables only ever written out (changes, ranks): every format the table has but a project file.
+QMenu* FileMenus::buildWrittenFilePopup(QWidget* window) {
+  auto* m = new QMenu(window);
+  m->setObjectName(QStringLiteral("WrittenFilePopup"));
+  addSaveItem(m, "WrittenSaveToCSVMI", QStringLiteral("Save to CSV"))->setShortcut(kExportKeys);
+  addSaveItem(m, "WrittenSaveToTXTMI", QStringLiteral("Save to TXT"));
+  connect(item(m, "WrittenSaveToXLSXMI", QStringLiteral("Save to Excel (XLSX)")), &QAction::triggered, this, [this, m] {
+    if (ResultsTable* grid = taggedGrid(m)) SaveToXlsxMIClick(grid->name());
+  });
+  connect(item(m, "WrittenSaveToJSONLMI", QStringLiteral("Save to JSON Lines")), &QAction::triggered, this, [this, m] {
+    if (ResultsTable* grid = taggedGrid(m)) SaveToJsonLinesMIClick(grid->name());
+  });
+  connect(item(m, "WrittenExportHtmlMI", QStringLiteral("Save to interactive HTML table")), &QAction::triggered, this,
+          [this, m] {
+            if (ResultsTable* grid = taggedGrid(m)) ExportHtmlMIClick(grid->name(), ReportKind::Table);
+          });
+  m->addSeparator();
+  addFolderItems(m, "WrittenOpenWorkingFolderMI", "WrittenOpenInstallFolderMI", "WrittenOpenDataFolderMI");
+  return m;
+}
+
 ResultsTable* FileMenus::taggedGrid(const QMenu* menu) const {
   return menu ? tables_.GetGridObjectByName(menu->property(kTag).toString()) : nullptr;
 }
@@ -225,8 +255,13 @@ void FileMenus::popupFileMenu(const QString& gridName, QWidget* button) {
 bool FileMenus::SaveToFileMIClick(const QString& gridName, const QString& itemName) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
-  if (!grid || !kind) return false;
   const SaveFormat format = ProjectFiles::formatForCommand(itemName);
+  if (grid && !kind && format != SaveFormat::Project) {
+    // A table without a project file is still saved as text, named after its caption.
+    const QString ext = format == SaveFormat::Txt ? QStringLiteral("txt") : QStringLiteral("csv");
+    return SaveValues(*grid, ProjectFiles::filterFor(ProjectKind{}, format), writtenFileName(gridName, ext), format);
+  }
+  if (!grid || !kind) return false;
   return SaveValues(*grid, ProjectFiles::filterFor(*kind, format), ProjectFiles::defaultFileNameFor(*kind, format),
                     format);
 }
@@ -261,11 +296,12 @@ bool FileMenus::ExportHtmlMIClick(const QString& gridName, ReportKind kind) {
 bool FileMenus::SaveToXlsxMIClick(const QString& gridName) {
   ResultsTable* grid = tables_.GetGridObjectByName(gridName);
   const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
-  if (!grid || !kind) return false;
+  if (!grid) return false;
   // An empty table is refused before the dialog opens.
   if (isGridEmpty(*grid)) return XlsxExport::save(*grid, QString(), port_);
-  const QStringList names = chooseFiles(true, QStringLiteral("Excel Workbook (*.xlsx)|*.XLSX|All Files|*.*"),
-                                        kind->defaultName + QStringLiteral(".xlsx"));
+  const QStringList names =
+      chooseFiles(true, QStringLiteral("Excel Workbook (*.xlsx)|*.XLSX|All Files|*.*"),
+                  kind ? kind->defaultName + QStringLiteral(".xlsx") : writtenFileName(gridName, QStringLiteral("xlsx")));
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   const QString name = ForceExtension(names.first(), QStringLiteral("xlsx"));
   if (!XlsxExport::save(*grid, name, port_)) return false;
@@ -284,7 +320,8 @@ bool FileMenus::SaveToJsonLinesMIClick(const QString& gridName) {
   if (isGridEmpty(*grid)) return JsonLinesExport::save(*grid, QString(), port_);
   const ProjectKind* kind = ProjectFiles::kindForGrid(gridName);
   const QStringList names = chooseFiles(true, QStringLiteral("JSON Lines (*.jsonl)|*.JSONL|All Files|*.*"),
-                                        (kind ? kind->defaultName : gridName) + QStringLiteral(".jsonl"));
+                                        kind ? kind->defaultName + QStringLiteral(".jsonl")
+                                             : writtenFileName(gridName, QStringLiteral("jsonl")));
   if (names.isEmpty() || names.first().trimmed().isEmpty()) return false;
   JsonLinesOptions options;
   const ExportRows rows = ExportRows::of(*grid);

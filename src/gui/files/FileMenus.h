@@ -111,6 +111,7 @@ Q_SIGNALS:
 private:
   QMenu* buildGridFilePopup(QWidget* window);
   QMenu* buildKeywordFilePopup(QWidget* window);
+  QMenu* buildWrittenFilePopup(QWidget* window);
   void addFolderItems(QMenu* menu, const char* working, const char* install, const char* data);
   void addJsonLinesItem(QMenu* menu);
   // After a save of every row: says how many of them a filter hides (nothing when none is).
@@ -129,6 +130,7 @@ private:
   QPointer<GridMenus> menus_;
   QPointer<QMenu> GridFilePopup;
   QPointer<QMenu> KeywordFilePopup;
+  QPointer<QMenu> WrittenFilePopup;
   std::optional<QStringList> nextFileNames_;
   DialogRequest lastDialog_;
 };

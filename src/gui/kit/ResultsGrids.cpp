@@ -60,18 +60,20 @@ ResultsGrids::ResultsGrids(Workbench& bench, MessageBoxPort& port, GridsWindow w
   hooks.saveColumns = [this] { commands_->saveColumns(); };
 
   for (const ToolInfo& tool : toolInfos()) {
-    const QString name = tableInfo(tool.table).gridName;
-    // A window may show only some of the tables (a tab on its own shows one).
-    if (!window_.gridHost(name)) continue;
-    buildBar(name, tool.bar);
-    // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
-    const int tab = toolTabIndex(name);
-    GridViewHooks own = hooks;
-    own.status = [this, tab](int label, const QString& text) { window_.tabStatus.write(tab, label, text); };
-    own.statusText = [this, tab](int label) { return window_.tabStatus.text(tab, label); };
-    GridView* v = installGridView(window_.gridHost(name), tables_.GetGridObjectByName(name), own);
-    views_.insert(name, v);
-    menus_->install(v);
+    for (const auto& [id, bar] : toolTables(tool)) {
+      const QString name = tableInfo(id).gridName;
+      // A window may show only some of the tables (a tab on its own shows one).
+      if (!window_.gridHost(name)) continue;
+      buildBar(name, bar);
+      // A table's texts (its total, the clicked cell, the checked rows) belong to its own tab.
+      const int tab = toolTabIndex(name);
+      GridViewHooks own = hooks;
+      own.status = [this, tab](int label, const QString& text) { window_.tabStatus.write(tab, label, text); };
+      own.statusText = [this, tab](int label) { return window_.tabStatus.text(tab, label); };
+      GridView* v = installGridView(window_.gridHost(name), tables_.GetGridObjectByName(name), own);
+      views_.insert(name, v);
+      menus_->install(v);
+    }
   }
 
   // A double click on a trend row's "Chart" cell opens its large chart.

@@ -28,6 +28,13 @@ struct CommandBarNames {
   QString sizeLabel;
 };
 
+// A further table a tool's tab shows beside its own, on a page of its own below the controls (the
+// Tracking tab's ranks beside its changes).
+struct SideTable {
+  TableId table;
+  CommandBarNames bar;
+};
+
 struct ToolInfo {
   QString caption;   // tab caption and Home title ("Pins")
   QString pageName;  // objectName of the tab page ("PinsTab")
@@ -39,15 +46,18 @@ struct ToolInfo {
   QStringList searchButtons;
   // The inputs the tab registers for other tools' "Send to …" commands.
   QStringList sendTargets;
+  std::vector<SideTable> sideTables = {};
 };
 
 // The window's tools in tab order.
 const std::vector<ToolInfo>& toolInfos();
-// The tool whose table is `table`; nullptr for a table no tab shows.
+// The tool whose table (its own or a side table) is `table`; nullptr for a table no tab shows.
 const ToolInfo* toolForTable(TableId table);
 // The window's tab index of the tool showing that table (the Home page is tab 0); -1 for none.
 int toolTabIndex(const QString& gridName);
-// The tables the tools show, in tab order.
+// The tools' own tables, one per tab, in tab order.
 QStringList toolGridNames();
+// Every table a tool shows with its command bar: its own first, then its side tables.
+QList<std::pair<TableId, CommandBarNames>> toolTables(const ToolInfo& tool);
 
 }  // namespace tessaly::gui

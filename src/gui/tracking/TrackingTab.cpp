@@ -5,6 +5,7 @@
 #include "kit/RunControls.h"
 #include "table/ResultsTable.h"
 #include "tools/Workbench.h"
+#include "tracking/RankView.h"
 #include "tracking/RunComparePanel.h"
 #include "tracking/Schedule.h"
 #include "tracking/TableSnapshot.h"
@@ -102,6 +103,7 @@ QWidget* TrackingTab::controls() {
   due->setToolTip(u"Run every search whose interval has passed since its last run"_s);
   changes->setToolTip(u"What changed between the two runs chosen under the list, in the table below"_s);
   for (QPushButton* b : {run, due, changes, remove}) buttons->addWidget(b);
+  (new RankView(ctx_, [this] { return selectedName(); }, this))->addButtons(buttons, frame_);
   buttons->addStretch(1);
   row->addLayout(left, 1);
   row->addLayout(buttons);

@@ -300,7 +300,7 @@ TEST(FilterFiles, WriteUtf16AndReadAnyByteOrderMark) {
   EXPECT_EQ(fileKind.extension, QStringLiteral("qpff"));
   EXPECT_EQ(fileKind.dialogFilter, QStringLiteral("Tessaly Pins Filter File (*QPFF)|*QPFF"));
   EXPECT_FALSE(FilterFileSpecFor(QStringLiteral("AnnotationGrid"), fileKind));
-  EXPECT_EQ(FilterFileSpecs().size(), 7);
+  EXPECT_EQ(FilterFileSpecs().size(), 8);
 }
 
 TEST(FilterFiles, LineBreaksInAValueStayInThatValue) {

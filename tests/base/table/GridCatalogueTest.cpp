@@ -29,9 +29,10 @@ TEST(GridCatalogueDefaults, OneLinePerTableInOrderWithTheirColumns) {
   const QStringList lines = GridCatalogue::defaultLines();
   const struct { const char* name; int columns; } expected[] = {
       {"PinGrid", 55}, {"BoardGrid", 18}, {"UserGrid", 20}, {"KeywordGrid", 8},
-      {"TrendGrid", 15}, {"KEGrid", 15}, {"AnnotationGrid", 9}, {"ChangesGrid", 64}};
-  ASSERT_EQ(lines.size(), 8);
-  for (int i = 0; i < 8; ++i) {
+      {"TrendGrid", 15}, {"KEGrid", 15}, {"AnnotationGrid", 9}, {"ChangesGrid", 64},
+      {"RanksGrid", 11}};
+  ASSERT_EQ(lines.size(), 9);
+  for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(GridCatalogue::gridNameOf(lines[i]), QLatin1String(expected[i].name));
     EXPECT_EQ(GridCatalogue::entriesOf(lines[i]).size(), expected[i].columns) << expected[i].name;
     EXPECT_EQ(lines[i].count(QLatin1Char(',')), expected[i].columns) << "every entry ends with ','";
@@ -51,10 +52,11 @@ TEST(GridCatalogueDefaults, OneLinePerTableInOrderWithTheirColumns) {
 
   const TableSet tables;
   const QList<ResultsTable*> all = tables.all();
-  ASSERT_EQ(all.size(), 8);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(all[i]->name(), QLatin1String(expected[i].name));
+  ASSERT_EQ(all.size(), 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(all[i]->name(), QLatin1String(expected[i].name));
   EXPECT_FALSE(all[6]->hasPictureStore());
   EXPECT_FALSE(all[7]->hasPictureStore());
+  EXPECT_FALSE(all[8]->hasPictureStore());
 }
 
 TEST(GridCatalogueDefaults, RestoringOneGridKeepsTheOthers) {
@@ -147,7 +149,7 @@ TEST_F(CatalogueTest, SavingDropsLinesOfMissingGridsAndApplyingKeepsData) {
   cat.SetGrid(tables, QStringLiteral("all"), settings);
   cat.lines.insert(1, QStringLiteral("Ghost|A|10|text,"));
   cat.SaveGridCols(tables, settings);
-  EXPECT_EQ(cat.lines.size(), 8);
+  EXPECT_EQ(cat.lines.size(), 9);
   EXPECT_TRUE(cat.lineFor(QStringLiteral("Ghost")).isEmpty());
 
   ResultsTable& kw = grid("KeywordGrid");

@@ -48,7 +48,8 @@ TEST(TableRegistry, EveryTableHasACompleteSpec) {
       EXPECT_TRUE(titles.contains(QStringLiteral("Chart")));
     }
 
-    // A table without a project file (the changes table is only ever written out) has none of its facts.
+    // A table without a project file (the changes and ranks tables are only ever written out) has
+    // none of its facts.
     EXPECT_EQ(info.projectExtension.isEmpty(), info.projectDefaultName.isEmpty());
     EXPECT_EQ(info.projectExtension.isEmpty(), info.projectFilter.isEmpty());
     if (!info.projectExtension.isEmpty()) {
@@ -73,8 +74,9 @@ TEST(TableRegistry, EveryTableHasACompleteSpec) {
   }
   EXPECT_EQ(names.size(), kTableCount);
   EXPECT_EQ(captions.size(), kTableCount);
-  EXPECT_EQ(extensions.size(), kTableCount - 1) << "a project file must name its table; the changes table has none";
-  EXPECT_EQ(defaultFileNames.size(), kTableCount - 1);
+  EXPECT_EQ(extensions.size(), kTableCount - 2)
+      << "a project file must name its table; the changes and ranks tables have none";
+  EXPECT_EQ(defaultFileNames.size(), kTableCount - 2);
   EXPECT_EQ(filterExtensions.size(), kTableCount - 1) << "every table but the annotations saves filters";
   for (const QString& ext : filterExtensions) EXPECT_FALSE(extensions.contains(ext)) << ext.toStdString();
 }
