@@ -175,39 +175,33 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   const int last = scratch.rowCount() - 1;
   port.progress(last, 0);
   port.processEvents();
-  // The rows are placed first and filled from the last, so each scratch row is freed as soon as
-  // it is copied: the file's cells never sit in both tables at once.
-  std::vector<int> target(size_t(std::max(last, 0)) + 1, 0);
-  for (int q = 1; q <= last; ++q) {
-    if (!rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
-      target[size_t(q)] = 1;
-      rowOneUsed = true;
-    } else {
-      target[size_t(q)] = grid.addRow();
-    }
-    grid.addCheckBox(target[size_t(q)], false);
+  // An empty row 1 of an empty table takes the first row's cells; every other row is moved over
+  // whole, its texts never copied, so the file's cells never sit in both tables at once.
+  int first = 1;
+  if (last >= 1 && !rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
+    rowOneUsed = true;
+    for (int c = 0; c < scratch.colCount(); ++c)
+      if ((c != picCol || copyChartText) && !scratch.cell(c, 1).isEmpty()) grid.setCell(c, 1, scratch.cell(c, 1));
+    first = 2;
   }
-  for (int q = last; q >= 1; --q) {
-    const int row = target[size_t(q)];
+  const int moved = first <= last ? grid.takeRows(scratch, first) : grid.rowCount();
+  for (int q = 1; q <= last; ++q) {
+    const bool inRowOne = q == 1 && first == 2;
+    const int row = inRowOne ? 1 : moved + q - first;
+    grid.addCheckBox(row, false);
     // The hidden data (with the picture fields already taken out) loads whether or not the row
     // had a picture: a row whose thumbnail was lost keeps its full-size image, links and the rest.
-    if (!scratch.cell(0, q).isEmpty()) grid.setCell(0, row, scratch.cell(0, q));
-    for (int c = 1; c < scratch.colCount(); ++c) {
-      if (c == picCol) {
-        auto it = lifted.constFind(q);
-        if (it != lifted.cend() && it->complete && store.contains(it->name)) grid.setCellPicture(c, row, it->name);
-        if (copyChartText && !scratch.cell(c, q).isEmpty()) grid.setCell(c, row, scratch.cell(c, q));
-      } else if (!scratch.cell(c, q).isEmpty()) {
-        grid.setCell(c, row, scratch.cell(c, q));
-      }
+    if (picCol > 0 && picCol < grid.colCount()) {
+      // The picture column shows the picture, not the file's text (trend rows keep their chart's).
+      if (!inRowOne && !copyChartText && !grid.cell(picCol, row).isEmpty()) grid.setCell(picCol, row, QString());
+      auto it = lifted.constFind(q);
+      if (it != lifted.cend() && it->complete && store.contains(it->name)) grid.setCellPicture(picCol, row, it->name);
     }
     if (trendRows) grid.setRowHeight(row, trendsRowHeight);
     lifted.remove(q);
-    scratch.setRowCount(q);
     ++rowsLoaded;
-    const int done = last - q + 1;
-    port.progress(last, done);
-    if (done % 50 == 0) port.processEvents();
+    port.progress(last, q);
+    if (q % 50 == 0) port.processEvents();
   }
   grid.endUpdate();
   return true;
