@@ -21,7 +21,9 @@ constexpr qsizetype kSharedTextMax = 14;
 const QString* sharedText(QStringView text) {
   if (text.isEmpty() || text.size() > kSharedTextMax) return nullptr;
   for (const QString& s : kSharedTexts)
-    if (s.size() == text.size() && s.front() == text.front() && QStringView(s) == text) return &s;
+    if (s.size() == text.size() && s.front() == text.front() &&
+        std::equal(text.utf16(), text.utf16() + text.size(), s.utf16()))
+      return &s;
   return nullptr;
 }
 
