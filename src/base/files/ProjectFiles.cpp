@@ -41,6 +41,7 @@ struct LiftedPicture {
   bool complete = false;  // the hex field was closed by its "|"
   bool hexOk = false;     // and held nothing but pairs of hex digits
   bool present = true;    // false: the row's last hidden data held no picture
+  bool inStore = false;   // known to be in the table's store (else it is looked up)
 };
 
 // Value of each hex digit, -1 for anything else.
@@ -225,9 +226,10 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   // A picture the store already holds is kept. Otherwise the first row (in row order) whose copy
   // passes the store's header check gives the picture; nothing is decoded until it is shown.
   if (picCol > 0) {
+    store.reserve(store.count() + int(lifted.size()));
     for (LiftedPicture& pic : lifted) {
       if (pic.row < 1 || pic.row >= scratch.rowCount() || !pic.present) continue;
-      if (pic.hexOk && !store.contains(pic.name)) store.addEncoded(pic.name, pic.bytes);
+      if (pic.hexOk) pic.inStore = store.contains(pic.name) || store.addEncoded(pic.name, pic.bytes);
       pic.bytes = QByteArray();  // the store shares what it keeps
     }
   }
@@ -257,7 +259,8 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
       // The picture column shows the picture, not the file's text (trend rows keep their chart's).
       if (!inRowOne && !copyChartText && !grid.cell(picCol, row).isEmpty()) grid.setCell(picCol, row, QString());
       const LiftedPicture* pic = liftedFor(q);
-      if (pic && pic->complete && store.contains(pic->name)) grid.setCellPicture(picCol, row, pic->name);
+      if (pic && pic->complete && (pic->inStore || store.contains(pic->name)))
+        grid.setCellPicture(picCol, row, pic->name);
     }
     if (trendRows) grid.setRowHeight(row, trendsRowHeight);
     ++rowsLoaded;

@@ -110,9 +110,16 @@ void ResultsTable::setCell(int col, int row, const QString& text) {
 
 void ResultsTable::setRowCells(int row, const std::vector<CellText>& cells) {
   if (row < 0 || row >= rowCount()) return;
+  // Each text's static copy, looked up once: nullptr for a text that goes into the block.
+  thread_local std::vector<const QString*> shared;
+  shared.assign(cells.size(), nullptr);
   qsizetype total = 0;
-  for (const CellText& c : cells)
-    if (c.col >= 0 && c.col < colCount() && !c.text.isEmpty() && !sharedText(c.text)) total += c.text.size() + 1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CellText& c = cells[i];
+    if (c.col < 0 || c.col >= colCount() || c.text.isEmpty()) continue;
+    shared[i] = sharedText(c.text);
+    if (!shared[i]) total += c.text.size() + 1;
+  }
   QString block;
   char16_t* out = nullptr;
   if (total > 0) {
@@ -120,21 +127,24 @@ void ResultsTable::setRowCells(int row, const std::vector<CellText>& cells) {
     out = reinterpret_cast<char16_t*>(block.data());
   }
   Row& r = rows_[size_t(row)];
+  const bool parses = parsesMarkup_;
   qsizetype at = 0;
-  for (const CellText& c : cells) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CellText& c = cells[i];
     if (c.col < 0 || c.col >= colCount()) continue;
     QString& text = r.cells[size_t(c.col)].text;
     if (c.text.isEmpty()) {
       text = QString();
-    } else if (const QString* shared = sharedText(c.text)) {
-      text = *shared;
+    } else if (shared[i]) {
+      text = *shared[i];
     } else {
       std::copy(c.text.utf16(), c.text.utf16() + c.text.size(), out + at);
       out[at + c.text.size()] = 0;
       text = blockText(block, at, c.text.size());
       at += c.text.size() + 1;
     }
-    putMarkup(r, c.col, parsesMarkup_ && cols_[size_t(c.col)].markup && !text.isEmpty() ? parseCellMarkup(text) : nullptr);
+    if (parses && cols_[size_t(c.col)].markup && !text.isEmpty()) putMarkup(r, c.col, parseCellMarkup(text));
+    else if (!r.markups.empty()) putMarkup(r, c.col, nullptr);
   }
   ++dataRevision_;
   announceContent(row, row);
