@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
@@ -42,6 +45,22 @@ private:
   bool ok_ = true;
 };
 
+// The first CR or LF in [p, end), or end. One walk finds either: a project's lines are long
+// (a picture's hex), and looking for each break on its own would read every line twice.
+const char* findLineBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits) return p + __builtin_ctz(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return end;
+}
+
 // Walks the lines of a byte block; lines end with CR LF, LF or a lone CR, as the format allows
 // all three. Lines are views into the block: nothing is copied until a cell keeps its text.
 class LineReader {
@@ -49,16 +68,11 @@ public:
   LineReader(const char* data, qsizetype size) : pos_(data), end_(data + size) {}
   bool next(QByteArrayView& line) {
     if (pos_ >= end_) return false;
-    const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', size_t(end_ - pos_)));
-    const char* stop = nl ? nl : end_;
-    const char* cr = static_cast<const char*>(std::memchr(pos_, '\r', size_t(stop - pos_)));
-    if (cr && cr + 1 < stop) {  // a lone CR ends this line
-      line = QByteArrayView(pos_, cr - pos_);
-      pos_ = cr + 1;
-      return true;
-    }
-    line = QByteArrayView(pos_, (cr ? cr : stop) - pos_);
-    pos_ = nl ? nl + 1 : end_;
+    const char* stop = findLineBreak(pos_, end_);
+    line = QByteArrayView(pos_, stop - pos_);
+    if (stop == end_) pos_ = end_;
+    else if (*stop == '\r' && stop + 1 < end_ && stop[1] == '\n') pos_ = stop + 2;
+    else pos_ = stop + 1;
     return true;
   }
   const char* position() const { return pos_; }
