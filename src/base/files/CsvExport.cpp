@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace tessaly {
 namespace {
@@ -29,24 +31,28 @@ enum class FieldForm {
 
 // All fields of a file go into one UTF-8 buffer, each in a single walk over its characters:
 // trim, guard, quote and encode at once. The buffer goes to the device in pieces of about 1 MB.
+// Room for a whole field is made before it is written, so the walk writes through a plain pointer.
 class CsvWriter {
 public:
   CsvWriter(QIODevice* device, const CsvOptions& options) : device_(device), options_(options) {
     ok_ = device_ && device_->isWritable();
-    buffer_.reserve(kFlushSize + 65536);
-    if (options_.byteOrderMark) buffer_.append("\xEF\xBB\xBF", 3);
+    buffer_.resize(size_t(kFlushSize + 65536));
+    if (options_.byteOrderMark) put("\xEF\xBB\xBF", 3);
   }
 
   // A header line as it stands (titles are the program's own).
-  void raw(QStringView text) { appendUtf8(text); }
-  void comma() { buffer_.append(','); }
+  void raw(QStringView text) {
+    char* out = room(text.size() * 3);
+    used_ = size_t(putUtf8(out, text, false, nullptr) - buffer_.data());
+  }
+  void comma() { *room(1) = ','; ++used_; }
   void endLine() {
-    buffer_.append("\r\n", 2);
-    if (buffer_.size() >= kFlushSize) flush();
+    put("\r\n", 2);
+    if (used_ >= size_t(kFlushSize)) flush();
   }
   bool flush() {
-    if (ok_ && !buffer_.isEmpty()) ok_ = device_->write(buffer_) == buffer_.size();
-    buffer_.clear();
+    if (ok_ && used_ > 0) ok_ = device_->write(buffer_.data(), qint64(used_)) == qint64(used_);
+    used_ = 0;
     return ok_;
   }
 
@@ -67,51 +73,70 @@ public:
         return;
       }
     }
+    // Room for the apostrophe, both quotes and every unit as three bytes (a doubled quote is two).
+    char* const start = room(text.size() * 3 + 3);
     if (count && options_.plainNumbers && CsvExport::isGroupedCount(text)) {
+      char* out = start;
       for (const QChar c : text)
-        if (c != u',') buffer_.append(char(c.unicode()));
+        if (c != u',') *out++ = char(c.unicode());
+      used_ = size_t(out - buffer_.data());
       return;
     }
-    const qsizetype start = buffer_.size();
-    if (options_.formulaGuard && CsvExport::needsFormulaGuard(text)) buffer_.append('\'');
-    const bool quote = appendUtf8(text, true);
-    if (quote) {
-      buffer_.insert(start, '"');
-      buffer_.append('"');
+    char* out = start;
+    if (options_.formulaGuard && CsvExport::needsFormulaGuard(text)) *out++ = '\'';
+    bool special = false;
+    out = putUtf8(out, text, true, &special);
+    if (special) {
+      std::memmove(start + 1, start, size_t(out - start));
+      *start = '"';
+      *++out = '"';
+      ++out;
     }
+    used_ = size_t(out - buffer_.data());
   }
   // A field always enclosed in double quotes (the trends series).
   void quotedField(QStringView text) {
-    buffer_.append('"');
-    appendUtf8(text, true);
-    buffer_.append('"');
+    char* out = room(text.size() * 3 + 2);
+    *out++ = '"';
+    out = putUtf8(out, text, true, nullptr);
+    *out++ = '"';
+    used_ = size_t(out - buffer_.data());
   }
 
 private:
-  // Appends `text` as UTF-8; with `escape`, doubles double quotes and answers whether the field
-  // must be enclosed (a comma, a double quote or a line break inside).
-  bool appendUtf8(QStringView text, bool escape = false) {
-    bool special = false;
+  // Where the next `n` bytes go: the buffer grows for a field larger than its free room.
+  char* room(qsizetype n) {
+    if (used_ + size_t(n) > buffer_.size()) buffer_.resize(used_ + size_t(n));
+    return buffer_.data() + used_;
+  }
+  void put(const char* bytes, size_t n) {
+    std::memcpy(room(qsizetype(n)), bytes, n);
+    used_ += n;
+  }
+  // Writes `text` as UTF-8 at `out`; with `escape`, doubles double quotes and sets `special` when
+  // the field must be enclosed (a comma, a double quote or a line break inside).
+  static char* putUtf8(char* out, QStringView text, bool escape, bool* special) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
       const char16_t c = *p++;
       if (c < 0x80) {
         if (escape && (c == u',' || c == u'"' || c == u'\n' || c == u'\r')) {
-          special = true;
-          if (c == u'"') buffer_.append('"');
+          if (special) *special = true;
+          if (c == u'"') *out++ = '"';
         }
-        buffer_.append(char(c));
+        *out++ = char(c);
       } else {
-        appendUtf8BeyondAscii(buffer_, c, p, end);
+        out = putUtf8BeyondAscii(out, c, p, end);
       }
     }
-    return special;
+    return out;
   }
 
   QIODevice* device_;
   CsvOptions options_;
-  QByteArray buffer_;
+  std::vector<char> buffer_;  // its size is its room; used_ bytes of it are written
+  size_t used_ = 0;
   bool ok_ = false;
 };
 

@@ -9,8 +9,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef __linux__
 #include <sys/mman.h>
 #include <unistd.h>
@@ -43,6 +45,22 @@ private:
   bool ok_ = true;
 };
 
+// The first CR or LF in [p, end), or end. One walk finds either: a project's lines are long
+// (a picture's hex), and looking for each break on its own would read every line twice.
+const char* findLineBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    if (hits) return p + __builtin_ctz(unsigned(hits));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == '\r' || *p == '\n') return p;
+  return end;
+}
+
 // Walks the lines of a byte block; lines end with CR LF, LF or a lone CR, as the format allows
 // all three. Lines are views into the block: nothing is copied until a cell keeps its text.
 class LineReader {
@@ -50,16 +68,11 @@ public:
   LineReader(const char* data, qsizetype size) : pos_(data), end_(data + size) {}
   bool next(QByteArrayView& line) {
     if (pos_ >= end_) return false;
-    const char* nl = static_cast<const char*>(std::memchr(pos_, '\n', size_t(end_ - pos_)));
-    const char* stop = nl ? nl : end_;
-    const char* cr = static_cast<const char*>(std::memchr(pos_, '\r', size_t(stop - pos_)));
-    if (cr && cr + 1 < stop) {  // a lone CR ends this line
-      line = QByteArrayView(pos_, cr - pos_);
-      pos_ = cr + 1;
-      return true;
-    }
-    line = QByteArrayView(pos_, (cr ? cr : stop) - pos_);
-    pos_ = nl ? nl + 1 : end_;
+    const char* stop = findLineBreak(pos_, end_);
+    line = QByteArrayView(pos_, stop - pos_);
+    if (stop == end_) pos_ = end_;
+    else if (*stop == '\r' && stop + 1 < end_ && stop[1] == '\n') pos_ = stop + 2;
+    else pos_ = stop + 1;
     return true;
   }
   const char* position() const { return pos_; }
@@ -77,15 +90,6 @@ bool parseIndex(QByteArrayView text, int& out) {
   auto [ptr, ec] = std::from_chars(begin, end, out);
   return ec == std::errc() && ptr == end && out >= 0;
 }
-
-constexpr qsizetype kSharedTextMax = 16;
-constexpr size_t kSharedTextSlots = 251;
-
-struct CellRecord {
-  int col;
-  int row;
-  QString text;
-};
 
 }  // namespace
 
@@ -275,16 +279,57 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
       claimedRows == 0)
     return ReadStatus::NoData;
 
-  // Collect first, size afterwards: only what the file really holds is allocated.
+  // The table grows with what the file really holds, never with what its size line claims, and
+  // only while the cells' positions stay within what a file of this size may ask for.
   std::vector<std::pair<int, int>> widths;
-  // A deque gives its blocks back as the records are used, so they and the table never both hold
-  // a whole file's cells.
-  std::deque<CellRecord> cells;
-  // The few short texts that fill most cells ("not-given", "NO", "YES", "0") are kept once and
-  // shared by every cell that holds them. A small direct-mapped cache finds them at the cost of
-  // one comparison; a text that is seldom repeated only replaces its slot.
-  std::array<QString, kSharedTextSlots> shortTexts;
   int usedCols = 1, usedRows = 1;
+  const qint64 budget = cellBudget(size);
+  const auto withinBudget = [&] { return qint64(usedRows) * std::max(usedCols, targetCols) <= budget; };
+  scratch.beginUpdate();
+  scratch.reset(1, 1);
+
+  // Cell lines come row by row. A row's texts are decoded into one buffer and handed over
+  // together when the next row starts, so the table keeps each row's texts in one block and no
+  // text is made twice. A row whose lines are spread over the file is simply handed over in parts.
+  QString rowText;
+  struct PendingCell {
+    int col;
+    qsizetype at;
+    qsizetype size;
+  };
+  std::vector<PendingCell> pending;
+  std::vector<ResultsTable::CellText> cellTexts;
+  int pendingRow = -1;
+  const auto handOver = [&] {
+    if (pendingRow < 0) return;
+    if (usedRows > scratch.rowCount()) scratch.setRowCount(usedRows);
+    if (usedCols > scratch.colCount()) scratch.setColCount(usedCols);
+    cellTexts.clear();
+    for (const PendingCell& p : pending) cellTexts.push_back({p.col, QStringView(rowText).mid(p.at, p.size)});
+    scratch.setRowCells(pendingRow, cellTexts);
+    pending.clear();
+    rowText.resize(0);
+    pendingRow = -1;
+  };
+  // Appends a cell's text, decoded, to the row's buffer. Most texts are plain ASCII needing no
+  // decoding, and are widened as they are.
+  const auto appendText = [&rowText](QByteArrayView bytes) {
+    const qsizetype at = rowText.size(), n = bytes.size();
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    rowText.resize(at + n);
+    char16_t* dst = reinterpret_cast<char16_t*>(rowText.data()) + at;
+    unsigned char high = 0;
+    bool lineBreakCode = false;
+    for (qsizetype i = 0; i < n; ++i) {
+      high |= src[i];
+      lineBreakCode |= src[i] == 8;
+      dst[i] = src[i];
+    }
+    if (!(high & 0x80) && !lineBreakCode && !(n >= 2 && src[0] == kEscape && src[1] == kMarkerTail)) return;
+    rowText.resize(at);
+    rowText.append(decodeCellText(QString::fromUtf8(bytes)));
+  };
+
   while (in.next(line)) {
     if (line.startsWith("cw ")) {
       const QByteArrayView rest = line.sliced(3);
@@ -296,6 +341,7 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
       if (!ok || !std::isfinite(w)) continue;
       widths.emplace_back(c, int(std::lround(std::clamp(w, 0.0, 1e6))));
       usedCols = std::max(usedCols, c + 1);
+      if (!withinBudget()) break;
       continue;
     }
     const qsizetype c1 = line.indexOf(',');
@@ -305,37 +351,29 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
     if (!parseIndex(line.first(c1), c) || !parseIndex(line.sliced(c1 + 1, c2 - c1 - 1), r))
       continue;
     if (c >= claimedCols || r >= claimedRows) continue;
-    const QByteArrayView text = line.sliced(c2 + 1);
-    QString decoded;
-    if (c == 0 && r > 0 && reader)
-      decoded = QString::fromUtf8(reader(r, QByteArray::fromRawData(text.data(), text.size())));
-    else
-      decoded = QString::fromUtf8(text);
-    QString cellText = decodeCellText(decoded);
-    if (c > 0 && !cellText.isEmpty() && cellText.size() <= kSharedTextMax) {
-      const QChar* u = cellText.constData();
-      const size_t slot = (size_t(cellText.size()) * 31u + u[0].unicode() * 7u + u[cellText.size() - 1].unicode()) %
-                          kSharedTextSlots;
-      if (shortTexts[slot] == cellText) cellText = shortTexts[slot];
-      else shortTexts[slot] = cellText;
-    }
-    cells.push_back({c, r, std::move(cellText)});
-    releaseRead();
     usedCols = std::max(usedCols, c + 1);
     usedRows = std::max(usedRows, r + 1);
+    if (!withinBudget()) break;
+    if (r != pendingRow) handOver();
+    pendingRow = r;
+    const QByteArrayView text = line.sliced(c2 + 1);
+    const qsizetype at = rowText.size();
+    if (c == 0 && r > 0 && reader)
+      appendText(reader(r, QByteArray::fromRawData(text.data(), text.size())));
+    else
+      appendText(text);
+    pending.push_back({c, at, rowText.size() - at});
+    releaseRead();
   }
-
-  // Index lines are checked as they come, but only the whole file says what it may hold.
-  if (qint64(usedRows) * std::max(usedCols, targetCols) > cellBudget(size)) return ReadStatus::TooLarge;
-
-  scratch.beginUpdate();
-  scratch.reset(usedCols, usedRows);
+  if (!withinBudget()) {
+    scratch.reset(1, 2);
+    scratch.endUpdate();
+    return ReadStatus::TooLarge;
+  }
+  handOver();
+  scratch.setRowCount(usedRows);
+  scratch.setColCount(usedCols);
   for (const auto& [c, w] : widths) scratch.setColWidth(c, w);
-  while (!cells.empty()) {
-    const CellRecord& rec = cells.front();
-    scratch.setCell(rec.col, rec.row, rec.text);
-    cells.pop_front();
-  }
   scratch.endUpdate();
   return ReadStatus::Ok;
 }

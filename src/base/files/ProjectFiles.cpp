@@ -20,6 +20,9 @@
 #include <array>
 #include <new>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -32,10 +35,13 @@ const QString kNoData = QStringLiteral("File contains no data or corrupt file ")
 
 // A row's picture fields, taken out of its hidden data while the file is read.
 struct LiftedPicture {
+  int row = 0;
   QString name;
   QByteArray bytes;       // the picture, out of its hex
   bool complete = false;  // the hex field was closed by its "|"
   bool hexOk = false;     // and held nothing but pairs of hex digits
+  bool present = true;    // false: the row's last hidden data held no picture
+  bool inStore = false;   // known to be in the table's store (else it is looked up)
 };
 
 // Value of each hex digit, -1 for anything else.
@@ -50,16 +56,48 @@ constexpr std::array<signed char, 256> kHexValue = [] {
   return t;
 }();
 
+#ifdef __SSE2__
+// Sixteen bytes from 32 hex digits at `in`; false when any of them is no hex digit. The pictures'
+// hex is most of a project file, so it is decoded sixteen bytes at a time.
+inline bool decodeHex32(const char* in, char* out) {
+  __m128i halves[2];
+  __m128i valid = _mm_set1_epi8(-1);
+  for (int k = 0; k < 2; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * k));
+    // Digits: v - '0' in 0..9; letters of either case: (v | 0x20) - 'a' in 0..5.
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
+    valid = _mm_and_si128(valid, _mm_or_si128(isDigit, isLetter));
+    const __m128i nibbles = _mm_or_si128(_mm_and_si128(isDigit, digit),
+                                         _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    // Each 16-bit lane holds a pair: the high nibble in its low byte, the low nibble above it.
+    halves[k] = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0xFF)), 4),
+                             _mm_srli_epi16(nibbles, 8));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(halves[0], halves[1]));
+  return _mm_movemask_epi8(valid) == 0xFFFF;
+}
+#endif
+
 // Strict hex: an odd length or any other character means a damaged picture.
 bool decodeHex(QByteArrayView hex, QByteArray& out) {
   if (hex.isEmpty() || hex.size() % 2 != 0) return false;
   // Made at its exact size: resize() would round the buffer up for growth that never comes.
   out = QByteArray(hex.size() / 2, Qt::Uninitialized);
-  const auto* in = reinterpret_cast<const unsigned char*>(hex.data());
+  const char* in = hex.data();
   char* dst = out.data();
+  const qsizetype n = out.size();
+  qsizetype i = 0;
   int bad = 0;
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    const int hi = kHexValue[in[2 * i]], lo = kHexValue[in[2 * i + 1]];
+#ifdef __SSE2__
+  for (; i + 16 <= n; i += 16)
+    if (!decodeHex32(in + 2 * i, dst + i)) bad = -1;
+#endif
+  const auto* u = reinterpret_cast<const unsigned char*>(in);
+  for (; i < n; ++i) {
+    const int hi = kHexValue[u[2 * i]], lo = kHexValue[u[2 * i + 1]];
     bad |= hi | lo;  // any -1 sets the sign bit
     dst[i] = char((hi << 4) | lo);
   }
@@ -103,12 +141,16 @@ void bringUpToDate(ResultsTable& scratch, const QString& catalogueLine) {
 
 bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, const GridCatalogue& catalogue,
              UserPort& port, bool& rowOneUsed, int& rowsLoaded) {
-  QHash<int, LiftedPicture> lifted;
+  // One entry for each hidden-data line read, in file order; a later line for a row wins.
+  std::vector<LiftedPicture> lifted;
   // Takes the picture fields out of the hidden data: the last "ImageHex:" field with the
   // "ImageName:" field right before it. Anything the block held before them stays, including an
   // "ImageName:" field of its own (trend rows have one). The hex is searched forward: it is by far
   // the longest part of the line and holds no "|".
-  auto liftPicture = [&lifted](int row, const QByteArray& utf8) -> QByteArray {
+  int lastRow = -1;
+  auto liftPicture = [&lifted, &lastRow](int row, const QByteArray& utf8) -> QByteArray {
+    const bool earlier = row <= lastRow;  // an earlier line may have given this row a picture
+    lastRow = std::max(lastRow, row);
     qsizetype hexFrom = -1, hexEnd = -1;
     for (qsizetype at = utf8.indexOf("|ImageHex:"); at >= 0;) {
       hexFrom = at + 10;
@@ -118,17 +160,23 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     const qsizetype bar = hexFrom - 10;
     const qsizetype p = hexFrom < 0 ? -1 : utf8.lastIndexOf("ImageName:", bar);
     if (p < 0 || utf8.indexOf('|', p + 10) != bar) {
-      lifted.remove(row);
+      if (earlier) {  // this line's nothing wins
+        LiftedPicture none;
+        none.row = row;
+        none.present = false;
+        lifted.push_back(std::move(none));
+      }
       return utf8;
     }
     const char* bytes = utf8.constData();
     LiftedPicture pic;
+    pic.row = row;
     pic.name = QString::fromUtf8(bytes + p + 10, bar - p - 10);
     pic.complete = hexEnd >= 0;
     // Decoded straight from the file's bytes: the hex, twice the picture's size, is never copied.
     if (pic.complete) pic.hexOk = decodeHex(QByteArrayView(bytes + hexFrom, hexEnd - hexFrom), pic.bytes);
     if (!pic.hexOk) pic.bytes.clear();
-    lifted.insert(row, std::move(pic));
+    lifted.push_back(std::move(pic));
     QByteArray kept(bytes, p);
     if (hexEnd >= 0) kept.append(bytes + hexEnd + 1, utf8.size() - hexEnd - 1);
     // A block that held nothing but the picture was made for it when saving.
@@ -151,6 +199,22 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
     ShowErrorMessage(port, kNoData + fileName);
     return false;
   }
+  // By row, the last line read for each row kept.
+  std::stable_sort(lifted.begin(), lifted.end(), [](const LiftedPicture& a, const LiftedPicture& b) { return a.row < b.row; });
+  {
+    size_t out = 0;
+    for (size_t i = 0; i < lifted.size(); ++i) {
+      if (i + 1 < lifted.size() && lifted[i + 1].row == lifted[i].row) continue;
+      if (out != i) lifted[out] = std::move(lifted[i]);
+      ++out;
+    }
+    lifted.resize(out);
+  }
+  const auto liftedFor = [&lifted](int row) -> LiftedPicture* {
+    auto it = std::lower_bound(lifted.begin(), lifted.end(), row,
+                               [](const LiftedPicture& p, int r) { return p.row < r; });
+    return it != lifted.end() && it->row == row && it->present ? &*it : nullptr;
+  };
   const TableInfo* info = tableInfoByName(grid.name());
   if (!info || !info->keepsFileColumns) bringUpToDate(scratch, catalogue.lineFor(grid.name()));
 
@@ -162,11 +226,11 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   // A picture the store already holds is kept. Otherwise the first row (in row order) whose copy
   // passes the store's header check gives the picture; nothing is decoded until it is shown.
   if (picCol > 0) {
-    for (int q = 1; q < scratch.rowCount(); ++q) {
-      auto it = lifted.find(q);
-      if (it == lifted.end()) continue;
-      if (it->hexOk && !store.contains(it->name)) store.addEncoded(it->name, it->bytes);
-      it->bytes = QByteArray();  // the store shares what it keeps
+    store.reserve(store.count() + int(lifted.size()));
+    for (LiftedPicture& pic : lifted) {
+      if (pic.row < 1 || pic.row >= scratch.rowCount() || !pic.present) continue;
+      if (pic.hexOk) pic.inStore = store.contains(pic.name) || store.addEncoded(pic.name, pic.bytes);
+      pic.bytes = QByteArray();  // the store shares what it keeps
     }
   }
 
@@ -175,39 +239,33 @@ bool loadOne(ResultsTable& grid, QIODevice* device, const QString& fileName, con
   const int last = scratch.rowCount() - 1;
   port.progress(last, 0);
   port.processEvents();
-  // The rows are placed first and filled from the last, so each scratch row is freed as soon as
-  // it is copied: the file's cells never sit in both tables at once.
-  std::vector<int> target(size_t(std::max(last, 0)) + 1, 0);
-  for (int q = 1; q <= last; ++q) {
-    if (!rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
-      target[size_t(q)] = 1;
-      rowOneUsed = true;
-    } else {
-      target[size_t(q)] = grid.addRow();
-    }
-    grid.addCheckBox(target[size_t(q)], false);
+  // An empty row 1 of an empty table takes the first row's cells; every other row is moved over
+  // whole, its texts never copied, so the file's cells never sit in both tables at once.
+  int first = 1;
+  if (last >= 1 && !rowOneUsed && grid.rowCount() == 2 && grid.cell(2, 1).isEmpty()) {
+    rowOneUsed = true;
+    for (int c = 0; c < scratch.colCount(); ++c)
+      if ((c != picCol || copyChartText) && !scratch.cell(c, 1).isEmpty()) grid.setCell(c, 1, scratch.cell(c, 1));
+    first = 2;
   }
-  for (int q = last; q >= 1; --q) {
-    const int row = target[size_t(q)];
+  const int moved = first <= last ? grid.takeRows(scratch, first) : grid.rowCount();
+  for (int q = 1; q <= last; ++q) {
+    const bool inRowOne = q == 1 && first == 2;
+    const int row = inRowOne ? 1 : moved + q - first;
+    grid.addCheckBox(row, false);
     // The hidden data (with the picture fields already taken out) loads whether or not the row
     // had a picture: a row whose thumbnail was lost keeps its full-size image, links and the rest.
-    if (!scratch.cell(0, q).isEmpty()) grid.setCell(0, row, scratch.cell(0, q));
-    for (int c = 1; c < scratch.colCount(); ++c) {
-      if (c == picCol) {
-        auto it = lifted.constFind(q);
-        if (it != lifted.cend() && it->complete && store.contains(it->name)) grid.setCellPicture(c, row, it->name);
-        if (copyChartText && !scratch.cell(c, q).isEmpty()) grid.setCell(c, row, scratch.cell(c, q));
-      } else if (!scratch.cell(c, q).isEmpty()) {
-        grid.setCell(c, row, scratch.cell(c, q));
-      }
+    if (picCol > 0 && picCol < grid.colCount()) {
+      // The picture column shows the picture, not the file's text (trend rows keep their chart's).
+      if (!inRowOne && !copyChartText && !grid.cell(picCol, row).isEmpty()) grid.setCell(picCol, row, QString());
+      const LiftedPicture* pic = liftedFor(q);
+      if (pic && pic->complete && (pic->inStore || store.contains(pic->name)))
+        grid.setCellPicture(picCol, row, pic->name);
     }
     if (trendRows) grid.setRowHeight(row, trendsRowHeight);
-    lifted.remove(q);
-    scratch.setRowCount(q);
     ++rowsLoaded;
-    const int done = last - q + 1;
-    port.progress(last, done);
-    if (done % 50 == 0) port.processEvents();
+    port.progress(last, q);
+    if (q % 50 == 0) port.processEvents();
   }
   grid.endUpdate();
   return true;

@@ -26,4 +26,25 @@ inline void appendUtf8BeyondAscii(QByteArray& out, char16_t c, const char16_t*& 
   }
 }
 
+// The same bytes written at `out`, which has room for three bytes for each UTF-16 unit from `c` on
+// (a surrogate pair takes two units and gives four bytes); returns the position after them.
+inline char* putUtf8BeyondAscii(char* out, char16_t c, const char16_t*& p, const char16_t* end) {
+  if (c < 0x800) {
+    *out++ = char(0xC0 | (c >> 6));
+    *out++ = char(0x80 | (c & 0x3F));
+  } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+    const char32_t u = QChar::surrogateToUcs4(c, *p++);
+    *out++ = char(0xF0 | (u >> 18));
+    *out++ = char(0x80 | ((u >> 12) & 0x3F));
+    *out++ = char(0x80 | ((u >> 6) & 0x3F));
+    *out++ = char(0x80 | (u & 0x3F));
+  } else {
+    const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+    *out++ = char(0xE0 | (v >> 12));
+    *out++ = char(0x80 | ((v >> 6) & 0x3F));
+    *out++ = char(0x80 | (v & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace tessaly

@@ -24,6 +24,8 @@ public:
 
   bool contains(const QString& name) const { return pictures_.contains(name); }
   int count() const { return int(pictures_.size()); }
+  // Makes room for `count` pictures in all, ahead of adding many (a project's thumbnails).
+  void reserve(int count) { pictures_.reserve(count); }
   // Adds a decoded picture, kept decoded (drawn thumbnails, which have no bytes of their own);
   // its PNG bytes are made when first asked for.
   void add(const QString& name, const QImage& image);

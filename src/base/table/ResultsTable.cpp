@@ -5,7 +5,38 @@
 namespace tessaly {
 namespace {
 const QString kEmpty;
+
+// The placeholder and flag texts that fill a large share of every row. A cell holding one of them
+// shares this static copy instead of a heap block of its own.
+const QString kSharedTexts[] = {
+    QStringLiteral("-"),         QStringLiteral("0"),           QStringLiteral("1"),
+    QStringLiteral("NO"),        QStringLiteral("YES"),         QStringLiteral("No"),
+    QStringLiteral("Yes"),       QStringLiteral("true"),        QStringLiteral("false"),
+    QStringLiteral("not-given"), QStringLiteral("not-found"),   QStringLiteral("not-extracted"),
+    QStringLiteral("NOT-EXTRACTED"), QStringLiteral("page-not-found"), QStringLiteral("Extracting..."),
+};
+constexpr qsizetype kSharedTextMax = 14;
+
+// The static copy of `text` when it is one of the shared texts; nullptr otherwise.
+const QString* sharedText(QStringView text) {
+  if (text.isEmpty() || text.size() > kSharedTextMax) return nullptr;
+  for (const QString& s : kSharedTexts)
+    if (s.size() == text.size() && s.front() == text.front() &&
+        std::equal(text.utf16(), text.utf16() + text.size(), s.utf16()))
+      return &s;
+  return nullptr;
 }
+
+// A text of the block shared by a row's cells: a view of its characters that holds a reference to
+// the whole block, so copies handed out keep it alive and a change to one detaches as usual. Each
+// text in the block is followed by a NUL, as every QString's characters are.
+QString blockText(const QString& block, qsizetype at, qsizetype size) {
+  QString::DataPointer d = block.data_ptr();  // takes a reference
+  d.ptr += at;
+  d.size = size;
+  return QString(std::move(d));
+}
+}  // namespace
 
 ResultsTable::ResultsTable(const QString& name, QObject* parent) : QObject(parent) {
   setObjectName(name);
@@ -70,8 +101,51 @@ const QString& ResultsTable::cell(int col, int row) const {
 void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
   Row& r = rows_[size_t(row)];
-  r.cells[size_t(col)].text = text;
+  const QString* shared = sharedText(text);
+  r.cells[size_t(col)].text = shared ? *shared : text;
   putMarkup(r, col, parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr);
+  ++dataRevision_;
+  announceContent(row, row);
+}
+
+void ResultsTable::setRowCells(int row, const std::vector<CellText>& cells) {
+  if (row < 0 || row >= rowCount()) return;
+  // Each text's static copy, looked up once: nullptr for a text that goes into the block.
+  thread_local std::vector<const QString*> shared;
+  shared.assign(cells.size(), nullptr);
+  qsizetype total = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CellText& c = cells[i];
+    if (c.col < 0 || c.col >= colCount() || c.text.isEmpty()) continue;
+    shared[i] = sharedText(c.text);
+    if (!shared[i]) total += c.text.size() + 1;
+  }
+  QString block;
+  char16_t* out = nullptr;
+  if (total > 0) {
+    block = QString(total - 1, Qt::Uninitialized);  // the last text's NUL is the block's own
+    out = reinterpret_cast<char16_t*>(block.data());
+  }
+  Row& r = rows_[size_t(row)];
+  const bool parses = parsesMarkup_;
+  qsizetype at = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const CellText& c = cells[i];
+    if (c.col < 0 || c.col >= colCount()) continue;
+    QString& text = r.cells[size_t(c.col)].text;
+    if (c.text.isEmpty()) {
+      text = QString();
+    } else if (shared[i]) {
+      text = *shared[i];
+    } else {
+      std::copy(c.text.utf16(), c.text.utf16() + c.text.size(), out + at);
+      out[at + c.text.size()] = 0;
+      text = blockText(block, at, c.text.size());
+      at += c.text.size() + 1;
+    }
+    if (parses && cols_[size_t(c.col)].markup && !text.isEmpty()) putMarkup(r, c.col, parseCellMarkup(text));
+    else if (!r.markups.empty()) putMarkup(r, c.col, nullptr);
+  }
   ++dataRevision_;
   announceContent(row, row);
 }
@@ -155,6 +229,33 @@ void ResultsTable::insertColumn(int at) {
   }
   ++dataRevision_;
   announceStructure();
+}
+
+int ResultsTable::takeRows(ResultsTable& from, int first) {
+  const int start = rowCount();
+  if (&from == this || first < 0 || first >= from.rowCount()) return start;
+  rows_.reserve(rows_.size() + from.rows_.size() - size_t(first));
+  const size_t cols = cols_.size();
+  std::vector<int> markupCols;
+  if (parsesMarkup_)
+    for (size_t c = 0; c < cols; ++c)
+      if (cols_[c].markup) markupCols.push_back(int(c));
+  for (auto it = from.rows_.begin() + first; it != from.rows_.end(); ++it) {
+    Row& r = rows_.emplace_back(std::move(*it));
+    r.cells.resize(cols);
+    r.pictures.removeIf([cols](const QPair<int, QString>& p) { return p.first >= int(cols); });
+    r.markups.clear();
+    for (int c : markupCols) {
+      const QString& text = r.cells[size_t(c)].text;
+      if (!text.isEmpty()) putMarkup(r, c, parseCellMarkup(text));
+    }
+  }
+  from.rows_.erase(from.rows_.begin() + first, from.rows_.end());
+  ++from.dataRevision_;
+  from.announceStructure();
+  ++dataRevision_;
+  announceStructure();
+  return start;
 }
 
 int ResultsTable::rowHeight(int row) const { return row >= 0 && row < rowCount() ? rows_[size_t(row)].height : -1; }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace tessaly {
@@ -43,6 +44,15 @@ public:
   // --- cells ------------------------------------------------------------------------------
   const QString& cell(int col, int row) const;
   void setCell(int col, int row, const QString& text);
+  // One cell's text for setRowCells.
+  struct CellText {
+    int col;
+    QStringView text;
+  };
+  // Sets several cells of one row at once, as setCell would one by one (a later entry for the same
+  // column wins; cells not named keep their texts), with the texts kept together in one block: a
+  // row filled this way costs one allocation instead of one for each cell.
+  void setRowCells(int row, const std::vector<CellText>& cells);
   // What a user sees of the cell (markup rendered), and the parsed markup (nullptr when plain).
   QString visibleText(int col, int row) const;
   const CellMarkup* markup(int col, int row) const;
@@ -72,6 +82,10 @@ public:
   void setParsesMarkup(bool on) { parsesMarkup_ = on; }
   // Inserts an empty column at `at` (shifting later ones right).
   void insertColumn(int at);
+  // Moves `from`'s rows first..last to the end of this table as they are (texts, pictures, looks),
+  // without copying a text: each row gets this table's columns (cells past them are dropped) and
+  // its markup read as this table reads it. `from` loses the rows. Returns the first new row.
+  int takeRows(ResultsTable& from, int first);
 
   // --- rows -------------------------------------------------------------------------------
   int rowHeight(int row) const;  // -1: the view's default

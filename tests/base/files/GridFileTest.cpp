@@ -122,6 +122,8 @@ TEST(GridFile, DamagedFilesNeverCrashAndGiveTheStatedOutcome) {
        GridFile::ReadStatus::Ok, 2, 2, QStringLiteral("v")},
       {"no byte-order mark", "2,2\r\n1,1,v\r\n", GridFile::ReadStatus::Ok, 2, 2, QStringLiteral("v")},
       {"LF and lone CR line ends", "2,3\n1,1,v\r1,2,w\n", GridFile::ReadStatus::Ok, 2, 3, QStringLiteral("v")},
+      {"a lone CR deep in a long line ends it", "2,3\r\n1,1,a text well past sixteen bytes\r1,2,w\r\n",
+       GridFile::ReadStatus::Ok, 2, 3, QStringLiteral("a text well past sixteen bytes")},
       {"width of a column beyond the claim", bom + "2,2\r\ncw 7,100\r\n1,1,v\r\n", GridFile::ReadStatus::Ok, 2, 2,
        QStringLiteral("v")},
       {"one cell at a far row and column", bom + "10001,10001\r\ncw 0,25\r\n10000,10000,x\r\n",

@@ -269,6 +269,10 @@ TEST_F(ProjectFilesTest, DamagedFilesLoadWhatTheyHoldOrRefuseWithTheMessage) {
   const QByteArray hex0 = g.pictures().png(QStringLiteral("pic1")).toHex().toUpper();
   QByteArray badHex = good;
   badHex.replace("ImageHex:" + hex0, "ImageHex:" + hex0.left(40) + "ZZ" + hex0.mid(42));
+  QByteArray badLastDigit = good;  // past the last whole block of 32 digits
+  badLastDigit.replace("ImageHex:" + hex0 + "|", "ImageHex:" + hex0.chopped(1) + "G|");
+  QByteArray lowerHex = good;
+  lowerHex.replace("ImageHex:" + hex0, "ImageHex:" + hex0.toLower());
   QByteArray oddHex = good;
   oddHex.replace("ImageHex:" + hex0, "ImageHex:" + hex0.left(41));
   QByteArray notPng = good;
@@ -290,6 +294,8 @@ TEST_F(ProjectFilesTest, DamagedFilesLoadWhatTheyHoldOrRefuseWithTheMessage) {
       {"zero size", QByteArray(good).replace("56,3\r\n", "0,3\r\n"), false, 0, false},
       {"unreadable size", QByteArray(good).replace("56,3\r\n", "x\r\n"), false, 0, false},
       {"damaged hex", badHex, true, 2, false},
+      {"damaged last hex digit", badLastDigit, true, 2, false},
+      {"hex in lower case", lowerHex, true, 2, true},
       {"odd hex", oddHex, true, 2, false},
       {"hex of no picture", notPng, true, 2, false},
       {"hex of a picture cut short", pngCutShort, true, 2, false},

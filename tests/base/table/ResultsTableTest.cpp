@@ -235,3 +235,81 @@ TEST(ResultsTable, DataRevisionFollowsTheDataNotTheLooks) {
     EXPECT_EQ(t.dataRevision() != before, c.isData) << c.change;
   }
 }
+
+// A row filled at once keeps its texts in one block; each cell must still behave as a text of its
+// own: NUL-terminated, outliving the table in copies, and untouched by changes to a copy or to
+// another cell.
+TEST(ResultsTable, RowCellsShareOneBlockYetBehaveAsTextsOfTheirOwn) {
+  QString kept;
+  {
+    ResultsTable t(QStringLiteral("T"));
+    t.reset(6, 3);
+    const QString link = QStringLiteral("<a href=\"https://x.test/pin/7/\">7</a>");
+    const QString title = QStringLiteral("Title, \u00e9t\u00e9 \U0001F600");
+    t.setRowCells(1, {{1, link},
+                      {2, QStringLiteral("first")},
+                      {3, QStringLiteral("NO")},
+                      {4, QString()},
+                      {2, title},  // a later entry for a column wins
+                      {9, QStringLiteral("past the columns")},
+                      {5, QStringLiteral("last")}});
+    t.setRowCells(2, {{3, QStringLiteral("NO")}, {5, QStringLiteral("other")}});
+    EXPECT_EQ(t.cell(1, 1), link);
+    EXPECT_EQ(t.cell(2, 1), title);
+    EXPECT_EQ(t.cell(3, 1), QStringLiteral("NO"));
+    EXPECT_TRUE(t.cell(4, 1).isEmpty());
+    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
+    EXPECT_EQ(t.colCount(), 6);
+    for (int c : {1, 2, 5}) EXPECT_EQ(t.cell(c, 1).utf16()[t.cell(c, 1).size()], 0) << c;
+    ASSERT_NE(t.markup(1, 1), nullptr);  // read as setCell reads it
+    EXPECT_EQ(t.visibleText(1, 1), QStringLiteral("7"));
+    // The placeholder is one shared text in every row.
+    EXPECT_EQ(t.cell(3, 1).constData(), t.cell(3, 2).constData());
+
+    QString changed = t.cell(2, 1);
+    changed.append(QStringLiteral("!"));
+    changed[0] = u'X';
+    EXPECT_EQ(t.cell(2, 1), title);
+    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
+    t.setCell(2, 1, QStringLiteral("replaced"));
+    EXPECT_EQ(t.cell(1, 1), link);
+    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
+    kept = t.cell(5, 1);
+  }
+  EXPECT_EQ(kept, QStringLiteral("last"));  // the copy keeps the block alive after the table
+}
+
+TEST(ResultsTable, TakeRowsMovesRowsWithoutCopyingTheirTexts) {
+  ResultsTable from(QStringLiteral("From"));
+  from.setParsesMarkup(false);
+  from.reset(4, 3);
+  const QString link = QStringLiteral("<a href=\"https://x.test/\">go</a>");
+  from.setRowCells(1, {{1, link}, {2, QStringLiteral("a")}, {3, QStringLiteral("dropped")}});
+  from.setRowCells(2, {{1, QStringLiteral("plain")}, {2, QStringLiteral("b")}});
+  from.setCellPicture(2, 2, QStringLiteral("pic"));
+  from.setCellPicture(3, 2, QStringLiteral("gone with its column"));
+  from.setRowHeight(2, 40);
+  ASSERT_EQ(from.markup(1, 1), nullptr);
+  const QChar* textOfA = from.cell(2, 1).constData();
+
+  ResultsTable to(QStringLiteral("To"));
+  to.reset(3, 2);
+  to.setCell(1, 1, QStringLiteral("already here"));
+  QSignalSpy structure(&to, &ResultsTable::structureChanged);
+  EXPECT_EQ(to.takeRows(from, 1), 2);
+  EXPECT_EQ(structure.count(), 1);
+  EXPECT_EQ(from.rowCount(), 1);
+  ASSERT_EQ(to.rowCount(), 4);
+  EXPECT_EQ(to.cell(1, 1), QStringLiteral("already here"));
+  EXPECT_EQ(to.cell(1, 2), link);
+  EXPECT_EQ(to.cell(2, 2).constData(), textOfA);  // moved, not copied
+  EXPECT_TRUE(to.cell(3, 2).isEmpty());          // past this table's columns
+  ASSERT_NE(to.markup(1, 2), nullptr);           // read as this table reads markup
+  EXPECT_EQ(to.visibleText(1, 2), QStringLiteral("go"));
+  EXPECT_EQ(to.cell(1, 3), QStringLiteral("plain"));
+  EXPECT_EQ(to.cellPicture(2, 3), QStringLiteral("pic"));
+  EXPECT_TRUE(to.cellPicture(3, 3).isEmpty());
+  EXPECT_EQ(to.rowHeight(3), 40);
+  EXPECT_EQ(to.takeRows(from, 1), 4);  // nothing left to take
+  EXPECT_EQ(to.rowCount(), 4);
+}
