@@ -11,6 +11,7 @@
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TrackingTab.h"
+#include "TrackingStoreHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +60,12 @@ protected:
     ASSERT_TRUE(store.open(HistoryStore::defaultLocation(rig.form->settings()))) << store.error().toStdString();
   }
   qint64 addSearch(const QString& name, const QString& phrase) {
-    const Query q{.tool = QueryTool::PinSearch, .terms = {phrase}};
-    return store
-        .addQuery({0, name, u"pins search"_s, QString::fromUtf8(QJsonDocument(q.toJson()).toJson(QJsonDocument::Compact)), 0})
-        .value_or(0);
+    return test::addTrackedSearch(store, name, Query{.tool = QueryTool::PinSearch, .terms = {phrase}});
   }
   void addRun(qint64 queryId, RunStatus status, const QString& items) {
-    const std::optional<qint64> run = store.beginRun(queryId);
-    ASSERT_TRUE(run) << store.error().toStdString();
-    ASSERT_TRUE(store.finishRun(*run, status, {}, listed(items))) << store.error().toStdString();
+    test::addFinishedRun(store, queryId, status, listed(items));
   }
-  void click(const char* name) {
-    auto* b = rig.form->findChild<QAbstractButton*>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
+  void click(const char* name) { test::clickButton(rig.form.get(), name); }
   // The ranks table's rows as "Search|Run Status|Item|Rank|Rank Move|Result".
   QStringList ranks() {
     const ResultsTable& t = rig.grids().table(TableId::Ranks);
@@ -91,12 +83,7 @@ protected:
     auto* pages = rig.form->findChild<QTabWidget*>(u"TrackingTabTables"_s);
     return pages ? pages->tabText(pages->currentIndex()) : QString();
   }
-  QStringList messages(MessageBoxPort::Kind kind) const {
-    QStringList out;
-    for (const auto& m : rig.form->port().messages())
-      if (m.kind == kind) out << m.text;
-    return out;
-  }
+  QStringList messages(MessageBoxPort::Kind kind) const { return test::portMessages(rig.form->port(), kind); }
 
   test::MainFormRig rig;
   HistoryStore store;

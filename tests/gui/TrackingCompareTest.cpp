@@ -15,6 +15,7 @@
 #include "tracking/RunComparePanel.h"
 #include "tracking/Schedule.h"
 #include "tracking/TrackingTab.h"
+#include "TrackingStoreHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +64,11 @@ protected:
   }
   void TearDown() override { setUrlOpener(previousOpener); }
   qint64 addSearch(const QString& name, QueryTool tool = QueryTool::PinSearch) {
-    const Query q{.tool = tool, .terms = {name}};
-    const QString json = QString::fromUtf8(QJsonDocument(q.toJson()).toJson(QJsonDocument::Compact));
-    return store.addQuery({0, name, queryToolName(tool), json, 0}).value_or(0);
+    return test::addTrackedSearch(store, name, Query{.tool = tool, .terms = {name}});
   }
   // A finished run `day` days after t0.
   qint64 addRun(qint64 queryId, RunStatus status, const QList<Observation>& items, int day) {
-    const std::optional<qint64> run = store.beginRun(queryId, t0.addSecs(day * kDay));
-    EXPECT_TRUE(run) << store.error().toStdString();
-    EXPECT_TRUE(store.finishRun(run.value_or(0), status, {}, items, {}, t0.addSecs(day * kDay + 60)))
-        << store.error().toStdString();
-    return run.value_or(0);
+    return test::addFinishedRun(store, queryId, status, items, t0.addSecs(day * kDay));
   }
   QString at(int day) const { return localTimeText(t0.addSecs(day * kDay)); }
   RunComparePanel* panel() const { return tab->comparePanel(); }
@@ -85,17 +80,8 @@ protected:
     chooser->setCurrentIndex(i);
     Q_EMIT chooser->activated(i);  // as a pick by the user
   }
-  void click(const char* name) {
-    auto* b = rig.form->findChild<QAbstractButton*>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
-  QStringList messages(MessageBoxPort::Kind kind) const {
-    QStringList out;
-    for (const auto& m : rig.form->port().messages())
-      if (m.kind == kind) out << m.text;
-    return out;
-  }
+  void click(const char* name) { test::clickButton(rig.form.get(), name); }
+  QStringList messages(MessageBoxPort::Kind kind) const { return test::portMessages(rig.form->port(), kind); }
   // The Changes table as item → change, saves before and after.
   QHash<QString, QStringList> changes() const {
     const ResultsTable& t = rig.form->grids().table(TableId::Changes);

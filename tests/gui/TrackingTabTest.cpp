@@ -16,6 +16,7 @@
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TrackingTab.h"
+#include "TrackingStoreHelpers.h"
 #include "trends/TrendsImportForm.h"
 
 #include <gtest/gtest.h>
@@ -72,11 +73,6 @@ Observation pin(const char* id, const char* title, int rank, double saves) {
   return o;
 }
 
-QString pinQueryJson(const QString& phrase) {
-  return QString::fromUtf8(
-      QJsonDocument(Query{.tool = QueryTool::PinSearch, .terms = {phrase}}.toJson()).toJson(QJsonDocument::Compact));
-}
-
 // The fake site the window's tools reach, set before the window reads its hosts.
 struct FakeSite {
   FakeSite() { qputenv("TESSALY_PINTEREST_URL", fake.root().toUtf8()); }
@@ -101,12 +97,10 @@ protected:
     return ok;
   }
   qint64 addPinSearch(const QString& name, const QString& phrase, qint64 interval) {
-    return store.addQuery({0, name, u"pins search"_s, pinQueryJson(phrase), interval}).value_or(0);
+    return test::addTrackedSearch(store, name, Query{.tool = QueryTool::PinSearch, .terms = {phrase}}, interval);
   }
   void addRun(qint64 queryId, RunStatus status, const QList<Observation>& items, const QDateTime& at) {
-    const std::optional<qint64> run = store.beginRun(queryId, at);
-    ASSERT_TRUE(run) << store.error().toStdString();
-    ASSERT_TRUE(store.finishRun(*run, status, {}, items, {}, at.addSecs(60))) << store.error().toStdString();
+    test::addFinishedRun(store, queryId, status, items, at);
   }
   QTreeWidget* list() const { return rig.form->findChild<QTreeWidget*>(u"TrackedSearchesTV"_s); }
   QStringList row(int i) const {
@@ -116,17 +110,8 @@ protected:
     return cells;
   }
   QString label() const { return rig.form->findChild<QLabel*>(u"TrackStoreLabel"_s)->text(); }
-  QStringList messages(MessageBoxPort::Kind kind) const {
-    QStringList out;
-    for (const auto& m : rig.form->port().messages())
-      if (m.kind == kind) out << m.text;
-    return out;
-  }
-  void click(const char* name) {
-    auto* b = rig.form->findChild<QAbstractButton*>(QLatin1String(name));
-    ASSERT_NE(b, nullptr) << name;
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
+  QStringList messages(MessageBoxPort::Kind kind) const { return test::portMessages(rig.form->port(), kind); }
+  void click(const char* name) { test::clickButton(rig.form.get(), name); }
 
   FakeSite site;
   test::MainFormRig rig;
