@@ -103,7 +103,7 @@ void RunComparePanel::setSearch(const QString& name) {
   search_ = name;
   HistoryStore store;
   std::optional<SavedQuery> query;
-  if (store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) query = store.query(name);
+  if (store.openConfigured(ctx_.bench.settings(), ctx_.secrets)) query = store.query(name);
   // The tab's list says what is wrong with the store; the choosers just stay empty.
   if (!query) {
     clearChoosers();
@@ -221,7 +221,7 @@ void RunComparePanel::HistoryBtnClick() {
   }
 
   HistoryStore store;
-  if (!store.open(HistoryStore::defaultLocation(ctx_.bench.settings()))) {
+  if (!store.openConfigured(ctx_.bench.settings(), ctx_.secrets)) {
     ctx_.port.error(store.error());
     return;
   }
