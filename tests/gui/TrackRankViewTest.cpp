@@ -5,12 +5,15 @@
 
 #include "files/FileMenus.h"
 #include "grid/GridView.h"
+#include "table/GridModel.h"
 #include "kit/MessageBoxPort.h"
 #include "table/GridLookup.h"
 #include "tools/Query.h"
 #include "tools/Workbench.h"
 #include "tracking/HistoryStore.h"
 #include "tracking/TrackingTab.h"
+#include "tracking/ItemHistoryForm.h"
+#include "tracking/RunComparePanel.h"
 #include "TrackingStoreHelpers.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +120,21 @@ TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {
   EXPECT_EQ(ranks(), (QStringList{u"attic|ok|b|1||ranked"_s, u"attic|ok|b|||not in results"_s, u"boho|ok|a|3||ranked"_s,
                                   u"boho|failed|a|||not seen"_s, u"boho|ok|a|1|2|ranked"_s}));
   EXPECT_TRUE(messages(MessageBoxPort::Kind::Information).isEmpty());
+
+  // "History" takes a Ranks row's item over every run of that row's search.
+  const ResultsTable& table = rig.grids().table(TableId::Ranks);
+  for (int v = 0; v < view->model()->rowCount(); ++v)
+    if (table.cell(GetColIndex(table, u"Search"_s), view->gridModel()->mapToTableRow(v)) == u"attic"_s) {
+      view->setCurrentIndex(view->model()->index(v, GetColIndex(table, u"Label"_s)));
+      break;
+    }
+  click("TrackHistoryBtn");
+  ItemHistoryForm* chart = tab->comparePanel()->historyForm();
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->history().key, u"b"_s);
+  ASSERT_EQ(chart->history().points.size(), 2);
+  EXPECT_EQ(chart->points().size(), 1) << "the run that did not list it is left out";
+  EXPECT_EQ(chart->points().first().count, 1);
 
   click("TrackChangesBtn");
   EXPECT_EQ(frontTable(), u"Changes"_s);

@@ -68,7 +68,7 @@ RunComparePanel::RunComparePanel(ToolContext& context, QWidget* parent) : QWidge
   auto* to = new QLabel(u"to"_s, this);
   to->setBuddy(ToCBX);
   HistoryBtn = namedButton("TrackHistoryBtn", u"History"_s, "office-chart-bar", this);
-  HistoryBtn->setToolTip(u"The item on the Changes table's current row over every run of its search, as a chart"_s);
+  HistoryBtn->setToolTip(u"The item on the current row of the Changes or Ranks table over every run of its search, as a chart"_s);
   connect(HistoryBtn, &QPushButton::clicked, this, &RunComparePanel::HistoryBtnClick);
   row->addWidget(from);
   row->addWidget(FromCBX);
@@ -202,8 +202,13 @@ std::optional<QString> RunComparePanel::showChanges(HistoryStore& store, const S
 }
 
 void RunComparePanel::HistoryBtnClick() {
-  const ResultsTable& table = ctx_.grids.table(TableId::Changes);
-  const GridView* view = ctx_.grids.view(TableId::Changes);
+  // The table in front: a Ranks row names its own search; a Changes row belongs to the pair
+  // compared last.
+  const GridView* ranksView = ctx_.grids.view(TableId::Ranks);
+  const bool ranks = ranksView && ranksView->isVisible();
+  const TableId shown = ranks ? TableId::Ranks : TableId::Changes;
+  const ResultsTable& table = ctx_.grids.table(shown);
+  const GridView* view = ctx_.grids.view(shown);
   int row = -1;
   if (view) {
     if (const QModelIndex current = view->currentIndex(); current.isValid())
@@ -215,8 +220,11 @@ void RunComparePanel::HistoryBtnClick() {
             labelCol = GetColIndex(table, u"Label"_s);
   const QString key = row >= 1 && itemCol > 0 ? table.cell(itemCol, row) : QString();
   const std::optional<ItemKind> kind = kindCol > 0 && row >= 1 ? itemKindByName(table.cell(kindCol, row)) : std::nullopt;
-  if (compared_.isEmpty() || key.isEmpty() || !kind) {
-    ctx_.port.warning(u"Choose an item's row in the Changes table first: \"Show changes\" fills it."_s);
+  const int searchCol = ranks ? GetColIndex(table, u"Search"_s) : 0;
+  const QString search = ranks ? (searchCol > 0 && row >= 1 ? table.cell(searchCol, row) : QString()) : compared_;
+  if (search.isEmpty() || key.isEmpty() || !kind) {
+    ctx_.port.warning(ranks ? u"Choose an item's row in the Ranks table first: \"Show ranks\" fills it."_s
+                            : u"Choose an item's row in the Changes table first: \"Show changes\" fills it."_s);
     return;
   }
 
@@ -225,9 +233,9 @@ void RunComparePanel::HistoryBtnClick() {
     ctx_.port.error(store.error());
     return;
   }
-  const std::optional<SavedQuery> saved = store.query(compared_);
+  const std::optional<SavedQuery> saved = store.query(search);
   if (!saved) {
-    ctx_.port.warning(store.error().isEmpty() ? u"\"%1\" is no longer in %2."_s.arg(compared_, store.location())
+    ctx_.port.warning(store.error().isEmpty() ? u"\"%1\" is no longer in %2."_s.arg(search, store.location())
                                               : store.error());
     return;
   }
@@ -254,7 +262,7 @@ void RunComparePanel::HistoryBtnClick() {
 
   if (!historyForm_)
     historyForm_ = new ItemHistoryForm(ctx_.grids.table(TableId::Changes), ctx_.bench.settings(), ctx_.window);
-  historyForm_->showHistory(compared_, labelCol > 0 ? table.cell(labelCol, row) : QString(),
+  historyForm_->showHistory(search, labelCol > 0 ? table.cell(labelCol, row) : QString(),
                             ItemHistory{key, figures, *points}, captions);
 }
 
