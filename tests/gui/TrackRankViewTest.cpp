@@ -5,6 +5,8 @@
 
 #include "files/FileMenus.h"
 #include "grid/GridView.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterTextForm.h"
 #include "table/GridModel.h"
 #include "kit/MessageBoxPort.h"
 #include "table/GridLookup.h"
@@ -120,6 +122,12 @@ TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {
   EXPECT_EQ(ranks(), (QStringList{u"attic|ok|b|1||ranked"_s, u"attic|ok|b|||not in results"_s, u"boho|ok|a|3||ranked"_s,
                                   u"boho|failed|a|||not seen"_s, u"boho|ok|a|1|2|ranked"_s}));
   EXPECT_TRUE(messages(MessageBoxPort::Kind::Information).isEmpty());
+
+  // The window's keys act on the table in front: Find opens its search over Ranks.
+  ASSERT_TRUE(rig.form->FindKeyPress());
+  ASSERT_NE(rig.grids().filters().filterTextForm(), nullptr);
+  EXPECT_EQ(rig.grids().filters().filterTextForm()->grid(), &rig.grids().table(TableId::Ranks));
+  rig.grids().filters().filterTextForm()->close();
 
   // "History" takes a Ranks row's item over every run of that row's search.
   const ResultsTable& table = rig.grids().table(TableId::Ranks);

@@ -551,6 +551,12 @@ ResultsTable* MainForm::tableForKeys() {
     showHint(QStringLiteral("A run is going: wait for it to end, or press Stop"));
     return nullptr;
   }
+  // A tab with side tables shows one of its tables at a time: the keys act on the one in front.
+  const int tool = MainTabControl->currentIndex() - 1;
+  if (tool >= 0 && tool < int(toolInfos().size()))
+    for (const SideTable& side : toolInfos()[size_t(tool)].sideTables)
+      if (const GridView* view = grids_->view(side.table); view && view->isVisible())
+        return &grids_->table(side.table);
   return grids_->tableNamed(name);
 }
 
