@@ -2,6 +2,7 @@
 // (scripts/test-postgres.sh starts one): round trips, migrations, faults that must name the file
 // and lose nothing, a writer killed in the middle of a run, writers in two processes at once and
 // two schedulers claiming the same due searches.
+#include "PostgresTestStore.h"
 #include "TempDataDir.h"
 #include "core/AppSettings.h"
 #include "core/SecretStore.h"
@@ -95,23 +96,10 @@ class HistoryStoreTest : public ::testing::TestWithParam<Engine> {
 protected:
   void SetUp() override {
     if (GetParam() == Engine::Postgres) {
-      location = qEnvironmentVariable("TESSALY_TEST_POSTGRES_URL");
+      location = tessaly::test::postgresTestUrl();
       if (location.isEmpty()) GTEST_SKIP() << "TESSALY_TEST_POSTGRES_URL is not set (scripts/test-postgres.sh sets it)";
-      // Raw, not through the store: a test may have left a schema the store refuses to open.
-      const QUrl url(location);
-      QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, u"wipe"_s);
-      db.setHostName(url.host());
-      db.setPort(url.port());
-      db.setUserName(url.userName());
-      db.setDatabaseName(url.path().mid(1));
-      ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-      QSqlQuery q(db);
-      for (const char* t : {"observations", "items", "runs", "queries", "meta"})
-        ASSERT_TRUE(q.exec(u"DROP TABLE IF EXISTS "_s + QLatin1String(t))) << q.lastError().text().toStdString();
-      q.finish();
-      db.close();
-      db = QSqlDatabase();
-      QSqlDatabase::removeDatabase(u"wipe"_s);
+      const QString wiped = tessaly::test::wipePostgresStore(location);
+      ASSERT_TRUE(wiped.isEmpty()) << wiped.toStdString();
     } else {
       location = dir.filePath(u"History.sqlite"_s);
     }

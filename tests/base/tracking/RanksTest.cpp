@@ -2,6 +2,8 @@
 // the rows expected; then the same rules read back from a real store with several searches.
 #include "tracking/Ranks.h"
 
+#include "PostgresTestStore.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,10 +117,9 @@ void storeRun(HistoryStore& store, qint64 queryId, RunStatus status, const QStri
   ASSERT_TRUE(store.finishRun(*run, status, {}, obs)) << store.error().toStdString();
 }
 
-TEST(Ranks, ReadFromTheStorePerSearchWithItsOwnMarks) {
-  QTemporaryDir dir;
+void readFromTheStore(const QString& location) {
   HistoryStore store;
-  ASSERT_TRUE(store.open(dir.filePath(u"History.sqlite"_s))) << store.error().toStdString();
+  ASSERT_TRUE(store.open(location)) << store.error().toStdString();
   const qint64 boho = store.addQuery(saved(u"boho"_s, {u"boho bedroom"_s})).value();
   const qint64 attic = store.addQuery(saved(u"attic"_s, {u"attic room"_s})).value();
   const qint64 quiet = store.addQuery(saved(u"quiet"_s, {u"nothing of mine"_s})).value();
@@ -153,6 +154,21 @@ TEST(Ranks, ReadFromTheStorePerSearchWithItsOwnMarks) {
   EXPECT_EQ(one->at(0).run.status, Ok);
   EXPECT_EQ(one->at(1).run.status, Failed);
   EXPECT_TRUE(one->at(0).run.started.isValid());
+}
+
+// On SQLite, and on PostgreSQL too when scripts/test-postgres.sh runs a server.
+TEST(Ranks, ReadFromTheStorePerSearchWithItsOwnMarks) {
+  QTemporaryDir dir;
+  QStringList locations{dir.filePath(u"History.sqlite"_s)};
+  if (const QString url = tessaly::test::postgresTestUrl(); !url.isEmpty()) {
+    const QString wiped = tessaly::test::wipePostgresStore(url);
+    ASSERT_TRUE(wiped.isEmpty()) << wiped.toStdString();
+    locations << url;
+  }
+  for (const QString& location : locations) {
+    SCOPED_TRACE(location.toStdString());
+    readFromTheStore(location);
+  }
 }
 
 }  // namespace
