@@ -52,12 +52,11 @@ protected:
 
   // The CSV's rows (BOM and header dropped), each as its first columns up to "Saves Change %".
   QList<QStringList> rowsOf(const QString& csv, QStringList* header = nullptr) {
-    QFile f(csv);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> lines = csvFields(csv);
+    EXPECT_FALSE(lines.isEmpty()) << csv.toStdString();
     QList<QStringList> out;
-    const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-      const QStringList fields = lines[i].split(u',');
+      const QStringList& fields = lines[i];
       if (i == 0) {
         if (header) *header = fields;
         continue;

@@ -61,16 +61,13 @@ protected:
   }
   // The changes CSV as {item: {change, rank move, saves before, saves after}}.
   QHash<QString, QStringList> changes(const QString& csv) {
-    QFile f(csv);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines =
-        QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QList<QStringList> lines = csvFields(csv);
+    EXPECT_FALSE(lines.isEmpty()) << csv.toStdString();
     QHash<QString, QStringList> out;
     if (lines.isEmpty()) return out;
-    const QStringList header = lines.first().split(u',');
+    const QStringList& header = lines.first();
     const auto col = [&](const QString& t) { return header.indexOf(t); };
-    for (const QString& line : lines.mid(1)) {
-      const QStringList f = line.split(u',');
+    for (const QStringList& f : lines.mid(1)) {
       out.insert(f[col(u"Item"_s)], {f[col(u"Change"_s)], f[col(u"Rank Move"_s)], f[col(u"Saves Before"_s)],
                                      f[col(u"Saves After"_s)]});
     }
@@ -129,12 +126,11 @@ TEST_F(TrackCli, RunsOverThreeWeeksGiveNewGoneChangedAndNotSeenRows) {
   EXPECT_EQ(changes(csv), expected);
   const QString history = path(u"pin1.csv"_s);
   ASSERT_EQ(cli({u"track"_s, u"history"_s, u"boho"_s, pin(1), u"-o"_s, history}, &out, &err), 0) << err.toStdString();
-  QFile h(history);
-  ASSERT_TRUE(h.open(QIODevice::ReadOnly));
-  const QStringList rows = QString::fromUtf8(h.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+  const QList<QStringList> rows = csvFields(history);
   ASSERT_EQ(rows.size(), 4);
-  EXPECT_TRUE(rows[0].startsWith(u"Item,Run,Started,Status,Seen,Rank,Mine,Saves,"_s)) << rows[0].toStdString();
-  const auto fields = [&](int i) { return rows[i].split(u',').mid(0, 8); };
+  EXPECT_EQ(rows[0].mid(0, 8), (QStringList{u"Item"_s, u"Run"_s, u"Started"_s, u"Status"_s, u"Seen"_s, u"Rank"_s,
+                                            u"Mine"_s, u"Saves"_s}));
+  const auto fields = [&](int i) { return rows[i].mid(0, 8); };
   EXPECT_EQ(fields(1).mid(3), (QStringList{u"ok"_s, u"yes"_s, u"1"_s, u""_s, u"100"_s}));
   EXPECT_EQ(fields(2).mid(3), (QStringList{u"ok"_s, u"yes"_s, u"2"_s, u""_s, u"120"_s}));
   EXPECT_EQ(fields(3).mid(3), (QStringList{u"failed"_s, u"no"_s, u""_s, u""_s, u""_s}));

@@ -60,15 +60,11 @@ protected:
   }
   // The CSV's rows as "Search|Keyword|Run|Run Status|Item|Rank|Rank Move|Result".
   QStringList rows(const QString& csv) {
-    QFile f(csv);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines =
-        QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    const QList<QStringList> lines = csvFields(csv);
     if (lines.isEmpty()) return {};
-    const QStringList header = lines.first().split(u',');
+    const QStringList& header = lines.first();
     QStringList out;
-    for (const QString& line : lines.mid(1)) {
-      const QStringList f = line.split(u',');
+    for (const QStringList& f : lines.mid(1)) {
       QStringList picked;
       for (const QString& t : {u"Search"_s, u"Keyword"_s, u"Run"_s, u"Run Status"_s, u"Item"_s, u"Rank"_s,
                                u"Rank Move"_s, u"Result"_s})

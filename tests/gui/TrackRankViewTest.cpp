@@ -56,21 +56,14 @@ QList<Observation> listed(const QString& items) {
   return out;
 }
 
-class TrackRankViewTest : public ::testing::Test {
+class TrackRankViewTest : public test::TrackingWindowTest {
 protected:
-  void SetUp() override {
-    tab = rig.form->findChild<TrackingTab*>();
-    ASSERT_NE(tab, nullptr);
-    rig.form->show();
-    ASSERT_TRUE(store.open(HistoryStore::defaultLocation(rig.form->settings()))) << store.error().toStdString();
-  }
   qint64 addSearch(const QString& name, const QString& phrase) {
     return test::addTrackedSearch(store, name, Query{.tool = QueryTool::PinSearch, .terms = {phrase}});
   }
   void addRun(qint64 queryId, RunStatus status, const QString& items) {
     test::addFinishedRun(store, queryId, status, listed(items));
   }
-  void click(const char* name) { test::clickButton(rig.form.get(), name); }
   // The ranks table's rows as "Search|Run Status|Item|Rank|Rank Move|Result".
   QStringList ranks() {
     const ResultsTable& t = rig.grids().table(TableId::Ranks);
@@ -88,11 +81,7 @@ protected:
     auto* pages = rig.form->findChild<QTabWidget*>(u"TrackingTabTables"_s);
     return pages ? pages->tabText(pages->currentIndex()) : QString();
   }
-  QStringList messages(MessageBoxPort::Kind kind) const { return test::portMessages(rig.form->port(), kind); }
 
-  test::MainFormRig rig;
-  HistoryStore store;
-  TrackingTab* tab = nullptr;
 };
 
 TEST_F(TrackRankViewTest, ShowRanksFillsTheRanksGridForTheSelectedSearchOrAll) {

@@ -50,13 +50,10 @@ Observation pin(const char* id, int rank, std::optional<double> saves) {
   return o;
 }
 
-class TrackingCompareTest : public ::testing::Test {
+class TrackingCompareTest : public test::TrackingWindowTest {
 protected:
   void SetUp() override {
-    tab = rig.form->findChild<TrackingTab*>();
-    ASSERT_NE(tab, nullptr);
-    rig.form->show();
-    ASSERT_TRUE(store.open(HistoryStore::defaultLocation(rig.form->settings()))) << store.error().toStdString();
+    TrackingWindowTest::SetUp();
     previousOpener = setUrlOpener([this](const QUrl& url) {
       opened << url;
       return true;
@@ -80,8 +77,6 @@ protected:
     chooser->setCurrentIndex(i);
     Q_EMIT chooser->activated(i);  // as a pick by the user
   }
-  void click(const char* name) { test::clickButton(rig.form.get(), name); }
-  QStringList messages(MessageBoxPort::Kind kind) const { return test::portMessages(rig.form->port(), kind); }
   // The Changes table as item → change, saves before and after.
   QHash<QString, QStringList> changes() const {
     const ResultsTable& t = rig.form->grids().table(TableId::Changes);
@@ -105,9 +100,6 @@ protected:
     FAIL() << "no row for " << item.toStdString();
   }
 
-  test::MainFormRig rig;
-  HistoryStore store;
-  TrackingTab* tab = nullptr;
   UrlOpener previousOpener;
   QList<QUrl> opened;
   const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-10 * kDay);

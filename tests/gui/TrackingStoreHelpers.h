@@ -1,9 +1,11 @@
 #pragma once
 // For the Tracking tab's tests: saved searches and finished runs put straight into the history
 // store, and the window's buttons and messages as a user meets them.
+#include "MainFormRig.h"
 #include "kit/MessageBoxPort.h"
 #include "tools/Query.h"
 #include "tracking/HistoryStore.h"
+#include "tracking/TrackingTab.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
@@ -48,5 +50,23 @@ inline QStringList portMessages(const gui::MessageBoxPort& port, gui::MessageBox
     if (m.kind == kind) out << m.text;
   return out;
 }
+
+// The window shown with its Tracking tab, and the store its settings name, open.
+class TrackingWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    tab = rig.form->findChild<gui::TrackingTab*>();
+    ASSERT_NE(tab, nullptr);
+    rig.form->show();
+    ASSERT_TRUE(store.open(tracking::HistoryStore::defaultLocation(rig.form->settings())))
+        << store.error().toStdString();
+  }
+  void click(const char* name) { clickButton(rig.form.get(), name); }
+  QStringList messages(gui::MessageBoxPort::Kind kind) const { return portMessages(rig.form->port(), kind); }
+
+  MainFormRig rig;
+  tracking::HistoryStore store;
+  gui::TrackingTab* tab = nullptr;
+};
 
 }  // namespace tessaly::test
