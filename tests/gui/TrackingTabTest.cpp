@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -377,6 +378,18 @@ TEST_F(TrackingTabTest, ListSearchesAreTrackedWithTheirOwnPagesControls) {
     EXPECT_EQ(back->toJson(), c.expected.toJson());
   }
   EXPECT_TRUE(rig.form->port().messages().isEmpty());
+
+  // The list dialogs make room for their extra button: no caption in their row is cut, however
+  // small they were last left.
+  for (QDialog* d : {named("BoardsImportForm")(), named("UsersImportForm")(), trendsImport()}) {
+    ASSERT_NE(d, nullptr);
+    d->resize(360, 400);
+    d->show();
+    QApplication::processEvents();
+    for (auto* b : d->findChildren<QPushButton*>())
+      if (b->isVisible()) EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    d->hide();
+  }
 }
 
 TEST_F(TrackingTabTest, ShowChangesWritesTheLastTwoRunsIntoTheChangesTable) {

@@ -108,14 +108,20 @@ void addTrackListButton(ToolContext& context, QDialog& dialog, std::function<std
                         const char* objectName) {
   QPushButton* button = trackSearchButton(context, std::move(current), objectName, &dialog);
   auto* go = dialog.findChild<QWidget*>(u"DoneBtn"_s);
+  bool placed = false;
   for (QBoxLayout* row : dialog.findChildren<QBoxLayout*>()) {
     // Before the stretch that pushes "Go" and "Cancel" to the right.
     if (const int at = go ? row->indexOf(go) : -1; at >= 0) {
       row->insertWidget(std::max(0, at - 1), button);
-      return;
+      placed = true;
+      break;
     }
   }
-  dialog.layout()->addWidget(button);
+  if (!placed) dialog.layout()->addWidget(button);
+  // These dialogs set a floor of their own below what their row of buttons needs; with one more
+  // button the floor rises to the row, or the captions are cut.
+  dialog.ensurePolished();
+  dialog.setMinimumWidth(std::max(dialog.minimumWidth(), dialog.layout()->minimumSize().width()));
 }
 
 }  // namespace tessaly::gui

@@ -158,7 +158,8 @@ bool TrackingTab::refresh() {
   storeLabel_->setText(queries.isEmpty()
                            ? u"No tracked searches in %1 yet: use \"Track this search\" beside a search button."_s.arg(
                                  store.location())
-                           : u"%1 tracked searches in %2"_s.arg(queries.size()).arg(store.location()));
+                           : (queries.size() == 1 ? u"1 tracked search in %1"_s.arg(store.location())
+                                                  : u"%1 tracked searches in %2"_s.arg(queries.size()).arg(store.location())));
   if (!keep.isEmpty()) selectName(keep);
   if (!list_->currentItem() && list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   return true;
