@@ -41,7 +41,8 @@ std::optional<Query> KeDataCommand::query(const Context& c, Workbench& bench, in
   QStringList lines;
   if (!readListFile(c.args.argument(u"KEYWORDS.txt"_s), &lines, c.err)) return std::nullopt;
   giveKeApiKey(bench);
-  bench.ke().client.onCredits = [&c](const QString& label) { c.err << label << Qt::endl; };
+  // The stream, not the context: `track add` asks for the query with a context of its own making.
+  bench.ke().client.onCredits = [&err = c.err](const QString& label) { err << label << Qt::endl; };
   const QString country = c.args.value(u"--country"_s).trimmed();
   return Query{.tool = QueryTool::KeData,
                .terms = lines,
