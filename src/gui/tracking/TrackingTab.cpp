@@ -181,6 +181,7 @@ bool TrackingTab::selectName(const QString& name) {
 }
 
 std::optional<SavedQuery> TrackingTab::selectedQuery(HistoryStore& store) {
+  if (busy() || !openStore(store, false)) return std::nullopt;
   const QString name = selectedName();
   if (name.isEmpty()) {
     ctx_.port.warning(u"Select a tracked search in the list first."_s);
@@ -242,9 +243,7 @@ void TrackingTab::runPlan(HistoryStore& store, const QList<std::pair<SavedQuery,
 }
 
 void TrackingTab::RunBtnClick() {
-  if (busy()) return;
   HistoryStore store;
-  if (!openStore(store, false)) return;
   const std::optional<SavedQuery> q = selectedQuery(store);
   if (!q) return;
   runPlan(store, {{*q, 0}});
@@ -272,9 +271,7 @@ void TrackingTab::RunDueBtnClick() {
 }
 
 void TrackingTab::RemoveBtnClick() {
-  if (busy()) return;
   HistoryStore store;
-  if (!openStore(store, false)) return;
   const std::optional<SavedQuery> q = selectedQuery(store);
   if (!q) return;
   if (!ctx_.port.confirm(u"Remove the tracked search \"%1\" with all its runs?"_s.arg(q->name))) return;
@@ -283,9 +280,7 @@ void TrackingTab::RemoveBtnClick() {
 }
 
 void TrackingTab::ShowChangesBtnClick() {
-  if (busy()) return;
   HistoryStore store;
-  if (!openStore(store, false)) return;
   const std::optional<SavedQuery> q = selectedQuery(store);
   if (!q) return;
   const std::optional<QString> text = compare_->showChanges(store, *q);

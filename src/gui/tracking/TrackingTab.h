@@ -55,6 +55,8 @@ public Q_SLOTS:
 
 private:
   bool openStore(tracking::HistoryStore& store, bool quiet);
+  // For the buttons that act on the selected search: when no run is going, `store` opened and
+  // the search read from it; else std::nullopt, the user told why.
   std::optional<tracking::SavedQuery> selectedQuery(tracking::HistoryStore& store);
   bool busy();
   // Runs the planned searches one after another through one tracker; "Stop" ends the run in
