@@ -445,7 +445,7 @@ bool CsvExport::writeColumn(const ResultsTable& grid, int col, bool csv, QIODevi
   if (!csv) o.formulaGuard = false;
   CsvWriter out(device, o);
   for (int r = 1; r < grid.rowCount(); ++r) {
-    const QStringView cell = col > 0 ? QStringView(grid.cell(col, r)) : QStringView();
+    const QString cell = col > 0 ? grid.cell(col, r) : QString();
     if (csv) out.field(cell);
     else out.raw(cell);
     out.endLine();

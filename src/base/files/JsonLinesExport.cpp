@@ -172,7 +172,7 @@ void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row
       if (isPlaceholder(visible)) return writeNull(out);
       // The markup the table parsed when the cell was written serves; only a column that does not
       // render markup has its cell read here.
-      const CellMarkup* m = grid.markup(c.col, row);
+      const auto m = grid.markup(c.col, row);
       const QString target = m ? m->firstLink() : readCellLink(cell).target;
       out.string(target.isEmpty() ? visible : target);
       return;

@@ -512,7 +512,7 @@ private:
       }
       case ColumnKind::Text:
         // The program's own link markup (a category trail) leads where its first link does.
-        if (const CellMarkup* m = grid_.markup(c, r))
+        if (const auto m = grid_.markup(c, r))
           if (writeLink(m->firstLink(), m->visible, sheetRow, col)) return placed;
         break;
     }

@@ -85,7 +85,7 @@ QString webAddress(const QString& address) {
 // colours are rebuilt from the parsed cell; every text, and every cell that is not the program's
 // markup, is escaped.
 void appendCell(QString& out, const ResultsTable& grid, int col, int row, ColumnKind kind) {
-  const CellMarkup* m = grid.markup(col, row);
+  const auto m = grid.markup(col, row);
   if (!m) {
     // A link column the grid draws as a link is a link here too, even where its cells carry the
     // program's link markup in a column that does not render markup.
@@ -121,7 +121,7 @@ void appendCell(QString& out, const ResultsTable& grid, int col, int row, Column
 QString cellTarget(const ResultsTable& grid, int col, int row) {
   if (col <= 0) return {};
   QString target;
-  if (const CellMarkup* m = grid.markup(col, row)) {
+  if (const auto m = grid.markup(col, row)) {
     target = m->firstLink();
   } else {
     const QString& cell = grid.cell(col, row);

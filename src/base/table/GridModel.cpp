@@ -72,11 +72,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (col != 0 || !table_->hasCheckBox(row)) return {};
       return table_->isChecked(row) ? Qt::Checked : Qt::Unchecked;
     case LinkRole: {
-      const CellMarkup* m = table_->markup(col, row);
+      const auto m = table_->markup(col, row);
       return m ? m->firstLink() : QString();
     }
     case SpansRole: {
-      const CellMarkup* m = table_->markup(col, row);
+      const auto m = table_->markup(col, row);
       return QVariant::fromValue(m ? m->spans : QList<CellSpan>());
     }
     case PictureRole:

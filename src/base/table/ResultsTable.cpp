@@ -1,77 +1,43 @@
 #include "ResultsTable.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tessaly {
 namespace {
-const QString kEmpty;
+std::atomic<quint64> nextSerial{1};
 
-// The placeholder and flag texts that fill a large share of every row. A cell holding one of them
-// shares this static copy instead of a heap block of its own.
-const QString kSharedTexts[] = {
-    QStringLiteral("-"),         QStringLiteral("0"),           QStringLiteral("1"),
-    QStringLiteral("NO"),        QStringLiteral("YES"),         QStringLiteral("No"),
-    QStringLiteral("Yes"),       QStringLiteral("true"),        QStringLiteral("false"),
-    QStringLiteral("not-given"), QStringLiteral("not-found"),   QStringLiteral("not-extracted"),
-    QStringLiteral("NOT-EXTRACTED"), QStringLiteral("page-not-found"), QStringLiteral("Extracting..."),
+// The last markup read on this thread. Painting a cell asks for its text, link and spans in turn,
+// and the writers ask whether a cell holds markup and then what it shows: one parse serves them.
+struct MarkupMemo {
+  quint64 table = 0, revision = 0;
+  int col = -1, row = -1;
+  std::shared_ptr<const CellMarkup> markup;
 };
-constexpr qsizetype kSharedTextMax = 14;
+thread_local MarkupMemo markupMemo;
 
-// The static copy of `text` when it is one of the shared texts; nullptr otherwise.
-const QString* sharedText(QStringView text) {
-  if (text.isEmpty() || text.size() > kSharedTextMax) return nullptr;
-  for (const QString& s : kSharedTexts)
-    if (s.size() == text.size() && s.front() == text.front() &&
-        std::equal(text.utf16(), text.utf16() + text.size(), s.utf16()))
-      return &s;
-  return nullptr;
-}
-
-// A text of the block shared by a row's cells: a view of its characters that holds a reference to
-// the whole block, so copies handed out keep it alive and a change to one detaches as usual. Each
-// text in the block is followed by a NUL, as every QString's characters are.
-QString blockText(const QString& block, qsizetype at, qsizetype size) {
-  QString::DataPointer d = block.data_ptr();  // takes a reference
-  d.ptr += at;
-  d.size = size;
-  return QString(std::move(d));
-}
+// Scratch for building a row; rows are built on the thread that owns the table, one at a time.
+thread_local std::vector<RowText::Piece> rowPieces;
 }  // namespace
 
-ResultsTable::ResultsTable(const QString& name, QObject* parent) : QObject(parent) {
+ResultsTable::ResultsTable(const QString& name, QObject* parent)
+    : QObject(parent), serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)) {
   setObjectName(name);
   reset(1, 2);
 }
 
-const CellMarkup* ResultsTable::findMarkup(const Row& row, int col) {
-  for (const MarkupRef& m : row.markups)
-    if (m.col == col) return m.markup.get();
-  return nullptr;
-}
-
-void ResultsTable::putMarkup(Row& row, int col, std::shared_ptr<const CellMarkup> markup) {
-  for (auto it = row.markups.begin(); it != row.markups.end(); ++it) {
-    if (it->col != col) continue;
-    if (markup) it->markup = std::move(markup);
-    else row.markups.erase(it);
-    return;
-  }
-  if (markup) row.markups.push_back({col, std::move(markup)});
-}
-
-ResultsTable::Row ResultsTable::makeRow() const {
-  Row r;
-  r.cells.resize(cols_.size());
-  return r;
+void ResultsTable::cutRow(Row& row, int n) {
+  if (row.text.count() <= n) return;
+  row.text.rawPieces(n, rowPieces);
+  row.text = RowText::build(rowPieces);
 }
 
 void ResultsTable::setColCount(int n) {
   n = std::max(n, 0);
   cols_.resize(size_t(n));
   for (auto& r : rows_) {
-    r.cells.resize(size_t(n));
+    cutRow(r, n);
     r.pictures.removeIf([n](const QPair<int, QString>& p) { return p.first >= n; });
-    std::erase_if(r.markups, [n](const MarkupRef& m) { return m.col >= n; });
   }
   ++dataRevision_;
   announceStructure();
@@ -80,7 +46,7 @@ void ResultsTable::setColCount(int n) {
 void ResultsTable::setRowCount(int n) {
   n = std::max(n, 0);
   if (size_t(n) < rows_.size()) rows_.resize(size_t(n));
-  while (rows_.size() < size_t(n)) rows_.push_back(makeRow());
+  rows_.resize(size_t(n));
   ++dataRevision_;
   announceStructure();
 }
@@ -93,73 +59,53 @@ void ResultsTable::reset(int cols, int rows) {
   setRowCount(rows);
 }
 
-const QString& ResultsTable::cell(int col, int row) const {
-  if (!valid(col, row)) return kEmpty;
-  return rows_[size_t(row)].cells[size_t(col)].text;
+QString ResultsTable::cell(int col, int row) const {
+  if (!valid(col, row)) return {};
+  return rows_[size_t(row)].text.text(col);
 }
 
 void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
   Row& r = rows_[size_t(row)];
-  const QString* shared = sharedText(text);
-  r.cells[size_t(col)].text = shared ? *shared : text;
-  putMarkup(r, col, parsesMarkup_ && cols_[size_t(col)].markup ? parseCellMarkup(text) : nullptr);
+  r.text.rawPieces(std::max(r.text.count(), col + 1), rowPieces);
+  rowPieces[size_t(col)] = RowText::Piece::ofText(text);
+  r.text = RowText::build(rowPieces);
   ++dataRevision_;
   announceContent(row, row);
 }
 
 void ResultsTable::setRowCells(int row, const std::vector<CellText>& cells) {
   if (row < 0 || row >= rowCount()) return;
-  // Each text's static copy, looked up once: nullptr for a text that goes into the block.
-  thread_local std::vector<const QString*> shared;
-  shared.assign(cells.size(), nullptr);
-  qsizetype total = 0;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const CellText& c = cells[i];
-    if (c.col < 0 || c.col >= colCount() || c.text.isEmpty()) continue;
-    shared[i] = sharedText(c.text);
-    if (!shared[i]) total += c.text.size() + 1;
-  }
-  QString block;
-  char16_t* out = nullptr;
-  if (total > 0) {
-    block = QString(total - 1, Qt::Uninitialized);  // the last text's NUL is the block's own
-    out = reinterpret_cast<char16_t*>(block.data());
-  }
   Row& r = rows_[size_t(row)];
-  const bool parses = parsesMarkup_;
-  qsizetype at = 0;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    const CellText& c = cells[i];
-    if (c.col < 0 || c.col >= colCount()) continue;
-    QString& text = r.cells[size_t(c.col)].text;
-    if (c.text.isEmpty()) {
-      text = QString();
-    } else if (shared[i]) {
-      text = *shared[i];
-    } else {
-      std::copy(c.text.utf16(), c.text.utf16() + c.text.size(), out + at);
-      out[at + c.text.size()] = 0;
-      text = blockText(block, at, c.text.size());
-      at += c.text.size() + 1;
-    }
-    if (parses && cols_[size_t(c.col)].markup && !text.isEmpty()) putMarkup(r, c.col, parseCellMarkup(text));
-    else if (!r.markups.empty()) putMarkup(r, c.col, nullptr);
-  }
+  int n = r.text.count();
+  for (const CellText& c : cells)
+    if (c.col >= 0 && c.col < colCount() && !c.text.isEmpty()) n = std::max(n, c.col + 1);
+  r.text.rawPieces(n, rowPieces);
+  for (const CellText& c : cells)
+    if (c.col >= 0 && c.col < n) rowPieces[size_t(c.col)] = RowText::Piece::ofText(c.text);
+  r.text = RowText::build(rowPieces);
   ++dataRevision_;
   announceContent(row, row);
 }
 
 QString ResultsTable::visibleText(int col, int row) const {
-  if (!valid(col, row)) return {};
-  const Row& r = rows_[size_t(row)];
-  const CellMarkup* m = findMarkup(r, col);
-  return m ? m->visible : r.cells[size_t(col)].text;
+  if (const auto m = markup(col, row)) return m->visible;
+  return cell(col, row);
 }
 
-const CellMarkup* ResultsTable::markup(int col, int row) const {
-  if (!valid(col, row)) return nullptr;
-  return findMarkup(rows_[size_t(row)], col);
+std::shared_ptr<const CellMarkup> ResultsTable::markup(int col, int row) const {
+  if (!valid(col, row) || !parsesMarkup_ || !cols_[size_t(col)].markup) return nullptr;
+  const RowText& text = rows_[size_t(row)].text;
+  if (!text.contains(col, '<')) return nullptr;  // every element starts with one
+  MarkupMemo& memo = markupMemo;
+  if (memo.table != serial_ || memo.revision != dataRevision_ || memo.col != col || memo.row != row) {
+    memo.markup = parseCellMarkup(text.text(col));
+    memo.table = serial_;
+    memo.revision = dataRevision_;
+    memo.col = col;
+    memo.row = row;
+  }
+  return memo.markup;
 }
 
 QString ResultsTable::cellPicture(int col, int row) const {
@@ -210,10 +156,6 @@ bool ResultsTable::colMarkup(int col) const {
 void ResultsTable::setColMarkup(int col, bool on) {
   if (col < 0 || col >= colCount() || cols_[size_t(col)].markup == on) return;
   cols_[size_t(col)].markup = on;
-  for (Row& r : rows_) {
-    const QString& text = r.cells[size_t(col)].text;
-    putMarkup(r, col, on && parsesMarkup_ && !text.isEmpty() ? parseCellMarkup(text) : nullptr);
-  }
   announceContent(0, rowCount() - 1);
 }
 
@@ -221,11 +163,13 @@ void ResultsTable::insertColumn(int at) {
   at = std::clamp(at, 0, colCount());
   cols_.insert(cols_.begin() + at, Column{});
   for (auto& r : rows_) {
-    r.cells.insert(r.cells.begin() + at, Cell{});
+    if (r.text.count() > at) {
+      r.text.rawPieces(r.text.count(), rowPieces);
+      rowPieces.insert(rowPieces.begin() + at, RowText::Piece{});
+      r.text = RowText::build(rowPieces);
+    }
     for (auto& p : r.pictures)
       if (p.first >= at) ++p.first;
-    for (MarkupRef& m : r.markups)
-      if (m.col >= at) ++m.col;
   }
   ++dataRevision_;
   announceStructure();
@@ -235,20 +179,11 @@ int ResultsTable::takeRows(ResultsTable& from, int first) {
   const int start = rowCount();
   if (&from == this || first < 0 || first >= from.rowCount()) return start;
   rows_.reserve(rows_.size() + from.rows_.size() - size_t(first));
-  const size_t cols = cols_.size();
-  std::vector<int> markupCols;
-  if (parsesMarkup_)
-    for (size_t c = 0; c < cols; ++c)
-      if (cols_[c].markup) markupCols.push_back(int(c));
+  const int cols = colCount();
   for (auto it = from.rows_.begin() + first; it != from.rows_.end(); ++it) {
     Row& r = rows_.emplace_back(std::move(*it));
-    r.cells.resize(cols);
-    r.pictures.removeIf([cols](const QPair<int, QString>& p) { return p.first >= int(cols); });
-    r.markups.clear();
-    for (int c : markupCols) {
-      const QString& text = r.cells[size_t(c)].text;
-      if (!text.isEmpty()) putMarkup(r, c, parseCellMarkup(text));
-    }
+    cutRow(r, cols);
+    r.pictures.removeIf([cols](const QPair<int, QString>& p) { return p.first >= cols; });
   }
   from.rows_.erase(from.rows_.begin() + first, from.rows_.end());
   ++from.dataRevision_;
@@ -297,7 +232,7 @@ int ResultsTable::hiddenRowCount() const {
 }
 
 int ResultsTable::addRow() {
-  rows_.push_back(makeRow());
+  rows_.emplace_back();
   ++dataRevision_;
   announceStructure();
   return rowCount() - 1;
@@ -305,7 +240,7 @@ int ResultsTable::addRow() {
 
 void ResultsTable::insertRow(int at) {
   at = std::clamp(at, 0, rowCount());
-  rows_.insert(rows_.begin() + at, makeRow());
+  rows_.insert(rows_.begin() + at, Row{});
   ++dataRevision_;
   announceStructure();
 }

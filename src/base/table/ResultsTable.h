@@ -4,11 +4,13 @@
 // cells are addressed cell(col, row). Views read it through GridModel; nothing here paints.
 #include "table/CellMarkup.h"
 #include "table/PictureStore.h"
+#include "table/RowText.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 namespace tessaly {
@@ -42,7 +44,9 @@ public:
   void reset(int cols, int rows);
 
   // --- cells ------------------------------------------------------------------------------
-  const QString& cell(int col, int row) const;
+  // A copy made on each call: cells are kept as UTF-8 (see RowText), so callers that read a whole
+  // column take its texts once rather than in every comparison.
+  QString cell(int col, int row) const;
   void setCell(int col, int row, const QString& text);
   // One cell's text for setRowCells.
   struct CellText {
@@ -50,12 +54,13 @@ public:
     QStringView text;
   };
   // Sets several cells of one row at once, as setCell would one by one (a later entry for the same
-  // column wins; cells not named keep their texts), with the texts kept together in one block: a
-  // row filled this way costs one allocation instead of one for each cell.
+  // column wins; cells not named keep their texts), storing the row once instead of once a cell.
   void setRowCells(int row, const std::vector<CellText>& cells);
   // What a user sees of the cell (markup rendered), and the parsed markup (nullptr when plain).
+  // Markup is read when asked for, not kept: only a row's few link cells hold any, and a
+  // hundred thousand parsed links would cost more than the rows' texts.
   QString visibleText(int col, int row) const;
-  const CellMarkup* markup(int col, int row) const;
+  std::shared_ptr<const CellMarkup> markup(int col, int row) const;
 
   QString cellPicture(int col, int row) const;
   void setCellPicture(int col, int row, const QString& name);
@@ -74,17 +79,17 @@ public:
   void setHeaderPicture(int col, const QString& name);
   // Whether the column's cells render this program's markup (links, colours). Columns are made
   // with it on; the catalogue leaves it on only where the tools write markup themselves, so web
-  // text elsewhere shows as typed. Changing it re-reads the column's cells.
+  // text elsewhere shows as typed.
   bool colMarkup(int col) const;
   void setColMarkup(int col, bool on);
-  // Whether this table parses markup at all. A loader's scratch table only carries texts to the
-  // real table, which parses them once, where they are shown.
+  // Whether this table reads markup at all. A loader's scratch table only carries texts to the
+  // real table, where they are shown.
   void setParsesMarkup(bool on) { parsesMarkup_ = on; }
   // Inserts an empty column at `at` (shifting later ones right).
   void insertColumn(int at);
   // Moves `from`'s rows first..last to the end of this table as they are (texts, pictures, looks),
   // without copying a text: each row gets this table's columns (cells past them are dropped) and
-  // its markup read as this table reads it. `from` loses the rows. Returns the first new row.
+  // its markup is read as this table reads it. `from` loses the rows. Returns the first new row.
   int takeRows(ResultsTable& from, int first);
 
   // --- rows -------------------------------------------------------------------------------
@@ -139,18 +144,10 @@ Q_SIGNALS:
 
 private:
   quint64 dataRevision_ = 0;
-  struct Cell {
-    QString text;
-  };
-  // Few cells hold markup (a row's links and colours), so their parsed form is kept beside the
-  // row rather than a pointer's room in every cell.
-  struct MarkupRef {
-    int col;
-    std::shared_ptr<const CellMarkup> markup;
-  };
+  // Tells tables apart in the markup memo for their whole life, where an address could be reused.
+  const quint64 serial_;
   struct Row {
-    std::vector<Cell> cells;
-    std::vector<MarkupRef> markups;
+    RowText text;  // may hold fewer cells than the table has columns: the rest are empty
     QList<QPair<int, QString>> pictures;  // (col, picture name): a row shows at most a few
     int height = -1;
     quint32 color = 0;
@@ -168,9 +165,8 @@ private:
   };
 
   bool valid(int col, int row) const { return col >= 0 && row >= 0 && col < colCount() && row < rowCount(); }
-  Row makeRow() const;
-  static const CellMarkup* findMarkup(const Row& row, int col);
-  static void putMarkup(Row& row, int col, std::shared_ptr<const CellMarkup> markup);
+  // Stores the row's texts again with `n` cells, dropping those past it.
+  static void cutRow(Row& row, int n);
   void announceStructure();
   void announceContent(int first, int last);
 

@@ -84,7 +84,7 @@ void GridDelegate::paintText(QPainter* painter, const QStyleOptionViewItem& opti
   const QRect box = option.rect.adjusted(kHMargin, 1, -kHMargin, -1);
   if (box.width() <= 0) return;
   const bool wrap = t->colWordWrap(col);
-  const CellMarkup* markup = t->markup(col, row);
+  const auto markup = t->markup(col, row);
   painter->save();
   painter->setClipRect(option.rect);
   painter->setFont(option.font);

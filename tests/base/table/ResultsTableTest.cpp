@@ -236,50 +236,91 @@ TEST(ResultsTable, DataRevisionFollowsTheDataNotTheLooks) {
   }
 }
 
-// A row filled at once keeps its texts in one block; each cell must still behave as a text of its
-// own: NUL-terminated, outliving the table in copies, and untouched by changes to a copy or to
-// another cell.
-TEST(ResultsTable, RowCellsShareOneBlockYetBehaveAsTextsOfTheirOwn) {
+// Rows keep their texts as UTF-8 in one block each; every text must come back exactly as given,
+// whatever it holds, and a change to one cell, a copy or the columns must leave the rest alone.
+TEST(ResultsTable, RowTextsComeBackExactlyThroughEveryChange) {
+  const QString link = QStringLiteral("<a href=\"https://x.test/pin/7/\">7</a>");
+  const QString cases[] = {
+      QStringLiteral("Title, \u00e9t\u00e9 \u4e2d\u6587 \U0001F600"),
+      QString(QChar(0xD83D)) + QStringLiteral("lone high, then a lone low: ") + QChar(0xDE00),
+      QString(QChar(0xDE00)) + QChar(0xD83D),  // a pair in the wrong order is two lone halves
+      QStringLiteral("\u00ff\u07ff\u0800\uffff"),  // the edges of each UTF-8 length
+      QStringLiteral("a\0b"),                       // a NUL inside a text
+      QStringLiteral("NO "),                         // near a shared placeholder, but not one
+      QStringLiteral("not-given"),
+  };
   QString kept;
   {
     ResultsTable t(QStringLiteral("T"));
-    t.reset(6, 3);
-    const QString link = QStringLiteral("<a href=\"https://x.test/pin/7/\">7</a>");
-    const QString title = QStringLiteral("Title, \u00e9t\u00e9 \U0001F600");
-    t.setRowCells(1, {{1, link},
-                      {2, QStringLiteral("first")},
-                      {3, QStringLiteral("NO")},
-                      {4, QString()},
-                      {2, title},  // a later entry for a column wins
-                      {9, QStringLiteral("past the columns")},
-                      {5, QStringLiteral("last")}});
-    t.setRowCells(2, {{3, QStringLiteral("NO")}, {5, QStringLiteral("other")}});
+    t.reset(int(std::size(cases)) + 4, 3);
+    std::vector<ResultsTable::CellText> cells = {{1, link}, {2, QStringLiteral("first")}, {3, QStringLiteral("NO")}};
+    for (size_t i = 0; i < std::size(cases); ++i) cells.push_back({int(i) + 4, cases[i]});
+    cells.push_back({2, QStringLiteral("second")});  // a later entry for a column wins
+    cells.push_back({99, QStringLiteral("past the columns")});
+    t.setRowCells(1, cells);
+    t.setRowCells(2, {{3, QStringLiteral("NO")}, {1, QStringLiteral("other")}});
     EXPECT_EQ(t.cell(1, 1), link);
-    EXPECT_EQ(t.cell(2, 1), title);
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("second"));
     EXPECT_EQ(t.cell(3, 1), QStringLiteral("NO"));
-    EXPECT_TRUE(t.cell(4, 1).isEmpty());
-    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
-    EXPECT_EQ(t.colCount(), 6);
-    for (int c : {1, 2, 5}) EXPECT_EQ(t.cell(c, 1).utf16()[t.cell(c, 1).size()], 0) << c;
-    ASSERT_NE(t.markup(1, 1), nullptr);  // read as setCell reads it
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(t.cell(int(i) + 4, 1), cases[i]) << i;
+    EXPECT_EQ(t.colCount(), int(std::size(cases)) + 4);
+    ASSERT_NE(t.markup(1, 1), nullptr);  // read as setCell's text would be
     EXPECT_EQ(t.visibleText(1, 1), QStringLiteral("7"));
-    // The placeholder is one shared text in every row.
-    EXPECT_EQ(t.cell(3, 1).constData(), t.cell(3, 2).constData());
+    EXPECT_EQ(t.cell(3, 1).constData(), t.cell(3, 2).constData());  // one static placeholder
 
     QString changed = t.cell(2, 1);
-    changed.append(QStringLiteral("!"));
     changed[0] = u'X';
-    EXPECT_EQ(t.cell(2, 1), title);
-    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
-    t.setCell(2, 1, QStringLiteral("replaced"));
+    EXPECT_EQ(t.cell(2, 1), QStringLiteral("second"));
+    t.setCell(2, 1, cases[0]);
+    t.setCell(t.colCount() - 1, 2, QStringLiteral("last of row 2"));
+    t.setCell(3, 2, QString());
+    EXPECT_EQ(t.cell(2, 1), cases[0]);
     EXPECT_EQ(t.cell(1, 1), link);
-    EXPECT_EQ(t.cell(5, 1), QStringLiteral("last"));
+    EXPECT_TRUE(t.cell(3, 2).isEmpty());
+    EXPECT_EQ(t.cell(1, 2), QStringLiteral("other"));
+    EXPECT_EQ(t.cell(t.colCount() - 1, 2), QStringLiteral("last of row 2"));
     kept = t.cell(5, 1);
+
+    // Columns inserted, then cut: the texts move with their columns and the cut ones go.
+    t.insertColumn(2);
+    EXPECT_TRUE(t.cell(2, 1).isEmpty());
+    EXPECT_EQ(t.cell(3, 1), cases[0]);
+    EXPECT_EQ(t.cell(5, 1), cases[0]);  // cases[0] shifted from column 4
+    EXPECT_EQ(t.cell(t.colCount() - 1, 2), QStringLiteral("last of row 2"));
+    t.setColCount(4);
+    t.setColCount(8);
+    EXPECT_EQ(t.cell(3, 1), cases[0]);
+    for (int c = 4; c < 8; ++c) EXPECT_TRUE(t.cell(c, 1).isEmpty()) << c;
+    EXPECT_EQ(t.cell(1, 1), link);
   }
-  EXPECT_EQ(kept, QStringLiteral("last"));  // the copy keeps the block alive after the table
+  EXPECT_EQ(kept, cases[1]);  // a copy is a text of its own
 }
 
-TEST(ResultsTable, TakeRowsMovesRowsWithoutCopyingTheirTexts) {
+// Markup is read when asked for and the last reading is reused; it must never outlive a change of
+// the cell, nor pass from one table to another with the same cell at the same revision.
+TEST(ResultsTable, MarkupReadOnDemandFollowsEveryChange) {
+  auto linkTo = [](const QString& shown) { return QStringLiteral("<a href=\"https://x.test/\">%1</a>").arg(shown); };
+  ResultsTable a(QStringLiteral("A")), b(QStringLiteral("B"));
+  a.reset(3, 3);
+  b.reset(3, 3);
+  a.setCell(1, 1, linkTo(QStringLiteral("one")));
+  b.setCell(1, 1, linkTo(QStringLiteral("two")));
+  ASSERT_EQ(a.dataRevision(), b.dataRevision());
+  EXPECT_EQ(a.visibleText(1, 1), QStringLiteral("one"));
+  EXPECT_EQ(b.visibleText(1, 1), QStringLiteral("two"));
+  const auto held = a.markup(1, 1);
+  a.setCell(1, 1, linkTo(QStringLiteral("three")));
+  EXPECT_EQ(a.visibleText(1, 1), QStringLiteral("three"));
+  EXPECT_EQ(held->visible, QStringLiteral("one"));  // a reading kept by a caller stays whole
+  a.setCell(1, 2, linkTo(QStringLiteral("below")));
+  a.reorderRows({2, 1});
+  EXPECT_EQ(a.visibleText(1, 1), QStringLiteral("below"));
+  a.setColMarkup(1, false);
+  EXPECT_EQ(a.markup(1, 1), nullptr);
+  EXPECT_EQ(a.visibleText(1, 1), linkTo(QStringLiteral("below")));
+}
+
+TEST(ResultsTable, TakeRowsMovesRowsAndReadsTheirMarkupAsTheNewTableDoes) {
   ResultsTable from(QStringLiteral("From"));
   from.setParsesMarkup(false);
   from.reset(4, 3);
@@ -290,7 +331,6 @@ TEST(ResultsTable, TakeRowsMovesRowsWithoutCopyingTheirTexts) {
   from.setCellPicture(3, 2, QStringLiteral("gone with its column"));
   from.setRowHeight(2, 40);
   ASSERT_EQ(from.markup(1, 1), nullptr);
-  const QChar* textOfA = from.cell(2, 1).constData();
 
   ResultsTable to(QStringLiteral("To"));
   to.reset(3, 2);
@@ -302,7 +342,7 @@ TEST(ResultsTable, TakeRowsMovesRowsWithoutCopyingTheirTexts) {
   ASSERT_EQ(to.rowCount(), 4);
   EXPECT_EQ(to.cell(1, 1), QStringLiteral("already here"));
   EXPECT_EQ(to.cell(1, 2), link);
-  EXPECT_EQ(to.cell(2, 2).constData(), textOfA);  // moved, not copied
+  EXPECT_EQ(to.cell(2, 2), QStringLiteral("a"));
   EXPECT_TRUE(to.cell(3, 2).isEmpty());          // past this table's columns
   ASSERT_NE(to.markup(1, 2), nullptr);           // read as this table reads markup
   EXPECT_EQ(to.visibleText(1, 2), QStringLiteral("go"));
