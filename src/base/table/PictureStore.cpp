@@ -19,6 +19,16 @@ quint32 readBigEndian32(const char* p) {
   return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
 }
 
+// The CRC-32 of PNG chunks (and zip), bit by bit: it is only ever run over a header's 17 bytes.
+quint32 crc32(const char* data, qsizetype size) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (qsizetype i = 0; i < size; ++i) {
+    crc ^= static_cast<unsigned char>(data[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 bool isPng(const QByteArray& bytes) {
   return bytes.size() >= kPngSignatureSize && std::memcmp(bytes.constData(), kPngSignature, kPngSignatureSize) == 0;
 }
@@ -69,6 +79,12 @@ quint64 nextStamp() {
   return ++counter;
 }
 
+// A size the decoder would refuse to allocate can never be shown.
+bool fitsDecoderLimit(QSize size) {
+  const qint64 limitMb = QImageReader::allocationLimit();
+  return limitMb <= 0 || qint64(size.width()) * size.height() * 4 <= limitMb * 1024 * 1024;
+}
+
 qsizetype costKb(const QImage& image) { return std::max<qsizetype>(1, qsizetype(image.sizeInBytes() / 1024)); }
 
 }  // namespace
@@ -113,19 +129,24 @@ void PictureStore::clear() {
 bool PictureStore::looksLikePicture(const QByteArray& bytes) {
   if (bytes.isEmpty()) return false;
   const bool png = isPng(bytes);
-  if (png && !pngLayoutIsSound(bytes)) return false;
+  if (png) {
+    // The layout check has read the header the PNG reader would read, and every thumbnail a
+    // project holds passes here: a reader made for each would cost a tenth of opening the file.
+    if (!pngLayoutIsSound(bytes)) return false;
+    const char* ihdr = bytes.constData() + kPngSignatureSize;
+    if (crc32(ihdr + 4, 4 + 13) != readBigEndian32(ihdr + 8 + 13)) return false;  // as the reader checks it
+    return fitsDecoderLimit(QSize(int(readBigEndian32(ihdr + 8)), int(readBigEndian32(ihdr + 12))));
+  }
   QBuffer buffer;
   buffer.setData(bytes);  // shared, not copied
   buffer.open(QIODevice::ReadOnly);
   // Naming the format spares the probing of every image reader for the common case.
-  QImageReader reader(&buffer, png ? QByteArray("png") : QByteArray());
+  QImageReader reader(&buffer);
   if (!reader.canRead()) return false;
   if (!reader.supportsOption(QImageIOHandler::Size)) return !reader.read().isNull();  // rare formats
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return false;
-  // A size the decoder would refuse to allocate can never be shown.
-  const qint64 limitMb = QImageReader::allocationLimit();
-  return limitMb <= 0 || qint64(size.width()) * size.height() * 4 <= limitMb * 1024 * 1024;
+  return fitsDecoderLimit(size);
 }
 
 void PictureStore::add(const QString& name, const QImage& image) {
