@@ -185,9 +185,10 @@ struct TitledColumns {
     }
   }
   void write(CsvWriter& out, const ResultsTable& grid, int row, bool leadingComma) const {
+    thread_local QString scratch;
     for (qsizetype i = 0; i < cols.size(); ++i) {
       if (i > 0 || leadingComma) out.comma();
-      out.field(cols[i] > 0 ? QStringView(grid.cell(cols[i], row)) : QStringView(), FieldForm::AsIs, counts[i]);
+      out.field(cols[i] > 0 ? grid.cellView(cols[i], row, scratch) : QStringView(), FieldForm::AsIs, counts[i]);
     }
   }
 };
@@ -308,6 +309,7 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
     counts[c] = isCountColumn(grid, c);
     kinds[c] = columnKind(grid, c);
   }
+  QString scratch;  // room for one cell's text, reused by every cell
   for (int r = 1; r < grid.rowCount(); ++r) {
     for (int c = 1; c < cols; ++c) {
       if (c > 1) out.comma();
@@ -317,7 +319,7 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
                                                                                    : QLatin1String("Image:");
         out.field(hiddenValue(hidden, key));
       } else if (kinds[c] == ColumnKind::Text && !grid.markup(c, r)) {
-        out.field(grid.cell(c, r), FieldForm::TrimUnquote, counts[c]);
+        out.field(grid.cellView(c, r, scratch), FieldForm::TrimUnquote, counts[c]);
       } else {
         out.field(plainCellText(grid, c, r, kinds[c]), FieldForm::TrimUnquote, counts[c]);
       }

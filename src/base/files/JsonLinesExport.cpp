@@ -118,8 +118,9 @@ struct Column {
 void writeNull(JsonOut& out) { out.raw(QLatin1String("null")); }
 
 void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row) {
-  const QString& cell = grid.cell(c.col, row);
-  const QString visible = grid.visibleText(c.col, row).trimmed();
+  const QString cell = grid.cell(c.col, row);
+  const auto markup = grid.markup(c.col, row);
+  const QString visible = (markup ? markup->visible : cell).trimmed();
   switch (c.kind) {
     case ColumnKind::Picture: {
       const QString address = HtmlReport::pictureAddress(grid.cell(0, row));
@@ -170,23 +171,22 @@ void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row
     }
     case ColumnKind::Link: {
       if (isPlaceholder(visible)) return writeNull(out);
-      // The markup the table parsed when the cell was written serves; only a column that does not
-      // render markup has its cell read here.
-      const auto m = grid.markup(c.col, row);
-      const QString target = m ? m->firstLink() : readCellLink(cell).target;
+      // The markup the table reads serves; only a column that does not render markup has its
+      // cell read here.
+      const QString target = markup ? markup->firstLink() : readCellLink(cell).target;
       out.string(target.isEmpty() ? visible : target);
       return;
     }
     case ColumnKind::Colour: {
       if (isPlaceholder(visible)) return writeNull(out);
-      const qsizetype hash = grid.markup(c.col, row) ? visible.lastIndexOf(u'#') : -1;
+      const qsizetype hash = markup ? visible.lastIndexOf(u'#') : -1;
       const QString code = hash >= 0 ? visible.mid(hash).toLower() : readCellColour(cell);
       out.string(code.isEmpty() ? visible : code);
       return;
     }
     case ColumnKind::Id:
       // The id itself, as text: 18 digits do not survive a double.
-      out.string(grid.markup(c.col, row) ? visible : readCellLink(cell).text.trimmed());
+      out.string(markup ? visible : readCellLink(cell).text.trimmed());
       return;
     case ColumnKind::Text:
       out.string(visible);

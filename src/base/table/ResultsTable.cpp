@@ -64,12 +64,14 @@ QString ResultsTable::cell(int col, int row) const {
   return rows_[size_t(row)].text.text(col);
 }
 
+QStringView ResultsTable::cellView(int col, int row, QString& scratch) const {
+  if (!valid(col, row)) return {};
+  return RowText::decodeInto(rows_[size_t(row)].text.raw(col), scratch);
+}
+
 void ResultsTable::setCell(int col, int row, const QString& text) {
   if (!valid(col, row)) return;
-  Row& r = rows_[size_t(row)];
-  r.text.rawPieces(std::max(r.text.count(), col + 1), rowPieces);
-  rowPieces[size_t(col)] = RowText::Piece::ofText(text);
-  r.text = RowText::build(rowPieces);
+  rows_[size_t(row)].text.set(col, text);
   ++dataRevision_;
   announceContent(row, row);
 }

@@ -47,6 +47,9 @@ public:
   // A copy made on each call: cells are kept as UTF-8 (see RowText), so callers that read a whole
   // column take its texts once rather than in every comparison.
   QString cell(int col, int row) const;
+  // The cell's text without a copy of its own, for writers that walk every cell once: decoded
+  // into `scratch`, whose room is reused, and valid until `scratch` is next used or changed.
+  QStringView cellView(int col, int row, QString& scratch) const;
   void setCell(int col, int row, const QString& text);
   // One cell's text for setRowCells.
   struct CellText {

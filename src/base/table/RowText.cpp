@@ -158,23 +158,67 @@ RowText RowText::build(const std::vector<Piece>& pieces) {
   return row;
 }
 
+void RowText::set(int col, QStringView text) {
+  if (col < 0) return;
+  const int n = count();
+  const int shared = sharedIndex(text);
+  const qsizetype size = text.isEmpty() ? 0 : shared >= 0 ? 2 : utf8Size(text);
+  if (col >= n && size == 0) return;  // empty already
+  const quint32 total = n ? d_[n] : 0;
+  const quint32 oldStart = col >= n ? total : col == 0 ? 0 : d_[col];
+  const quint32 oldEnd = col >= n ? total : d_[col + 1];
+  auto write = [&](char* at) {
+    if (shared >= 0) {
+      at[0] = char(kSharedMark);
+      at[1] = char(shared);
+    } else if (size > 0) {
+      encode(text, at);
+    }
+  };
+  if (col < n && quint64(size) == oldEnd - oldStart) {  // same length: written in place
+    write(const_cast<char*>(bytes()) + oldStart);
+    return;
+  }
+  const quint64 newTotal = quint64(total) - (oldEnd - oldStart) + quint64(size);
+  if (newTotal == 0) {
+    std::free(std::exchange(d_, nullptr));
+    return;
+  }
+  if (newTotal > 0xFFFFFFFFULL) throw std::bad_alloc();
+  const int m = std::max(n, col + 1);
+  auto* nd = static_cast<quint32*>(std::malloc(sizeof(quint32) * (1 + size_t(m)) + size_t(newTotal)));
+  if (!nd) throw std::bad_alloc();
+  nd[0] = quint32(m);
+  const qint64 shift = qint64(size) - qint64(oldEnd - oldStart);
+  for (int i = 0; i < m; ++i) {
+    if (i < col) nd[1 + i] = i < n ? d_[1 + i] : total;
+    else if (i == col) nd[1 + i] = oldStart + quint32(size);
+    else nd[1 + i] = quint32(qint64(d_[1 + i]) + shift);
+  }
+  char* out = reinterpret_cast<char*>(nd + 1 + m);
+  const char* old = n ? bytes() : nullptr;
+  if (oldStart > 0) std::memcpy(out, old, oldStart);
+  write(out + oldStart);
+  if (total > oldEnd) std::memcpy(out + oldStart + size, old + oldEnd, total - oldEnd);
+  std::free(d_);
+  d_ = nd;
+}
+
 void RowText::rawPieces(int n, std::vector<Piece>& out) const {
   out.clear();
   out.reserve(size_t(std::max(n, 0)));
   for (int c = 0; c < n; ++c) out.push_back(Piece::ofRaw(raw(c)));
 }
 
-QString RowText::decode(QByteArrayView raw) {
-  const qsizetype n = raw.size();
-  if (n == 0) return {};
-  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-  if (p[0] == kSharedMark) return n == 2 && p[1] < kSharedCount ? kSharedTexts[p[1]] : QString();
-  if (isAscii(p, n)) return QString::fromLatin1(raw.data(), n);
-  // A UTF-16 unit never takes fewer bytes than one: n units is room enough.
-  QString text(n, Qt::Uninitialized);
-  auto* o = reinterpret_cast<char16_t*>(text.data());
+namespace {
+// Writes the stored UTF-8 `p`..`end` as UTF-16 at `o`, which has room for end - p units (a unit
+// never takes fewer bytes than one), and returns the units written.
+qsizetype decodeTo(const unsigned char* p, const unsigned char* const end, char16_t* o) {
   char16_t* const first = o;
-  const unsigned char* const end = p + n;
+  if (isAscii(p, end - p)) {
+    while (p < end) *o++ = *p++;
+    return o - first;
+  }
   while (p < end) {
     const unsigned char b = *p;
     if (b < 0x80) {
@@ -197,8 +241,38 @@ QString RowText::decode(QByteArrayView raw) {
       p += 4;
     }
   }
-  text.resize(o - first);
+  return o - first;
+}
+
+const QString* sharedOf(const unsigned char* p, qsizetype n) {
+  return n == 2 && p[1] < kSharedCount ? &kSharedTexts[p[1]] : nullptr;
+}
+}  // namespace
+
+QString RowText::decode(QByteArrayView raw) {
+  const qsizetype n = raw.size();
+  if (n == 0) return {};
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  if (p[0] == kSharedMark) {
+    const QString* shared = sharedOf(p, n);
+    return shared ? *shared : QString();
+  }
+  QString text(n, Qt::Uninitialized);
+  text.resize(decodeTo(p, p + n, reinterpret_cast<char16_t*>(text.data())));
   return text;
+}
+
+QStringView RowText::decodeInto(QByteArrayView raw, QString& scratch) {
+  const qsizetype n = raw.size();
+  if (n == 0) return {};
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  if (p[0] == kSharedMark) {
+    const QString* shared = sharedOf(p, n);
+    return shared ? QStringView(*shared) : QStringView();
+  }
+  if (scratch.size() < n) scratch.resize(std::max(n, qsizetype(256)));
+  auto* out = reinterpret_cast<char16_t*>(scratch.data());
+  return QStringView(out, decodeTo(p, p + n, out));
 }
 
 }  // namespace tessaly

@@ -39,6 +39,9 @@ public:
   // Heap bytes this row takes (its one block), for the benchmarks' accounting.
   size_t blockBytes() const;
 
+  // Changes one cell, moving the rest of the row's bytes once (in place when the length stays).
+  void set(int col, QStringView text);
+
   // One cell of a row being built: either stored bytes taken as they are (from another row) or a
   // text to store. Both are views; they must outlive the build.
   struct Piece {
@@ -55,6 +58,9 @@ public:
   void rawPieces(int n, std::vector<Piece>& out) const;
 
   static QString decode(QByteArrayView raw);
+  // The same text as a view, decoded into `scratch` (whose room is reused from call to call) or
+  // pointing at a shared placeholder; it lasts until `scratch` is next changed.
+  static QStringView decodeInto(QByteArrayView raw, QString& scratch);
 
 private:
   const char* bytes() const { return reinterpret_cast<const char*>(d_ + 1 + d_[0]); }

@@ -274,10 +274,11 @@ TEST(ResultsTable, RowTextsComeBackExactlyThroughEveryChange) {
     t.setCell(2, 1, cases[0]);
     t.setCell(t.colCount() - 1, 2, QStringLiteral("last of row 2"));
     t.setCell(3, 2, QString());
+    t.setCell(1, 2, QStringLiteral("OTHER"));  // the same length, written over the old bytes
     EXPECT_EQ(t.cell(2, 1), cases[0]);
     EXPECT_EQ(t.cell(1, 1), link);
     EXPECT_TRUE(t.cell(3, 2).isEmpty());
-    EXPECT_EQ(t.cell(1, 2), QStringLiteral("other"));
+    EXPECT_EQ(t.cell(1, 2), QStringLiteral("OTHER"));
     EXPECT_EQ(t.cell(t.colCount() - 1, 2), QStringLiteral("last of row 2"));
     kept = t.cell(5, 1);
 
