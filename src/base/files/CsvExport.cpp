@@ -157,19 +157,21 @@ bool isCountColumn(const ResultsTable& grid, int col) { return col > 0 && grid.c
 // (the text from the last "#" on). Any other cell is web text shown as it stands, and is written
 // so: never decoded, never cut at a ">".
 QString plainCellText(const ResultsTable& grid, int col, int row, ColumnKind kind) {
-  const QString& cell = grid.cell(col, row);
+  const auto markup = grid.markup(col, row);
+  if (markup && kind != ColumnKind::Colour) return markup->visible;
+  const QString cell = grid.cell(col, row);
   switch (kind) {
     case ColumnKind::Colour: {
-      const QString shown = grid.markup(col, row) ? grid.visibleText(col, row) : cellShownText(cell);
+      const QString shown = markup ? markup->visible : cellShownText(cell);
       const qsizetype hash = shown.lastIndexOf(u'#');
       return hash >= 0 ? shown.mid(hash) : shown;
     }
     case ColumnKind::Link:
     case ColumnKind::Id:
       // Drawn as a link whether or not the column renders markup.
-      return grid.markup(col, row) ? grid.visibleText(col, row) : readCellLink(cell).text;
+      return readCellLink(cell).text;
     default:
-      return grid.markup(col, row) ? grid.visibleText(col, row) : cell;
+      return cell;
   }
 }
 
