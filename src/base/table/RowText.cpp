@@ -85,6 +85,14 @@ bool isAscii(const unsigned char* p, qsizetype n) {
   return true;
 }
 
+// Writes a text's stored bytes: the shared text's mark and index, or the text itself.
+char* putText(char* out, int shared, QStringView text) {
+  if (shared < 0) return encode(text, out);
+  *out++ = char(kSharedMark);
+  *out++ = char(shared);
+  return out;
+}
+
 // What build() stores for a piece: how many bytes, and the shared text's index (or -1).
 struct Planned {
   qsizetype size;
@@ -147,11 +155,8 @@ RowText RowText::build(const std::vector<Piece>& pieces) {
     if (!p.isText) {
       if (q.size > 0) std::memcpy(out, p.raw.data(), size_t(q.size));
       out += q.size;
-    } else if (q.shared >= 0) {
-      *out++ = char(kSharedMark);
-      *out++ = char(q.shared);
     } else {
-      out = encode(p.text, out);
+      out = putText(out, q.shared, p.text);
     }
     row.d_[1 + i] = quint32(out - start);
   }
@@ -167,16 +172,8 @@ void RowText::set(int col, QStringView text) {
   const quint32 total = n ? d_[n] : 0;
   const quint32 oldStart = col >= n ? total : col == 0 ? 0 : d_[col];
   const quint32 oldEnd = col >= n ? total : d_[col + 1];
-  auto write = [&](char* at) {
-    if (shared >= 0) {
-      at[0] = char(kSharedMark);
-      at[1] = char(shared);
-    } else if (size > 0) {
-      encode(text, at);
-    }
-  };
   if (col < n && quint64(size) == oldEnd - oldStart) {  // same length: written in place
-    write(const_cast<char*>(bytes()) + oldStart);
+    putText(const_cast<char*>(bytes()) + oldStart, shared, text);
     return;
   }
   const quint64 newTotal = quint64(total) - (oldEnd - oldStart) + quint64(size);
@@ -198,7 +195,7 @@ void RowText::set(int col, QStringView text) {
   char* out = reinterpret_cast<char*>(nd + 1 + m);
   const char* old = n ? bytes() : nullptr;
   if (oldStart > 0) std::memcpy(out, old, oldStart);
-  write(out + oldStart);
+  putText(out + oldStart, shared, text);
   if (total > oldEnd) std::memcpy(out + oldStart + size, old + oldEnd, total - oldEnd);
   std::free(d_);
   d_ = nd;
