@@ -5,10 +5,13 @@
 namespace tessaly {
 namespace {
 
+// Collectors look a column up for every value they write, so the titles are read through one
+// reused buffer rather than a new text each.
 int findColumn(const ResultsTable& grid, const QString& title, int from) {
-  const QString wanted = title.trimmed();
+  const QStringView wanted = QStringView(title).trimmed();
+  thread_local QString scratch;
   for (int c = from; c < grid.colCount(); ++c)
-    if (grid.cell(c, 0).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return c;
+    if (grid.cellView(c, 0, scratch).trimmed().compare(wanted, Qt::CaseInsensitive) == 0) return c;
   return -1;
 }
 
