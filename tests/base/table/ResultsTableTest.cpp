@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <functional>
+#include <random>
 
 using namespace tessaly;
 
@@ -295,6 +296,60 @@ TEST(ResultsTable, RowTextsComeBackExactlyThroughEveryChange) {
     EXPECT_EQ(t.cell(1, 1), link);
   }
   EXPECT_EQ(kept, cases[1]);  // a copy is a text of its own
+}
+
+// Random edits checked cell by cell against a plain list of texts: every way a row's block is
+// rebuilt or spliced (longer, shorter, same length, past the stored cells, emptied) must leave
+// exactly the texts a list would hold.
+TEST(ResultsTable, RandomEditsMatchAPlainListOfTexts) {
+  const QString texts[] = {QString(), QStringLiteral("NO"), QStringLiteral("not-given"), QStringLiteral("x"),
+                           QStringLiteral("abc"), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\U0001F600!"),
+                           QString(QChar(0xDC00)), QStringLiteral("<a href=\"https://x.test/\">go</a>"),
+                           QString(300, u'w')};
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  auto anyText = [&] { return texts[pick(int(std::size(texts)))]; };
+  ResultsTable t(QStringLiteral("T"));
+  int cols = 6, rows = 5;
+  t.reset(cols, rows);
+  std::vector<std::vector<QString>> model(static_cast<size_t>(rows), std::vector<QString>(static_cast<size_t>(cols)));
+  for (int step = 0; step < 3000; ++step) {
+    const int op = pick(20);
+    if (op < 14) {
+      const int c = pick(cols), r = pick(rows);
+      const QString text = anyText();
+      t.setCell(c, r, text);
+      model[size_t(r)][size_t(c)] = text;
+    } else if (op < 17) {
+      const int r = pick(rows);
+      std::vector<ResultsTable::CellText> cells;
+      std::vector<QString> kept;  // the views below point into these
+      kept.reserve(4);
+      for (int k = pick(4); k >= 0; --k) {
+        kept.push_back(anyText());
+        const int c = pick(cols + 1);  // now and then past the columns: ignored
+        cells.push_back({c, kept.back()});
+        if (c < cols) model[size_t(r)][size_t(c)] = kept.back();
+      }
+      t.setRowCells(r, cells);
+    } else if (op == 17) {
+      const int at = pick(cols + 1);
+      t.insertColumn(at);
+      for (auto& row : model) row.insert(row.begin() + at, QString());
+      ++cols;
+    } else if (op == 18 && cols > 2) {
+      cols = cols - 1 - pick(2);
+      t.setColCount(cols);
+      for (auto& row : model) row.resize(size_t(cols));
+    } else {
+      cols += 1;
+      t.setColCount(cols);
+      for (auto& row : model) row.resize(size_t(cols));
+    }
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c)
+        ASSERT_EQ(t.cell(c, r), model[size_t(r)][size_t(c)]) << "step " << step << ", cell " << c << "," << r;
+  }
 }
 
 // Markup is read when asked for and the last reading is reused; it must never outlive a change of
