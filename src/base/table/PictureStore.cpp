@@ -7,6 +7,7 @@
 #include <atomic>
 #include <limits>
 #include <cstring>
+#include <zlib.h>
 
 namespace tessaly {
 namespace {
@@ -17,16 +18,6 @@ constexpr qsizetype kPngSignatureSize = 8;
 quint32 readBigEndian32(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
   return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
-}
-
-// The CRC-32 of PNG chunks (and zip), bit by bit: it is only ever run over a header's 17 bytes.
-quint32 crc32(const char* data, qsizetype size) {
-  quint32 crc = 0xFFFFFFFFu;
-  for (qsizetype i = 0; i < size; ++i) {
-    crc ^= static_cast<unsigned char>(data[i]);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
 }
 
 bool isPng(const QByteArray& bytes) {
@@ -134,13 +125,13 @@ bool PictureStore::looksLikePicture(const QByteArray& bytes) {
     // project holds passes here: a reader made for each would cost a tenth of opening the file.
     if (!pngLayoutIsSound(bytes)) return false;
     const char* ihdr = bytes.constData() + kPngSignatureSize;
-    if (crc32(ihdr + 4, 4 + 13) != readBigEndian32(ihdr + 8 + 13)) return false;  // as the reader checks it
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(ihdr + 4), 4 + 13);
+    if (crc != readBigEndian32(ihdr + 8 + 13)) return false;  // as the reader checks it
     return fitsDecoderLimit(QSize(int(readBigEndian32(ihdr + 8)), int(readBigEndian32(ihdr + 12))));
   }
   QBuffer buffer;
   buffer.setData(bytes);  // shared, not copied
   buffer.open(QIODevice::ReadOnly);
-  // Naming the format spares the probing of every image reader for the common case.
   QImageReader reader(&buffer);
   if (!reader.canRead()) return false;
   if (!reader.supportsOption(QImageIOHandler::Size)) return !reader.read().isNull();  // rare formats

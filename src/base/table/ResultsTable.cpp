@@ -45,7 +45,6 @@ void ResultsTable::setColCount(int n) {
 
 void ResultsTable::setRowCount(int n) {
   n = std::max(n, 0);
-  if (size_t(n) < rows_.size()) rows_.resize(size_t(n));
   rows_.resize(size_t(n));
   ++dataRevision_;
   announceStructure();
