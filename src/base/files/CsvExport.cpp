@@ -157,21 +157,20 @@ bool isCountColumn(const ResultsTable& grid, int col) { return col > 0 && grid.c
 // (the text from the last "#" on). Any other cell is web text shown as it stands, and is written
 // so: never decoded, never cut at a ">".
 QString plainCellText(const ResultsTable& grid, int col, int row, ColumnKind kind) {
-  const auto markup = grid.markup(col, row);
-  if (markup && kind != ColumnKind::Colour) return markup->visible;
-  const QString cell = grid.cell(col, row);
+  bool isMarkup = false;
+  const QString text = grid.visibleText(col, row, &isMarkup);
   switch (kind) {
     case ColumnKind::Colour: {
-      const QString shown = markup ? markup->visible : cellShownText(cell);
+      const QString shown = isMarkup ? text : cellShownText(text);
       const qsizetype hash = shown.lastIndexOf(u'#');
       return hash >= 0 ? shown.mid(hash) : shown;
     }
     case ColumnKind::Link:
     case ColumnKind::Id:
       // Drawn as a link whether or not the column renders markup.
-      return readCellLink(cell).text;
+      return isMarkup ? text : readCellLink(text).text;
     default:
-      return cell;
+      return text;
   }
 }
 
@@ -320,7 +319,7 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
         const QLatin1String key = hidden.contains(QLatin1String("OriginalImage:")) ? QLatin1String("OriginalImage:")
                                                                                    : QLatin1String("Image:");
         out.field(hiddenValue(hidden, key));
-      } else if (kinds[c] == ColumnKind::Text && !grid.markup(c, r)) {
+      } else if (kinds[c] == ColumnKind::Text && !grid.mayHoldMarkup(c, r)) {
         out.field(grid.cellView(c, r, scratch), FieldForm::TrimUnquote, counts[c]);
       } else {
         out.field(plainCellText(grid, c, r, kinds[c]), FieldForm::TrimUnquote, counts[c]);

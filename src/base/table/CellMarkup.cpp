@@ -116,25 +116,16 @@ bool isWebLink(const QString& target) {
          t.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
-  if (!text.contains(QLatin1Char('<'))) return nullptr;
-  const QStringView v(text);
-  auto m = std::make_shared<CellMarkup>();
+namespace {
+// The one reading of this program's markup, for whatever a caller keeps of it: `sink` hears of each
+// link and font element as it opens and of each run of text with the elements it sits in. Returns
+// whether the text is this program's markup; when not, what the sink heard is to be dropped.
+template <class Sink>
+bool readMarkup(QStringView v, Sink& sink) {
   QString pending;  // text since the last recognised tag, entities not yet decoded
-  QString link;
-  quint32 fg = 0, bg = 0;
   bool inLink = false, inFont = false, any = false;
-
   auto flush = [&] {
-    if (!pending.isEmpty()) {
-      CellSpan span;
-      span.text = unescapeMarkup(pending);
-      span.link = inLink ? link : QString();
-      span.foreground = inFont ? fg : 0;
-      span.background = inFont ? bg : 0;
-      m->visible += span.text;
-      m->spans.append(std::move(span));
-    }
+    if (!pending.isEmpty()) sink.text(pending, inLink, inFont);
     pending.clear();
   };
 
@@ -159,9 +150,7 @@ std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
     bool tag = true;
     if (!inLink && startsWithTag(v, lt, QLatin1String("a"))) {
       flush();
-      link = unescapeMarkup(attribute(inside, QLatin1String("href")));
-      // Only web addresses are followed; a cell must never start a script or open a local file.
-      if (!isWebLink(link)) link.clear();
+      sink.openLink(inside);
       inLink = true;
       any = true;
     } else if (inLink && inside.compare(QLatin1String("/a"), Qt::CaseInsensitive) == 0) {
@@ -169,8 +158,7 @@ std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
       inLink = false;
     } else if (!inFont && startsWithTag(v, lt, QLatin1String("font"))) {
       flush();
-      fg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("color"))));
-      bg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("bgcolor"))));
+      sink.openFont(inside);
       inFont = true;
       any = true;
     } else if (inFont && inside.compare(QLatin1String("/font"), Qt::CaseInsensitive) == 0) {
@@ -187,9 +175,61 @@ std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
     }
   }
   // An element left open means this is not our own markup: show the text as it stands.
-  if (!any || inLink || inFont) return nullptr;
+  if (!any || inLink || inFont) return false;
   flush();
+  return true;
+}
+
+// Keeps every span with its link and colours.
+struct SpanSink {
+  CellMarkup& markup;
+  QString link;
+  quint32 fg = 0, bg = 0;
+  void openLink(QStringView inside) {
+    link = unescapeMarkup(attribute(inside, QLatin1String("href")));
+    // Only web addresses are followed; a cell must never start a script or open a local file.
+    if (!isWebLink(link)) link.clear();
+  }
+  void openFont(QStringView inside) {
+    fg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("color"))));
+    bg = parseHtmlColor(unescapeMarkup(attribute(inside, QLatin1String("bgcolor"))));
+  }
+  void text(const QString& pending, bool inLink, bool inFont) {
+    CellSpan span;
+    span.text = unescapeMarkup(pending);
+    span.link = inLink ? link : QString();
+    span.foreground = inFont ? fg : 0;
+    span.background = inFont ? bg : 0;
+    markup.visible += span.text;
+    markup.spans.append(std::move(span));
+  }
+};
+
+// Keeps only what the cell shows.
+struct VisibleSink {
+  QString visible;
+  void openLink(QStringView) {}
+  void openFont(QStringView) {}
+  void text(const QString& pending, bool, bool) {
+    if (pending.contains(QLatin1Char('&'))) visible += unescapeMarkup(pending);
+    else visible += pending;
+  }
+};
+}  // namespace
+
+std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text) {
+  if (!text.contains(QLatin1Char('<'))) return nullptr;
+  auto m = std::make_shared<CellMarkup>();
+  SpanSink sink{*m};
+  if (!readMarkup(text, sink)) return nullptr;
   return m;
+}
+
+std::optional<QString> markupVisibleText(const QString& text) {
+  if (!text.contains(QLatin1Char('<'))) return std::nullopt;
+  VisibleSink sink;
+  if (!readMarkup(text, sink)) return std::nullopt;
+  return std::move(sink.visible);
 }
 
 QString cellLinkText(const QString& cell) {

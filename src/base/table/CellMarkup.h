@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace tessaly {
 
@@ -26,6 +27,9 @@ struct CellMarkup {
 // Parses a cell text; nullptr when the text holds no markup this program renders (the common
 // case, so plain cells cost nothing more than their text).
 std::shared_ptr<const CellMarkup> parseCellMarkup(const QString& text);
+// Only what such a cell shows (parseCellMarkup(text)->visible), without its spans and links;
+// nothing when the text holds no markup this program renders.
+std::optional<QString> markupVisibleText(const QString& text);
 
 // Web text placed inside this program's markup, made safe for an attribute value and for element
 // text alike; unescapeMarkup reverses it (and leaves any other "&" as it is).

@@ -89,18 +89,32 @@ void ResultsTable::setRowCells(int row, const std::vector<CellText>& cells) {
   announceContent(row, row);
 }
 
-QString ResultsTable::visibleText(int col, int row) const {
-  if (const auto m = markup(col, row)) return m->visible;
-  return cell(col, row);
+bool ResultsTable::mayHoldMarkup(int col, int row) const {
+  // Every element starts with a "<", looked for in the stored bytes without decoding them.
+  return valid(col, row) && parsesMarkup_ && cols_[size_t(col)].markup && rows_[size_t(row)].text.contains(col, '<');
+}
+
+QString ResultsTable::visibleText(int col, int row, bool* isMarkup) const {
+  if (isMarkup) *isMarkup = false;
+  if (!mayHoldMarkup(col, row)) return cell(col, row);
+  const MarkupMemo& memo = markupMemo;
+  if (memo.table == serial_ && memo.revision == dataRevision_ && memo.col == col && memo.row == row) {
+    if (isMarkup) *isMarkup = memo.markup != nullptr;
+    return memo.markup ? memo.markup->visible : cell(col, row);
+  }
+  // Only the shown text: a writer or a view that wants no more need not build the spans.
+  QString text = cell(col, row);
+  std::optional<QString> shown = markupVisibleText(text);
+  if (!shown) return text;
+  if (isMarkup) *isMarkup = true;
+  return *std::move(shown);
 }
 
 std::shared_ptr<const CellMarkup> ResultsTable::markup(int col, int row) const {
-  if (!valid(col, row) || !parsesMarkup_ || !cols_[size_t(col)].markup) return nullptr;
-  const RowText& text = rows_[size_t(row)].text;
-  if (!text.contains(col, '<')) return nullptr;  // every element starts with one
+  if (!mayHoldMarkup(col, row)) return nullptr;
   MarkupMemo& memo = markupMemo;
   if (memo.table != serial_ || memo.revision != dataRevision_ || memo.col != col || memo.row != row) {
-    memo.markup = parseCellMarkup(text.text(col));
+    memo.markup = parseCellMarkup(rows_[size_t(row)].text.text(col));
     memo.table = serial_;
     memo.revision = dataRevision_;
     memo.col = col;

@@ -62,8 +62,12 @@ public:
   // What a user sees of the cell (markup rendered), and the parsed markup (nullptr when plain).
   // Markup is read when asked for, not kept: only a row's few link cells hold any, and a
   // hundred thousand parsed links would cost more than the rows' texts.
-  QString visibleText(int col, int row) const;
+  // `isMarkup`, when given, says whether the cell holds markup (markup() would not be null).
+  QString visibleText(int col, int row, bool* isMarkup = nullptr) const;
   std::shared_ptr<const CellMarkup> markup(int col, int row) const;
+  // Whether markup() could find any: a column that renders markup, and a "<" in the cell. Cheap:
+  // the cell is not decoded.
+  bool mayHoldMarkup(int col, int row) const;
 
   QString cellPicture(int col, int row) const;
   void setCellPicture(int col, int row, const QString& name);

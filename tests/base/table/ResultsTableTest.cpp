@@ -21,7 +21,11 @@ TEST(CellMarkup, RendersOnlyOwnMarkup) {
   for (const auto& c : cases) {
     auto m = parseCellMarkup(QString::fromUtf8(c.text));
     ASSERT_EQ(bool(m), c.parsed) << c.text;
+    // The reading that keeps only the shown text agrees with the whole one, also on what is markup.
+    const std::optional<QString> shown = markupVisibleText(QString::fromUtf8(c.text));
+    ASSERT_EQ(shown.has_value(), c.parsed) << c.text;
     if (!m) continue;
+    EXPECT_EQ(*shown, QString::fromUtf8(c.visible)) << c.text;
     EXPECT_EQ(m->visible, QString::fromUtf8(c.visible)) << c.text;
     EXPECT_EQ(m->firstLink(), QString::fromUtf8(c.link)) << c.text;
   }
@@ -57,6 +61,7 @@ TEST(CellMarkup, HostileCellsNeitherLinkAnywhereButTheWebNorBreakOut) {
     auto m = parseCellMarkup(c.text);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->visible, c.visible);
+    EXPECT_EQ(markupVisibleText(c.text), c.visible);
     EXPECT_EQ(m->firstLink(), c.link);
   }
 }
@@ -67,6 +72,7 @@ TEST(CellMarkup, ManyOpeningBracketsAreReadInOnePass) {
   auto m = parseCellMarkup(text);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->visible, QStringLiteral("<<x a<b <c <d> f <"));
+  EXPECT_EQ(markupVisibleText(text), m->visible);
   EXPECT_EQ(m->firstLink(), QStringLiteral("https://x.test/"));
   QString many(200000, QLatin1Char('<'));
   EXPECT_FALSE(parseCellMarkup(many));
@@ -371,9 +377,22 @@ TEST(ResultsTable, MarkupReadOnDemandFollowsEveryChange) {
   a.setCell(1, 2, linkTo(QStringLiteral("below")));
   a.reorderRows({2, 1});
   EXPECT_EQ(a.visibleText(1, 1), QStringLiteral("below"));
+  // The shown text says whether it came from markup, read afresh or from the kept reading.
+  bool isMarkup = false;
+  EXPECT_EQ(b.visibleText(1, 1, &isMarkup), QStringLiteral("two"));
+  EXPECT_TRUE(isMarkup);
+  ASSERT_NE(b.markup(1, 1), nullptr);
+  isMarkup = false;
+  EXPECT_EQ(b.visibleText(1, 1, &isMarkup), QStringLiteral("two"));
+  EXPECT_TRUE(isMarkup);
+  b.setCell(2, 1, QStringLiteral("1 < 2 > 0"));
+  EXPECT_EQ(b.markup(2, 1), nullptr);
+  EXPECT_EQ(b.visibleText(2, 1, &isMarkup), QStringLiteral("1 < 2 > 0"));
+  EXPECT_FALSE(isMarkup);
   a.setColMarkup(1, false);
   EXPECT_EQ(a.markup(1, 1), nullptr);
-  EXPECT_EQ(a.visibleText(1, 1), linkTo(QStringLiteral("below")));
+  EXPECT_EQ(a.visibleText(1, 1, &isMarkup), linkTo(QStringLiteral("below")));
+  EXPECT_FALSE(isMarkup);
 }
 
 TEST(ResultsTable, TakeRowsMovesRowsAndReadsTheirMarkupAsTheNewTableDoes) {
