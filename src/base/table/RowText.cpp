@@ -117,8 +117,6 @@ bool RowText::contains(int col, char c) const {
   return std::memchr(r.data(), c, size_t(r.size())) != nullptr;
 }
 
-size_t RowText::blockBytes() const { return d_ ? sizeof(quint32) * (1 + d_[0]) + d_[d_[0]] : 0; }
-
 RowText RowText::build(const std::vector<Piece>& pieces) {
   thread_local std::vector<Planned> plan;
   plan.resize(pieces.size());

@@ -36,8 +36,6 @@ public:
   QString text(int col) const { return decode(raw(col)); }
   // Whether the cell's text holds `c`, an ASCII character, without decoding it.
   bool contains(int col, char c) const;
-  // Heap bytes this row takes (its one block), for the benchmarks' accounting.
-  size_t blockBytes() const;
 
   // Changes one cell, moving the rest of the row's bytes once (in place when the length stays).
   void set(int col, QStringView text);
