@@ -1,6 +1,7 @@
 // `tessaly-cli annotations ...` run in-process against the fake site: the file of rows, the
 // written line, the summary as the last line of standard error, and refusals.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeAnnotations.h"
 #include "FakePinterest.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakeAnnotations;

@@ -1,6 +1,7 @@
 // `tessaly-cli boards search|links|user` run in-process against the fake site: the CSV of the
 // filled rows, what the link file lost, the summary as the last line of standard error.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeBoards.h"
 #include "FakePinterest.h"
@@ -12,8 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using namespace tessaly::test;

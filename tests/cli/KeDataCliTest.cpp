@@ -1,6 +1,7 @@
 // `tessaly-cli ke data` in-process against the fake Keywords Everywhere service: the key from the
 // environment only, the list codes, the project file written, failures and the summary line.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeKeywordsEverywhere.h"
 #include "TempDataDir.h"
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakeKeywordsEverywhere;

@@ -1,5 +1,6 @@
 // `tessaly-cli keywords generate` in-process against the fake autosuggest service.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeTypeahead.h"
 #include "TempDataDir.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePinterest;

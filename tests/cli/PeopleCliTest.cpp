@@ -1,6 +1,7 @@
 // `tessaly-cli people search|links` and `pins user|board` run in-process against the fake site: the
 // rows written, the summary as the last line of standard error, skipped lines, exit statuses.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakePeople.h"
 #include "TempDataDir.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePeople;

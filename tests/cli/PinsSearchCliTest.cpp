@@ -1,6 +1,7 @@
 // `tessaly-cli pins search` run in-process against the fake site: the CSV of the filled rows, the
 // summary as the last line of standard error, exit statuses and usage errors.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakePinterest.h"
 #include "TempDataDir.h"
@@ -13,7 +14,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePin;

@@ -2,6 +2,7 @@
 // them: what a diff calls new, gone, kept and not seen, due runs that never double, and saved
 // searches this version can no longer run.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeKeywordsEverywhere.h"
 #include "FakePinterest.h"
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePin;

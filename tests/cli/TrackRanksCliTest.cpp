@@ -1,6 +1,7 @@
 // `tessaly-cli track ranks` against the fake site over runs whose answers change: where my pins
 // ranked per search and run, absent from a complete run, not seen by a failed one.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakePinterest.h"
 #include "TempDataDir.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::AppSettings;

@@ -1,5 +1,6 @@
 // `tessaly-cli trends ...` in-process against the fake trends site.
 #include "CliRunner.h"
+#include "QStringPrinter.h"
 
 #include "FakeTrends.h"
 #include "RecordingPort.h"
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakeTerm;

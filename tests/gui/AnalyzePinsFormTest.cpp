@@ -1,6 +1,7 @@
 // The pins dialog of a board or user on a real main window: its choices, the paging of the user's
 // pins against a fake Pinterest, the hand-over to the Pins tab's list and the Analyze run after it.
 #include "FakePinterest.h"
+#include "QStringPrinter.h"
 #include "PinRunRig.h"
 #include "TempDataDir.h"
 
@@ -30,8 +31,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -2,6 +2,7 @@
 // search started with Enter, the memo totals, the two send targets, the re-extract items of the
 // table's menu and "Clear".
 #include "AnnotationRig.h"
+#include "QStringPrinter.h"
 
 #include "annotations/AnnotationsTab.h"
 #include "TabRig.h"
@@ -33,8 +34,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

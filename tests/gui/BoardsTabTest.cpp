@@ -2,6 +2,7 @@
 // the controls locked, the import dialog (its "Go" rule, link file, duplicates), the send targets
 // other tools deliver into, "Clear", and "Extract Board Data" ending in the import.
 #include "FakeBoards.h"
+#include "QStringPrinter.h"
 #include "FakePinterest.h"
 #include "PinRunRig.h"
 #include "TempDataDir.h"
@@ -36,8 +37,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -2,6 +2,7 @@
 // "Chart" cell, drawing that row's series as bars or a line, the value bubble of a clicked point,
 // the trends page of the term, and the picture and data saves.
 #include "MainFormRig.h"
+#include "QStringPrinter.h"
 
 #include "charts/ChartForm.h"
 #include "charts/KeywordsEverywhereChartForm.h"
@@ -35,8 +36,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -2,6 +2,7 @@
 // of the settings file (also when an older version left it there), the send target filling the
 // table through the fake service, and the double click on a row without history.
 #include "MainFormRig.h"
+#include "QStringPrinter.h"
 
 #include "FakeKeywordsEverywhere.h"
 
@@ -27,8 +28,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

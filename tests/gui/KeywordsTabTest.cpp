@@ -2,6 +2,7 @@
 // Generate button run the generator with the chosen range, controls locked meanwhile and "Stop"
 // usable; the help bubble; Clear's question; the Keywords Everywhere menu off without its window.
 #include "FakeTypeahead.h"
+#include "QStringPrinter.h"
 #include "TempDataDir.h"
 
 #include "TabRig.h"
@@ -29,8 +30,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

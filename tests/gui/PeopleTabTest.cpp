@@ -2,6 +2,7 @@
 // Enter with the controls locked during the profile run, the import dialog (Go, Open with its
 // messages, Save) and its run, the "Send to" target, and Clear.
 #include "FakePeople.h"
+#include "QStringPrinter.h"
 #include "PinRunRig.h"
 #include "TempDataDir.h"
 
@@ -33,8 +34,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -2,6 +2,7 @@
 // run (controls locked meanwhile, "Stop" still usable, the summary kept), the category tree, the
 // pin list with its Analyze run and file menu, and the "Content" window.
 #include "FakePinterest.h"
+#include "QStringPrinter.h"
 #include "PinRunRig.h"
 #include "TempDataDir.h"
 
@@ -41,8 +42,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -3,6 +3,7 @@
 // dialog or the table fill its hidden columns, and a double click on a pin's annotations opens the
 // viewer that looks up counts from the (fake) site, writes them back and sends its keywords on.
 #include "FakeAnnotations.h"
+#include "QStringPrinter.h"
 #include "MainFormRig.h"
 
 #include "kit/MessageBoxPort.h"
@@ -37,8 +38,6 @@
 #include <QTest>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -2,6 +2,7 @@
 // table beside the Changes table and bring it to the front, "Show changes" brings the changes
 // back, and the File menu saves the ranks.
 #include "MainFormRig.h"
+#include "QStringPrinter.h"
 
 #include "files/FileMenus.h"
 #include "grid/GridView.h"
@@ -30,8 +31,6 @@
 #include <QTest>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

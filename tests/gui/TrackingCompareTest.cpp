@@ -2,6 +2,7 @@
 // Changes table over every run of its search in the chart window, on a real main window with a
 // history store in a throwaway data folder.
 #include "MainFormRig.h"
+#include "QStringPrinter.h"
 
 #include "charts/ChartWindow.h"
 #include "core/Shell.h"
@@ -29,8 +30,6 @@
 #include <QTest>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

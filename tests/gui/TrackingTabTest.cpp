@@ -3,6 +3,7 @@
 // Pins tab, and "Show changes" writing the last two runs into the Changes table, where a run that
 // was stopped makes the items it lacks "not seen" rather than gone.
 #include "FakePinterest.h"
+#include "QStringPrinter.h"
 #include "MainFormRig.h"
 
 #include "core/HttpFetcher.h"
@@ -37,8 +38,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -2,6 +2,7 @@
 // filling rows with their thumbnails, the import window's two modes, and keywords sent from
 // another table landing in the import list.
 #include "FakeTrends.h"
+#include "QStringPrinter.h"
 #include "TempDataDir.h"
 
 #include "TabRig.h"
@@ -39,8 +40,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::gui;

@@ -1,4 +1,5 @@
 #include "AnnotationRig.h"
+#include "QStringPrinter.h"
 
 #include "collectors/Annotations.h"
 #include "core/PinterestRequests.h"
@@ -13,7 +14,6 @@
 #include <ostream>
 
 // Readable failures: texts rather than bytes.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tessaly::test {
 namespace {

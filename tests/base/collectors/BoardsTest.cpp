@@ -2,6 +2,7 @@
 // rule, the search's paging and its ends, the column map of a full-sized detail answer, what
 // becomes of rows whose details fail, and the page sizes of a user's board list.
 #include "collectors/AnalyzeBoards.h"
+#include "QStringPrinter.h"
 #include "collectors/BoardDetails.h"
 #include "collectors/BoardLinks.h"
 #include "collectors/BoardRequests.h"
@@ -23,8 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace tessaly::test;

@@ -2,6 +2,7 @@
 // not of the kind asks for no picture and leaves none in the store, whatever bytes came with it,
 // and its row gets its placeholders back; an answer of the kind stores its picture and fills it.
 #include "collectors/BoardDetails.h"
+#include "QStringPrinter.h"
 #include "collectors/PendingRow.h"
 #include "collectors/PinDetails.h"
 #include "collectors/UserDetails.h"
@@ -20,8 +21,6 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

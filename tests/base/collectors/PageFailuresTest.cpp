@@ -2,6 +2,7 @@
 // the loop gives up at once when Pinterest is out of reach or keeps asking to slow down, after
 // three failed pages in a row otherwise, and the outcome says Failed so the CLI exits 1.
 #include "collectors/CategorySearch.h"
+#include "QStringPrinter.h"
 #include "collectors/PageFailures.h"
 #include "collectors/PinSearch.h"
 
@@ -17,7 +18,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

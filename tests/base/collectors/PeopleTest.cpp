@@ -2,6 +2,7 @@
 // the search's paging and ends, the profile column map from a full-size answer, and whole runs
 // against the fake site with faults.
 #include "collectors/PeopleSearch.h"
+#include "QStringPrinter.h"
 #include "collectors/UserDetails.h"
 #include "collectors/UserLinks.h"
 #include "core/PeopleRequests.h"
@@ -25,8 +26,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

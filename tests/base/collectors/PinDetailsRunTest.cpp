@@ -1,6 +1,7 @@
 // Whole pin detail runs against the fake site: thumbnails fetched by the workers and stored once,
 // faults of every kind counted in the summary, never more workers out than allowed.
 #include "collectors/PinSearch.h"
+#include "QStringPrinter.h"
 #include "core/Texts.h"
 #include "table/GridLookup.h"
 
@@ -11,7 +12,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

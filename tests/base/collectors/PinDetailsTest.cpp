@@ -1,6 +1,7 @@
 // The pin record read from a detail answer, the text scans, idea-pin links and the pin table's
 // column map, on the saved detail answer and small changes to it.
 #include "collectors/CategoryList.h"
+#include "QStringPrinter.h"
 #include "collectors/PinDetails.h"
 #include "core/Texts.h"
 #include "table/GridLookup.h"
@@ -20,7 +21,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

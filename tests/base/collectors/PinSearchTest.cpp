@@ -1,6 +1,7 @@
 // The pin search: paging within its page budget, repeats and non-pin ids skipped, row creation,
 // the 404 and empty-phrase messages, the phrase in the request, and the detail run that follows.
 #include "collectors/PinSearch.h"
+#include "QStringPrinter.h"
 #include "core/Texts.h"
 #include "table/GridLookup.h"
 
@@ -11,7 +12,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -1,5 +1,6 @@
 // The end-of-run clean-up, the being-fetched marker and the run starters' row choice.
 #include "core/Texts.h"
+#include "QStringPrinter.h"
 #include "engine/RowCleanup.h"
 #include "engine/RunSummary.h"
 #include "table/ResultsTable.h"
@@ -9,7 +10,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 #include <functional>
 

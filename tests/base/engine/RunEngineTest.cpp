@@ -1,6 +1,7 @@
 // The detail-run engine against a local fake: dispatch per tick, the worker limit, hand-back,
 // "Stop", failures, the end-of-run clean-up and its summary, and the main-thread rule.
 #include "core/AppSettings.h"
+#include "QStringPrinter.h"
 #include "core/HttpFetcher.h"
 #include "core/RunState.h"
 #include "core/Texts.h"
@@ -24,7 +25,6 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 #include <algorithm>
 #include <atomic>

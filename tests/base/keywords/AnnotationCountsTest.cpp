@@ -1,6 +1,7 @@
 // The annotation viewer's work: cells split into lines, each line's search count asked of the
 // (fake) interest service with one repeat for a zero, and the counted list written back.
 #include "AnnotationRig.h"
+#include "QStringPrinter.h"
 
 #include "core/PinterestRequests.h"
 #include "keywords/AnnotationCounts.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

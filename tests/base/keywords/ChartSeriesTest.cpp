@@ -1,6 +1,7 @@
 // The history a chart window reads from a row's "Chart" cell, the data files saved from it and
 // the names, filters and trends address around them.
 #include "keywords/ChartSeries.h"
+#include "QStringPrinter.h"
 
 #include <QBuffer>
 #include <QUrl>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tessaly {
 inline void PrintTo(const ChartPoint& p, std::ostream* os) { *os << p.date.toStdString() << '=' << p.count; }

@@ -1,6 +1,7 @@
 // The Keywords Everywhere client against a fake service: batches, the filled row, answers in odd
 // shapes, every failure named without the key, credits, the https rule, sorting and the CSV layout.
 #include "core/PinterestDates.h"
+#include "QStringPrinter.h"
 #include "core/Texts.h"
 #include "files/CsvExport.h"
 #include "keywords/KeLists.h"
@@ -22,8 +23,6 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -1,5 +1,6 @@
 // The figures of a volume history, the request lists and the thumbnail picture.
 #include "core/Texts.h"
+#include "QStringPrinter.h"
 #include "keywords/KeFigures.h"
 #include "keywords/KeLists.h"
 #include "keywords/TrendThumbnail.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 // Whole generator runs against the fake autosuggest service: requests in query order, the rows
 // they give, faults, "Stop", a 404, and answers asked for ahead giving exactly the same rows.
 #include "FakeTypeahead.h"
+#include "QStringPrinter.h"
 #include "RecordingPort.h"
 #include "TempDataDir.h"
 
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using namespace tessaly;

@@ -1,5 +1,6 @@
 // The generator's query lists, seed splitting and the autosuggest address, as texts.
 #include "keywords/KeywordQueries.h"
+#include "QStringPrinter.h"
 #include "tools/ToolState.h"
 
 #include <QDateTime>
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using namespace tessaly;

@@ -1,5 +1,6 @@
 // A keyword table cut into sets for the outside keyword tools, and what "Copy" takes from a set.
 #include "RecordingPort.h"
+#include "QStringPrinter.h"
 #include "TempDataDir.h"
 
 #include "keywords/KeywordSets.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 // Exports of the two outside keyword tools read back into a keyword table: recognised by what
 // they hold, decoded by their byte-order mark, matched by keyword, placeholders turned to "0".
 #include "RecordingPort.h"
+#include "QStringPrinter.h"
 #include "TempDataDir.h"
 
 #include "keywords/SearchVolumeImport.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

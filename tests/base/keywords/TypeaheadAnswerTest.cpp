@@ -1,5 +1,6 @@
 // Reading suggestions out of autosuggest answers, and turning them into ranked rows.
 #include "FakeTypeahead.h"
+#include "QStringPrinter.h"
 
 #include "keywords/KeywordGenerator.h"
 #include "keywords/TypeaheadAnswer.h"
@@ -15,8 +16,6 @@
 #include <QFile>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using namespace tessaly;

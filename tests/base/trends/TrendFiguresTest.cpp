@@ -1,5 +1,6 @@
 // The series figures, the shared slope routine, synthesised dates and the country codes.
 #include "keywords/KeFigures.h"
+#include "QStringPrinter.h"
 #include "keywords/TrendThumbnail.h"
 #include "trends/TrendCountries.h"
 #include "trends/TrendFigures.h"
@@ -13,8 +14,6 @@
 #include <cmath>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

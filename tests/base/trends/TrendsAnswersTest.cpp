@@ -1,5 +1,6 @@
 // The trends site's answers read as text, and the addresses the client asks.
 #include "trends/TrendsAnswers.h"
+#include "QStringPrinter.h"
 #include "trends/TrendsRequests.h"
 #include "core/TextHelpers.h"
 
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace tessaly;
 using namespace Qt::StringLiterals;

@@ -1,6 +1,7 @@
 // Whole trends runs against the fake trends site: the requests each path sends, the rows and
 // pictures they give, duplicates, warnings, "Stop" and pages that do not come.
 #include "FakeTrends.h"
+#include "QStringPrinter.h"
 #include "RecordingPort.h"
 #include "TempDataDir.h"
 
@@ -14,8 +15,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace Qt::StringLiterals;
 using namespace tessaly;
