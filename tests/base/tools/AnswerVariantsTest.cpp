@@ -84,6 +84,25 @@ struct Scenario {
   Run run;
 };
 
+FakeResponse ok(const std::string& body) {
+  FakeResponse r;
+  r.body = body;
+  return r;
+}
+
+// The members a fixture's service may write either way.
+VariantRules nulls(const QStringList& optional = {}) {
+  VariantRules r;
+  r.optional = optional;
+  r.nullsAreOptional = true;
+  return r;
+}
+VariantRules numbers(const QStringList& numeric) {
+  VariantRules r;
+  r.numeric = numeric;
+  return r;
+}
+
 QByteArray readFixture(const char* name) {
   QFile f(QStringLiteral(TESSALY_FIXTURES "/") + QString::fromUtf8(name));
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -124,7 +143,7 @@ Serve firstPage(const std::string& path, const std::string& emptyPage) {
                                       .value(u"options"_s)
                                       .toObject();
       const QString bookmark = options.value(u"bookmarks"_s).toArray().at(0).toString();
-      return FakeResponse{200, bookmark.isEmpty() ? answer : emptyPage};
+      return ok(bookmark.isEmpty() ? answer : emptyPage);
     });
   };
 }
@@ -133,7 +152,7 @@ const std::string kLastFeedPage = R"({"resource_response":{"status":"success","d
 
 Serve always(FakeServer& (*server)(Site&), const std::string& path) {
   return [server, path](Site& site, const std::string& answer) {
-    server(site).route(path, [answer](const FakeRequest&) { return FakeResponse{200, answer}; });
+    server(site).route(path, [answer](const FakeRequest&) { return ok(answer); });
   };
 }
 FakeServer& pinterestServer(Site& s) { return s.pinterest.server(); }
@@ -145,13 +164,13 @@ void savedTrends(Site& site) {
   for (const char* name : {"latest_available_date", "top_trends_filtered", "metrics", "prefix_match", "related_terms"}) {
     const std::string body = readFixture((u"trends_"_s + QLatin1String(name) + u".json"_s).toUtf8().constData())
                                  .toStdString();
-    site.trends.route("/trends/" + std::string(name) + "/", [body](const FakeRequest&) { return FakeResponse{200, body}; });
+    site.trends.route("/trends/" + std::string(name) + "/", [body](const FakeRequest&) { return ok(body); });
   }
 }
 Serve trendsEndpoint(const std::string& name) {
   return [name](Site& site, const std::string& answer) {
     savedTrends(site);
-    site.trends.route("/trends/" + name + "/", [answer](const FakeRequest&) { return FakeResponse{200, answer}; });
+    site.trends.route("/trends/" + name + "/", [answer](const FakeRequest&) { return ok(answer); });
   };
 }
 
@@ -179,60 +198,60 @@ QStringList pinOptional(const QString& pin) {
 }
 
 const Scenario kScenarios[] = {
-    {"pin_detail", "pin_detail.json", {.optional = pinOptional(u"resource_response|data"_s), .nullsAreOptional = true},
+    {"pin_detail", "pin_detail.json", nulls(pinOptional(u"resource_response|data"_s)),
      always(pinterestServer, "/resource/PinResource/get/"),
      job(query(QueryTool::PinLinks, {u"https://www.pinterest.com/pin/985231169974316542/"_s}))},
-    {"search_page", "search_page.json", {.optional = pinOptional(u"resource_response|data|results|[]"_s), .nullsAreOptional = true},
+    {"search_page", "search_page.json", nulls(pinOptional(u"resource_response|data|results|[]"_s)),
      firstPage("/resource/BaseSearchResource/get/", kLastSearchPage),
      job(query(QueryTool::PinSearch, {u"lemon bread"_s}, 500))},
-    {"category_feed", "category_feed.json", {.optional = pinOptional(u"resource_response|data|[]"_s), .nullsAreOptional = true},
+    {"category_feed", "category_feed.json", nulls(pinOptional(u"resource_response|data|[]"_s)),
      firstPage("/resource/CategoryFeedResource/get/", kLastFeedPage),
      job(query(QueryTool::PinCategories, {u"home_decor"_s}))},
-    {"board_pins_feed", "board_pins_feed.json", {.optional = pinOptional(u"resource_response|data|[]"_s), .nullsAreOptional = true},
+    {"board_pins_feed", "board_pins_feed.json", nulls(pinOptional(u"resource_response|data|[]"_s)),
      firstPage("/resource/BoardFeedResource/get/", kLastFeedPage), job(query(QueryTool::PinsOfBoard, {u"5501"_s}))},
-    {"user_pins_feed", "user_pins_feed.json", {.optional = pinOptional(u"resource_response|data|[]"_s), .nullsAreOptional = true},
+    {"user_pins_feed", "user_pins_feed.json", nulls(pinOptional(u"resource_response|data|[]"_s)),
      firstPage("/resource/UserPinsResource/get/", kLastFeedPage), job(query(QueryTool::PinsOfUser, {u"anna"_s}))},
-    {"boards_feed", "boards_feed.json", {.nullsAreOptional = true},
+    {"boards_feed", "boards_feed.json", nulls(),
      firstPage("/resource/BoardsFeedResource/get/", kLastFeedPage),
      job(query(QueryTool::BoardsOfUser, {u"cozyhomeandtable"_s}, 0))},
-    {"board_search", "board_search.json", {.nullsAreOptional = true},
+    {"board_search", "board_search.json", nulls(),
      firstPage("/resource/BaseSearchResource/get/", kLastSearchPage),
      job(query(QueryTool::BoardSearch, {u"boho bedroom"_s}))},
-    {"board_detail", "board_detail.json", {.nullsAreOptional = true}, always(pinterestServer, "/resource/BoardResource/get/"),
+    {"board_detail", "board_detail.json", nulls(), always(pinterestServer, "/resource/BoardResource/get/"),
      job(query(QueryTool::BoardLinks, {u"https://www.pinterest.com/marthagardens/garden-ideas/"_s}))},
-    {"people_search", "people_search.json", {.nullsAreOptional = true},
+    {"people_search", "people_search.json", nulls(),
      firstPage("/resource/BaseSearchResource/get/", kLastSearchPage),
      job(query(QueryTool::PeopleSearch, {u"boho room"_s}))},
-    {"user_profile", "user_profile.json", {.nullsAreOptional = true}, always(pinterestServer, "/resource/UserResource/get/"),
+    {"user_profile", "user_profile.json", nulls(), always(pinterestServer, "/resource/UserResource/get/"),
      job(query(QueryTool::PeopleLinks, {u"lumen_interiors"_s}))},
-    {"interest", "interest.json", {.nullsAreOptional = true}, always(pinterestServer, "/resource/InterestResource/get/"),
+    {"interest", "interest.json", nulls(), always(pinterestServer, "/resource/InterestResource/get/"),
      job(query(QueryTool::AnnotationKeywords, {u"boho bedroom"_s, u"Boho Bedroom Ideas"_s}))},
-    {"typeahead", "typeahead.json", {.nullsAreOptional = true},
+    {"typeahead", "typeahead.json", nulls(),
      always(pinterestServer, FakeTypeahead::path), job(query(QueryTool::Keywords, {u"dog"_s}))},
-    {"trends_prefix_match/keywords", "trends_prefix_match.json", {}, trendsEndpoint("prefix_match"),
+    {"trends_prefix_match/keywords", "trends_prefix_match.json", VariantRules(), trendsEndpoint("prefix_match"),
      job(query(QueryTool::TrendsKeywords, {u"mac & cheese"_s, u"mac and cheese"_s, u"mac & cheese <baked>"_s}))},
-    {"trends_prefix_match/generate", "trends_prefix_match.json", {}, trendsEndpoint("prefix_match"),
+    {"trends_prefix_match/generate", "trends_prefix_match.json", VariantRules(), trendsEndpoint("prefix_match"),
      job(query(QueryTool::TrendsGenerate, {u"mac"_s}))},
-    {"trends_related_terms", "trends_related_terms.json", {}, trendsEndpoint("related_terms"),
+    {"trends_related_terms", "trends_related_terms.json", VariantRules(), trendsEndpoint("related_terms"),
      job(query(QueryTool::TrendsRelated, {u"mac & cheese"_s}))},
-    {"trends_latest_available_date", "trends_latest_available_date.json", {}, trendsEndpoint("latest_available_date"),
+    {"trends_latest_available_date", "trends_latest_available_date.json", VariantRules(), trendsEndpoint("latest_available_date"),
      job(query(QueryTool::TrendsLatest, {}))},
-    {"trends_top_trends_filtered", "trends_top_trends_filtered.json", {}, trendsEndpoint("top_trends_filtered"),
+    {"trends_top_trends_filtered", "trends_top_trends_filtered.json", VariantRules(), trendsEndpoint("top_trends_filtered"),
      job(query(QueryTool::TrendsLatest, {}))},
-    {"trends_metrics", "trends_metrics.json", {.nullsAreOptional = true}, trendsEndpoint("metrics"),
+    {"trends_metrics", "trends_metrics.json", nulls(), trendsEndpoint("metrics"),
      job(query(QueryTool::TrendsLatest, {}))},
     // Values are read as text: the service's numbers may come as strings and its strings as numbers.
     {"ke_keyword_data", "ke_keyword_data.json",
-     {.numeric = {u"data|[]|vol"_s, u"data|[]|competition"_s, u"data|[]|cpc|value"_s, u"data|[]|trend|[]|value"_s,
-                  u"data|[]|trend|[]|year"_s, u"credits"_s}},
+     numbers({u"data|[]|vol"_s, u"data|[]|competition"_s, u"data|[]|cpc|value"_s, u"data|[]|trend|[]|value"_s,
+                  u"data|[]|trend|[]|year"_s, u"credits"_s}),
      always(keServer, "/v1/get_keyword_data"),
      job(keQuery({u"boho bedroom"_s, u"boho bedroom ideas"_s, u"boho bedroom zzz"_s}), {u"Date"_s})},
     {"ke_keyword_data_float", "ke_keyword_data_float.json",
-     {.numeric = {u"data|[]|vol"_s, u"data|[]|competition"_s, u"data|[]|cpc|value"_s, u"data|[]|trend|[]|value"_s,
-                  u"data|[]|trend|[]|year"_s, u"credits"_s}},
+     numbers({u"data|[]|vol"_s, u"data|[]|competition"_s, u"data|[]|cpc|value"_s, u"data|[]|trend|[]|value"_s,
+                  u"data|[]|trend|[]|year"_s, u"credits"_s}),
      always(keServer, "/v1/get_keyword_data"),
      job(keQuery({u"linen bedding"_s, u"linen bedding sage green"_s, u"washed linen duvet cover"_s}), {u"Date"_s})},
-    {"ke_credits", "ke_credits.json", {}, always(keServer, "/v1/account/credits"),
+    {"ke_credits", "ke_credits.json", VariantRules(), always(keServer, "/v1/account/credits"),
      [](Workbench& bench, Site& site) {
        const QString credits = bench.ke().client.GetCredits(site.ke.apiKey());
        return Outcome{{u"credits: "_s + credits}, {}, credits.isEmpty() ? 0 : 1};

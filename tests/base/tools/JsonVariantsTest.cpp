@@ -13,7 +13,7 @@ const QByteArray kAnswer = R"({"id": 123456789012345678901234, "n":-0.50e+2,"s":
   "e":{},"f":[],"t":true,"u":false,"z":null})";
 
 TEST(JsonVariants, EachVariantIsWrittenAsStated) {
-  const VariantRules rules{.optional = {u"list|[]|z"_s, u"list|[]|x"_s, u"**|w"_s}, .numeric = {u"list|[]|*"_s, u"n"_s}};
+  const VariantRules rules{.optional = {u"list|[]|z"_s, u"list|[]|x"_s, u"**|w"_s}, .nullsAreOptional = false, .numeric = {u"list|[]|*"_s, u"n"_s}};
   struct Case {
     JsonVariant variant;
     const char* want;
@@ -61,7 +61,8 @@ TEST(JsonVariants, TheShuffledOrderIsFixedAndKeepsEveryMember) {
 }
 
 TEST(JsonVariants, TheRuleOfNullsLeavesOutEveryNullMember) {
-  const VariantRules rules{.nullsAreOptional = true};
+  VariantRules rules;
+  rules.nullsAreOptional = true;
   EXPECT_EQ(rewriteJson(R"({"a":null,"b":[null,{"c":null,"d":0}]})", JsonVariant::NullsAbsent, rules)->toStdString(),
             R"({"b":[null,{"d":0}]})")
       << "an array's null element is no member and stays";
