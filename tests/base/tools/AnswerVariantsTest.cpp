@@ -68,8 +68,11 @@ struct Outcome {
 
 QString requestLine(const FakeRequest& r) {
   static const QRegularExpression stamp(u"([?&]_=)\\d+"_s);
+  static const QRegularExpression interestNumber(u"(source_url=/ideas/[^/]*/\\+)\\d{12}/"_s);
   QString target = QString::fromStdString(r.target);
-  target.replace(stamp, u"\\1<time>"_s);  // the time stamp of the moment, not of the answer
+  // The time stamp of the moment and the interest page's random number are not the answer's doing.
+  target.replace(stamp, u"\\1<time>"_s);
+  target.replace(interestNumber, u"\\1<random>/"_s);
   return QString::fromStdString(r.method) + u' ' + target + u' ' + QString::fromStdString(r.body);
 }
 
@@ -121,10 +124,13 @@ Run job(Query query, QStringList masked = {}) {
     Outcome out;
     QList<int> maskedCols;
     for (const QString& title : masked) maskedCols << GetColIndex(*table, title);
+    // A chart picture is named at random when it is drawn.
+    static const QRegularExpression pictureName(u"(ImageName:image)[A-Za-z]+"_s);
     for (int r = 0; r < table->rowCount(); ++r) {
       QStringList cells;
       for (int c = 0; c < table->colCount(); ++c)
-        cells << (r > 0 && maskedCols.contains(c) ? u"<time>"_s : table->cell(c, r));
+        cells << (r > 0 && maskedCols.contains(c) ? u"<time>"_s
+                                                  : QString(table->cell(c, r)).replace(pictureName, u"\\1<random>"_s));
       out.rows << cells.join(u" ¦ "_s);
     }
     out.dataRows = table->rowCount() - 1;
@@ -258,10 +264,11 @@ const Scenario kScenarios[] = {
      }},
 };
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 class AnswerVariants : public ::testing::TestWithParam<Scenario> {
 protected:
   TempDataDir data;
-  RecordingPort port;
 
   Outcome runWith(Site& site, const Scenario& s, const QByteArray& answer) {
     for (FakeServer* server : site.servers()) server->resetCounters();
@@ -273,11 +280,16 @@ protected:
     options.tickIntervalMs = kTestTickMs;
     options.threads = 3;
     Outcome out;
+    RecordingPort port;
     {
       Workbench bench(port, options);
       bench.ke().apiKey = [&site] { return site.ke.apiKey(); };
       out = s.run(bench, site);
     }
+    // What the user is told belongs to what comes out.
+    for (const QString& t : port.warnings) out.rows << u"warning: "_s + t;
+    for (const QString& t : port.informations) out.rows << u"information: "_s + t;
+    for (const QString& t : port.errors) out.rows << u"error: "_s + t;
     for (FakeServer* server : site.servers())
       for (const FakeRequest& r : server->requests()) out.requests << requestLine(r);
     out.requests.sort();
@@ -292,8 +304,13 @@ std::string firstDifferences(const QStringList& want, const QStringList& got) {
   for (qsizetype i = 0; i < std::max(want.size(), got.size()) && shown < 3; ++i) {
     if (want.value(i) == got.value(i)) continue;
     ++shown;
-    out += "\n  line " + std::to_string(i) + "\n    saved:   " + want.value(i).left(600).toStdString() +
-           "\n    variant: " + got.value(i).left(600).toStdString();
+    // From a little before the first character that differs.
+    const QString a = want.value(i), b = got.value(i);
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 80);
+    out += "\n  line " + std::to_string(i) + ", from character " + std::to_string(from) +
+           "\n    saved:   " + a.mid(from, 300).toStdString() + "\n    variant: " + b.mid(from, 300).toStdString();
   }
   return out;
 }
@@ -301,8 +318,9 @@ std::string firstDifferences(const QStringList& want, const QStringList& got) {
 TEST_P(AnswerVariants, EveryWayOfWritingTheAnswerGivesTheSameTable) {
   const Scenario& s = GetParam();
   Site site;
-  site.boards = std::make_unique<FakeBoards>(site.pinterest);
+  // People first: its board route answers only boards it was told of, the boards fake's any.
   site.people = std::make_unique<FakePeople>(site.pinterest);
+  site.boards = std::make_unique<FakeBoards>(site.pinterest);
   site.typeahead = std::make_unique<FakeTypeahead>(site.pinterest);
   QByteArray saved = readFixture(s.fixture);
   ASSERT_FALSE(saved.isEmpty()) << s.fixture;
@@ -317,9 +335,9 @@ TEST_P(AnswerVariants, EveryWayOfWritingTheAnswerGivesTheSameTable) {
     ASSERT_TRUE(answer) << s.fixture << " is no JSON";
     const Outcome got = runWith(site, s, *answer);
     const std::string what = std::string(s.name) + " × " + variantName(v).toStdString();
-    EXPECT_EQ(got.rows, want.rows) << what << ": another table" << firstDifferences(want.rows, got.rows);
-    EXPECT_EQ(got.requests, want.requests) << what << ": other requests"
-                                           << firstDifferences(want.requests, got.requests);
+    EXPECT_TRUE(got.rows == want.rows) << what << ": another table" << firstDifferences(want.rows, got.rows);
+    EXPECT_TRUE(got.requests == want.requests) << what << ": other requests"
+                                               << firstDifferences(want.requests, got.requests);
   }
 }
 
