@@ -2,6 +2,7 @@
 // table: every cell, the hidden row data, the run's account and the requests sent. The tools run
 // as a job of the workbench against fakes on 127.0.0.1 that serve the answer under test in the
 // variant, and everything else as the fakes always do.
+#include "FakeAnnotations.h"
 #include "FakeBoards.h"
 #include "FakeKeywordsEverywhere.h"
 #include "FakePeople.h"
@@ -44,6 +45,7 @@ struct Site {
   std::unique_ptr<FakeBoards> boards;
   std::unique_ptr<FakePeople> people;
   std::unique_ptr<FakeTypeahead> typeahead;
+  std::unique_ptr<FakeAnnotations> annotations;
   FakeServer trends;
   FakeKeywordsEverywhere ke;
 
@@ -133,7 +135,12 @@ Run job(Query query, QStringList masked = {}) {
                                                   : QString(table->cell(c, r)).replace(pictureName, u"\\1<random>"_s));
       out.rows << cells.join(u" ¦ "_s);
     }
-    out.dataRows = table->rowCount() - 1;
+    for (int r = 1; r < table->rowCount(); ++r)
+      for (int c = 1; c < table->colCount(); ++c)
+        if (!table->cell(c, r).isEmpty()) {
+          ++out.dataRows;
+          break;
+        }
     out.rows << u"account: "_s + j.summary().text << u"rows: "_s + QString::number(j.summary().rows)
              << u"credits: "_s + credits;
     return out;
@@ -207,6 +214,22 @@ const Scenario kScenarios[] = {
     {"pin_detail", "pin_detail.json", nulls(pinOptional(u"resource_response|data"_s)),
      always(pinterestServer, "/resource/PinResource/get/"),
      job(query(QueryTool::PinLinks, {u"https://www.pinterest.com/pin/985231169974316542/"_s}))},
+    // The annotation tool reads the same pin answer for its annotations and their links.
+    {"pin_detail/annotations", "pin_detail.json", nulls(pinOptional(u"resource_response|data"_s)),
+     [](Site& site, const std::string& answer) {
+       always(pinterestServer, "/resource/PinResource/get/")(site, answer);
+       // The interest pages the saved pin's annotations link to.
+       const QJsonObject links = QJsonDocument::fromJson(readFixture("pin_detail.json"))
+                                     .object()[u"resource_response"_s][u"data"_s][u"pin_join"_s]
+                                              [u"annotations_with_links"_s].toObject();
+       for (const QJsonValue& link : links) {
+         FakeInterest interest;
+         interest.name = link[u"name"_s].toString();
+         interest.id = link[u"url"_s].toString().section(u'/', -2, -2);
+         site.annotations->addInterest(interest);
+       }
+     },
+     job(query(QueryTool::AnnotationPins, {u"https://www.pinterest.com/pin/985231169974316542/"_s}))},
     {"search_page", "search_page.json", nulls(pinOptional(u"resource_response|data|results|[]"_s)),
      firstPage("/resource/BaseSearchResource/get/", kLastSearchPage),
      job(query(QueryTool::PinSearch, {u"lemon bread"_s}, 500))},
@@ -309,6 +332,13 @@ std::string firstDifferences(const QStringList& want, const QStringList& got) {
     qsizetype at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
     const qsizetype from = std::max<qsizetype>(0, at - 80);
+    // A table row names the columns that differ, by the titles in the first line.
+    const QStringList titles = want.value(0).split(u" ¦ "_s), wa = a.split(u" ¦ "_s), ga = b.split(u" ¦ "_s);
+    QStringList columns;
+    if (i > 0 && wa.size() == titles.size() && ga.size() == titles.size())
+      for (qsizetype c = 0; c < titles.size(); ++c)
+        if (wa[c] != ga[c]) columns << (c == 0 ? u"hidden row data"_s : titles[c]);
+    if (!columns.isEmpty()) out += "\n  columns that differ: " + columns.join(u", "_s).toStdString();
     out += "\n  line " + std::to_string(i) + ", from character " + std::to_string(from) +
            "\n    saved:   " + a.mid(from, 300).toStdString() + "\n    variant: " + b.mid(from, 300).toStdString();
   }
@@ -322,6 +352,7 @@ TEST_P(AnswerVariants, EveryWayOfWritingTheAnswerGivesTheSameTable) {
   site.people = std::make_unique<FakePeople>(site.pinterest);
   site.boards = std::make_unique<FakeBoards>(site.pinterest);
   site.typeahead = std::make_unique<FakeTypeahead>(site.pinterest);
+  site.annotations = std::make_unique<FakeAnnotations>(site.pinterest);
   QByteArray saved = readFixture(s.fixture);
   ASSERT_FALSE(saved.isEmpty()) << s.fixture;
   const QByteArray here = (site.pinterest.root() + u"/pinimg/"_s).toUtf8();
