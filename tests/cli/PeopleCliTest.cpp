@@ -95,6 +95,41 @@ TEST_F(PeopleCli, LinksFileTakesValidLinesOnceAndSaysHowManyWereSkipped) {
   EXPECT_EQ(err.trimmed().split(QLatin1Char('\n')).last(), u"Filled 3 of 3 rows."_s);
 }
 
+// Lines the window's run takes name the same users here: regional sites, a query after the
+// profile, a board's owner, an address on the configured site.
+TEST_F(PeopleCli, LinksFileTakesEveryLineTheWindowTakes) {
+  struct Case {
+    QString line;
+    QString user;
+  };
+  const Case cases[] = {
+      {u"https://www.pinterest.co.uk/anna/"_s, u"anna"_s},
+      {u"https://www.pinterest.com/bob/?tab=boards"_s, u"bob"_s},
+      {u"/carl/?tab=boards"_s, u"carl"_s},
+      {u"https://www.pinterest.com.au/dora/garden-ideas/"_s, u"dora"_s},
+      {u"https://pinterest.de/erik/_saved/"_s, u"erik"_s},
+      {site.root() + u"/fay/"_s, u"fay"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    FakePinterest fresh;
+    FakePeople freshPeople{fresh};
+    const QString list = outDir.filePath(u"one.txt"_s);
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString(c.line).replace(site.root(), fresh.root()).toUtf8() + "\n");
+    f.close();
+    QString out, err;
+    EXPECT_EQ(runCli({u"--pinterest-url"_s, fresh.root(), u"--data-dir"_s, data.path(), u"people"_s, u"links"_s, list,
+                      u"-o"_s, outDir.filePath(u"one.csv"_s)},
+                     &out, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(freshPeople.profileNames(), QStringList{c.user});
+    EXPECT_FALSE(err.contains(u"skipped"_s)) << err.toStdString();
+  }
+}
+
 // A pin address names no user: it is refused and named. A file of blank lines is an empty file,
 // said as every other message.
 TEST_F(PeopleCli, LinksFileNamesPinAddressesAndAnEmptyFileIsSaidSo) {
