@@ -385,7 +385,7 @@ RunStart Annotations::TopicSearchBtnClick(ResultsTable& grid, const QString& phr
     QStringList ids;
     for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
       const QString id = item.memberText(QStringLiteral("id"));
-      if (id.isEmpty() || seenPins.contains(id) || !IsPin(id)) continue;
+      if (id.isEmpty() || seenPins.contains(id) || !IsPinItem(item)) continue;
       seenPins.insert(id);
       ids << id;
     }
