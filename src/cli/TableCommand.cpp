@@ -4,6 +4,8 @@
 #include "StderrPort.h"
 #include "TableOutput.h"
 
+#include "table/GridLookup.h"
+#include "table/ResultsTable.h"
 #include "tools/Job.h"
 #include "tools/Workbench.h"
 
@@ -47,7 +49,9 @@ int finishJob(Workbench& bench, ResultsTable& table, const JobSummary& summary, 
     return 1;
   }
   const bool written = writeTable(table, target, err, &bench.settings());
-  if (written) reportWritten(err, summary.rows, target);
+  // The file holds every row of the table, filled or not; how many the run filled is the
+  // summary's to say (Keywords Everywhere counts its filled keywords there).
+  if (written) reportWritten(err, isGridEmpty(table) ? 0 : table.rowCount() - 1, target);
   // Scripts read the summary as the last line, whatever happened to the file.
   reportSummary(err, summary.text, !written || !summary.usable);
   return written && summary.usable ? 0 : 1;

@@ -125,15 +125,50 @@ TEST_F(AnnotationsCli, KeywordsWithoutInterestPagesFail) {
     return runCli(baseArgs() + QStringList{u"annotations"_s, u"keywords"_s, words, u"-o"_s, csv}, &out, err);
   };
   QString err;
-  // Every answer said nothing about its interest: the keywords stay, the run failed.
-  EXPECT_EQ(run("Quiet Corner\n", &err), 1);
-  EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 1 row got no interest page."_s)) << err.toStdString();
-  EXPECT_TRUE(lines(csv).at(1).startsWith(u"quiet corner,2,12,not-found,not-found,"_s)) << lines(csv).at(1).toStdString();
+  // Every answer said nothing about its interest: the keywords stay, the run failed. A "data"
+  // object that names no interest says nothing either.
+  for (const char* raw : {"{}", "{\"resource_response\":{\"status\":\"success\",\"data\":null}}",
+                          "{\"resource_response\":{\"status\":\"success\",\"code\":0,\"data\":{}}}",
+                          "{\"resource_response\":{\"status\":\"success\",\"data\":{\"bookmark\":null,\"type\":\"interest\"}}}"}) {
+    SCOPED_TRACE(raw);
+    annotations.addInterest({.id = u"960"_s, .name = u"Quiet Corner"_s, .raw = raw});
+    err.clear();
+    EXPECT_EQ(run("Quiet Corner\n", &err), 1);
+    EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 1 row got no interest page."_s)) << err.toStdString();
+    EXPECT_TRUE(lines(csv).at(1).startsWith(u"quiet corner,2,12,not-found,not-found,"_s)) << lines(csv).at(1).toStdString();
+  }
   // A page that says 0 is an answer; with one row read the run succeeds and names the other.
   err.clear();
   EXPECT_EQ(run("Quiet Corner\nLoud Corner\n", &err), 0) << err.toStdString();
   EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 2 rows got no interest page."_s)) << err.toStdString();
   EXPECT_TRUE(lines(csv).at(2).startsWith(u"loud corner,2,11,0,"_s)) << lines(csv).at(2).toStdString();
+}
+
+// A tracked keyword list whose interest answers name no interest earns a failed run: nothing of
+// it is stored as an item with a volume of 0.
+TEST_F(AnnotationsCli, TrackedKeywordsWithoutInterestPagesAreAFailedRun) {
+  annotations.addInterest({.id = u"960"_s, .name = u"Quiet Corner"_s,
+                           .raw = "{\"resource_response\":{\"status\":\"success\",\"code\":0,\"data\":{}}}"});
+  const QString words = outDir.filePath(u"words.txt"_s);
+  QFile wf(words);
+  ASSERT_TRUE(wf.open(QIODevice::WriteOnly));
+  wf.write("Quiet Corner\n");
+  wf.close();
+  QString out, err;
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"track"_s, u"add"_s, u"annotations"_s, u"keywords"_s, words, u"--name"_s,
+                                            u"corners"_s},
+                   &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(runCli(baseArgs() + QStringList{u"track"_s, u"run"_s, u"corners"_s}, &out, &err), 1);
+  EXPECT_TRUE(out.startsWith(u"corners: run 1 failed"_s)) << out.toStdString();
+  const QString jsonl = outDir.filePath(u"corners.jsonl"_s);
+  ASSERT_EQ(runCli(baseArgs() + QStringList{u"track"_s, u"export"_s, u"corners"_s, u"-o"_s, jsonl}, &out, &err), 0)
+      << err.toStdString();
+  const QStringList exported = lines(jsonl);
+  ASSERT_EQ(exported.size(), 1);
+  EXPECT_TRUE(exported[0].contains(u"\"status\":\"failed\""_s)) << exported[0].toStdString();
+  EXPECT_FALSE(exported[0].contains(u"not-given"_s)) << exported[0].toStdString();
 }
 
 TEST_F(AnnotationsCli, NothingFoundIsAnErrorWithoutAFile) {

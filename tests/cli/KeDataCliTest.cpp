@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +91,52 @@ TEST_F(KeDataCli, GlobalByDefaultAndFailuresEndWithStatusOne) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1);
   EXPECT_TRUE(err.contains(u"API key is empty"_s)) << err.toStdString();
   EXPECT_EQ(fake.posts().size(), before);
+}
+
+// The file holds every listed keyword, filled or not: the written count says rows, the summary
+// says how many the answers filled.
+TEST_F(KeDataCli, RowsWrittenAndRowsFilledAreCountedApart) {
+  struct Case {
+    const char* what;
+    int keywords;  // 0: the three of the fixture's file
+    std::function<void(FakeKeywordsEverywhere&)> setUp;
+    int exit;
+    const char* written;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"a keyword answered under another form", 0,
+       [](FakeKeywordsEverywhere& f) {
+         f.setElement(u"blue hats"_s, uR"({"keyword":"blue hat","vol":"10","cpc":{"currency":"$","value":"0.40"},"competition":"0.1","trend":[]})"_s);
+       },
+       0, "3 rows written to ", "Filled 2 of 3 keywords in 1 request."},
+      {"the second of three batches failing", 200, [](FakeKeywordsEverywhere& f) { f.setFault(1, KeFault::ServerError); },
+       1, "200 rows written to ", "Filled 110 of 200 keywords in 3 requests; 1 request failed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeKeywordsEverywhere ke(fake.apiKey());
+    c.setUp(ke);
+    QString list = keywordsFile();
+    if (c.keywords > 0) {
+      list = outDir.filePath(u"many.txt"_s);
+      QFile f(list);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      for (int i = 0; i < c.keywords; ++i) f.write("keyword " + QByteArray::number(i) + "\n");
+    }
+    const QString csv = outDir.filePath(u"counted.csv"_s);
+    QString stdOut, err;
+    EXPECT_EQ(runCli({u"--ke-url"_s, ke.root(), u"--data-dir"_s, data.path(), u"ke"_s, u"data"_s, list, u"-o"_s, csv},
+                     &stdOut, &err),
+              c.exit)
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(c.written) + csv + u'\n')) << err.toStdString();
+    EXPECT_EQ(err.trimmed().split(u'\n').last(), QString::fromUtf8(c.summary));
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts).size() - 1,
+              c.keywords > 0 ? c.keywords : 3);
+  }
 }
 
 // A desktop without a keychain keeps the window's key in the data folder's owner-only file; the

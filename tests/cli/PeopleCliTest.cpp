@@ -95,6 +95,41 @@ TEST_F(PeopleCli, LinksFileTakesValidLinesOnceAndSaysHowManyWereSkipped) {
   EXPECT_EQ(err.trimmed().split(QLatin1Char('\n')).last(), u"Filled 3 of 3 rows."_s);
 }
 
+// Lines the window's run takes name the same users here: regional sites, a query after the
+// profile, a board's owner, an address on the configured site.
+TEST_F(PeopleCli, LinksFileTakesEveryLineTheWindowTakes) {
+  struct Case {
+    QString line;
+    QString user;
+  };
+  const Case cases[] = {
+      {u"https://www.pinterest.co.uk/anna/"_s, u"anna"_s},
+      {u"https://www.pinterest.com/bob/?tab=boards"_s, u"bob"_s},
+      {u"/carl/?tab=boards"_s, u"carl"_s},
+      {u"https://www.pinterest.com.au/dora/garden-ideas/"_s, u"dora"_s},
+      {u"https://pinterest.de/erik/_saved/"_s, u"erik"_s},
+      {site.root() + u"/fay/"_s, u"fay"_s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    FakePinterest fresh;
+    FakePeople freshPeople{fresh};
+    const QString list = outDir.filePath(u"one.txt"_s);
+    QFile f(list);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString(c.line).replace(site.root(), fresh.root()).toUtf8() + "\n");
+    f.close();
+    QString out, err;
+    EXPECT_EQ(runCli({u"--pinterest-url"_s, fresh.root(), u"--data-dir"_s, data.path(), u"people"_s, u"links"_s, list,
+                      u"-o"_s, outDir.filePath(u"one.csv"_s)},
+                     &out, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(freshPeople.profileNames(), QStringList{c.user});
+    EXPECT_FALSE(err.contains(u"skipped"_s)) << err.toStdString();
+  }
+}
+
 // A pin address names no user: it is refused and named. A file of blank lines is an empty file,
 // said as every other message.
 TEST_F(PeopleCli, LinksFileNamesPinAddressesAndAnEmptyFileIsSaidSo) {
@@ -260,6 +295,37 @@ TEST_F(PeopleCli, PinsBoardTakesAnIdOrAnAddress) {
             2);
 }
 
+// Feeds mix in story items whose ids are 19-digit runs, as a pin's are: the item's own "type"
+// says it is no pin, so it costs neither a detail request nor a row of the total.
+TEST_F(PeopleCli, StoryItemsOfAFeedAreNotAskedForAsPins) {
+  const QString story = u"3424026264879257274"_s;
+  people.setFeedStory(story);
+  people.setBoardPins(u"5501"_s, 12);
+  people.setUserPins(u"anna"_s, 7);
+  site.setSearchPages(u"red shoes"_s, {{u"story:"_s + story, u"55439054530651967"_s, u"78170067977763844"_s},
+                                      {u"story:3424026264879257275"_s, u"15967183182972716"_s}});
+  struct Case {
+    QStringList command;
+    int pins;
+  };
+  const Case cases[] = {
+      {{u"pins"_s, u"board"_s, u"5501"_s, u"--total"_s, u"100"_s}, 12},
+      {{u"pins"_s, u"user"_s, u"anna"_s, u"--total"_s, u"100"_s}, 7},
+      {{u"pins"_s, u"search"_s, u"red shoes"_s, u"--total"_s, u"100"_s}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.join(u' ').toStdString());
+    const int before = site.detailRequests();
+    const QString csv = outDir.filePath(u"stories.csv"_s);
+    QString out, err;
+    EXPECT_EQ(runCli(baseArgs() + c.command + QStringList{u"-o"_s, csv}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(site.detailRequests() - before, c.pins);
+    const QStringList lines = csvLines(csv);
+    EXPECT_EQ(lines.size(), 1 + c.pins);
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(u"342402626487925727"_s)) << line.toStdString();
+  }
+}
+
 }  // namespace
 
 // The feeds read from their saved answers: every pin of the page is asked for once, and the same
@@ -273,7 +339,7 @@ TEST_F(PeopleCli, PinFeedsAreReadFromTheirSavedAnswers) {
     int pins;
   };
   const Case cases[] = {
-      {"board", "5501", "board_pins_feed.json", "/resource/BoardFeedResource/get/", 9},
+      {"board", "5501", "board_pins_feed.json", "/resource/BoardFeedResource/get/", 8},  // and a story
       {"user", "anna", "user_pins_feed.json", "/resource/UserPinsResource/get/", 8},
   };
   for (const Case& c : cases) {

@@ -33,8 +33,8 @@ QStringList csvLines(const QString& path) {
 class PinsCategoryLinksCli : public ::testing::Test {
 protected:
   PinsCategoryLinksCli() {
-    // Each category feed answers one page of 50 pins numbered by the category; "gifts" repeats
-    // the first pins of "home_decor".
+    // Each category feed answers one page of 50 pins numbered by the category, led by a story
+    // item whose id is a digit run like a pin's; "gifts" repeats the first pins of "home_decor".
     fake.server().route("/resource/CategoryFeedResource/get/", [this](const FakeRequest& r) {
       std::string key = r.param("source_url");
       key = key.substr(5, key.size() - 6);
@@ -44,9 +44,8 @@ protected:
       }
       if (key == "geek") return FakeResponse::withStatus(404, "{}");
       const long long base = key == "home_decor" || key == "gifts" ? 300000000000LL : 400000000000LL;
-      std::string items;
-      for (int i = 0; i < 50; ++i)
-        items += std::string(i ? "," : "") + "{\"type\":\"pin\",\"id\":\"" + std::to_string(base + i) + "\"}";
+      std::string items = "{\"type\":\"story\",\"id\":\"3424026264879257274\",\"story_type\":\"category_more_ideas\"}";
+      for (int i = 0; i < 50; ++i) items += ",{\"type\":\"pin\",\"id\":\"" + std::to_string(base + i) + "\"}";
       FakeResponse a;
       a.body = "{\"resource_response\":{\"data\":[" + items + "],\"bookmark\":\"" + key + "-2\"}}";
       return a;

@@ -41,13 +41,19 @@ FakeResponse faultAnswer(PinFault fault) {
 }
 
 // Pin feeds page through "<offset>" cursors and end with "-end-".
-FakeResponse pinFeed(const FakeRequest& r, int count, qint64 idBase, const QString& endpoint) {
+FakeResponse pinFeed(const FakeRequest& r, int count, qint64 idBase, const QString& endpoint, const QString& story) {
   const QJsonObject options = optionsOf(r);
   const int size = qMax(1, options.value(QStringLiteral("page_size")).toVariant().toInt());
   const QString bookmark = options.value(QStringLiteral("bookmarks")).toArray().at(0).toString();
   bool numeric = false;
   const int from = qMax(0, bookmark.toInt(&numeric));
   QJsonArray items;
+  if (!story.isEmpty())
+    items.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("story")},
+                             {QStringLiteral("id"), story},
+                             {QStringLiteral("story_type"), QStringLiteral("board_more_ideas_compact_feed")},
+                             {QStringLiteral("title"), QJsonObject{{QStringLiteral("format"), QStringLiteral("More ideas")}}},
+                             {QStringLiteral("objects"), QJsonArray{}}});
   // A cursor that marked the last page gets an empty page.
   const int start = bookmark.endsWith(QLatin1String("-end-")) ? count : numeric ? from : 0;
   for (int i = start; i < qMin(count, start + size); ++i)
@@ -110,6 +116,11 @@ void FakePeople::setUserPins(const QString& userName, int count) {
 void FakePeople::setBoardPins(const QString& boardId, int count) {
   QMutexLocker lock(&mutex_);
   boardPins_.insert(boardId, count);
+}
+
+void FakePeople::setFeedStory(const QString& storyId) {
+  QMutexLocker lock(&mutex_);
+  feedStory_ = storyId;
 }
 
 void FakePeople::setBoard(const QString& owner, const QString& slug, const QString& boardId) {
@@ -291,25 +302,29 @@ FakeResponse FakePeople::picture(const FakeRequest& request) {
 FakeResponse FakePeople::userPins(const FakeRequest& request) {
   const QString name = QString::fromStdString(request.param("username"));
   int count = 0;
+  QString story;
   {
     QMutexLocker lock(&mutex_);
     ++feeds_;
     if (!userPins_.contains(name.toLower())) return FakeResponse::withStatus(404, "{\"resource_response\":{\"status\":\"failure\"}}");
     count = userPins_.value(name.toLower());
+    story = feedStory_;
   }
-  return pinFeed(request, count, 770000000000LL, QStringLiteral("v3_user_pins"));
+  return pinFeed(request, count, 770000000000LL, QStringLiteral("v3_user_pins"), story);
 }
 
 FakeResponse FakePeople::boardPins(const FakeRequest& request) {
   const QString board = optionsOf(request).value(QStringLiteral("board_id")).toString();
   int count = 0;
+  QString story;
   {
     QMutexLocker lock(&mutex_);
     ++feeds_;
     if (!boardPins_.contains(board)) return FakeResponse::withStatus(404, "{\"resource_response\":{\"status\":\"failure\"}}");
     count = boardPins_.value(board);
+    story = feedStory_;
   }
-  return pinFeed(request, count, 660000000000LL, QStringLiteral("v3_board_feed"));
+  return pinFeed(request, count, 660000000000LL, QStringLiteral("v3_board_feed"), story);
 }
 
 }  // namespace tessaly::test

@@ -43,6 +43,9 @@ public:
   // Pins of a user / a board for the pin feeds, ids numbered from a base.
   void setUserPins(const QString& userName, int count);
   void setBoardPins(const QString& boardId, int count);
+  // Every pin feed page then starts with a story item carrying this id, as real feeds mix in
+  // stories whose ids are digit runs as long as a pin's.
+  void setFeedStory(const QString& storyId);
   // The board resource answers the address /owner/slug/ with this id.
   void setBoard(const QString& owner, const QString& slug, const QString& boardId);
   // Added to every profile answer (pictures stay fast).
@@ -80,6 +83,7 @@ private:
   QHash<QString, int> userPins_;
   QHash<QString, int> boardPins_;
   QHash<QString, QString> boards_;  // "owner/slug" -> id
+  QString feedStory_;
   QStringList profileNames_;
   // Rendered answers by lower-case name, so long runs measure the client, not the fake.
   mutable QHash<QString, QByteArray> answerCache_;

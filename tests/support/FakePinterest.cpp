@@ -50,6 +50,12 @@ QJsonObject searchItem(const QString& id, const QString& root) {
   if (id.isEmpty())  // a module the service mixes into results: no "id"
     return QJsonObject{{QStringLiteral("type"), QStringLiteral("story")},
                        {QStringLiteral("story_type"), QStringLiteral("related_searches")}};
+  if (id.startsWith(QLatin1String("story:")))  // a story module with its own long numeric id
+    return QJsonObject{{QStringLiteral("type"), QStringLiteral("story")},
+                       {QStringLiteral("id"), id.mid(6)},
+                       {QStringLiteral("story_type"), QStringLiteral("search_idea_pins")},
+                       {QStringLiteral("display_options"), QJsonObject{{QStringLiteral("is_editable"), false}}},
+                       {QStringLiteral("objects"), QJsonArray{}}};
   const QString thumb = root + QStringLiteral("/thumbs/") + id + QStringLiteral(".png");
   return QJsonObject{
       {QStringLiteral("node_id"), QStringLiteral("UGluOj") + id},

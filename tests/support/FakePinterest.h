@@ -64,8 +64,9 @@ public:
   // The search results for a phrase (as the service receives it, blanks as in the query), served
   // page_size at a time; the last page's cursor ends in "-end-".
   void setSearchResults(const QString& query, const QStringList& ids);
-  // Exact pages instead (repeats across pages, items without an id as ""); the last page's cursor
-  // ends in "-end-" only when `endOnLastPage`.
+  // Exact pages instead (repeats across pages, items without an id as "", a story module whose id
+  // is a long digit run as "story:<id>"); the last page's cursor ends in "-end-" only when
+  // `endOnLastPage`.
   void setSearchPages(const QString& query, const QList<QStringList>& pages, bool endOnLastPage = true);
   // Every search request answers 404.
   void setSearchNotFound(bool on);

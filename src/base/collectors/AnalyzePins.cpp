@@ -61,7 +61,7 @@ QStringList AnalyzePins::GoBtnClick(const QString& choice) {
   };
   request.take = [&](const ParsedAnswer& item) {
     const QString id = item.memberText(QStringLiteral("id"));
-    if (!item.hasMember(QStringLiteral("id")) || !IsPin(id) || seen.contains(id)) return false;
+    if (!item.hasMember(QStringLiteral("id")) || !IsPinItem(item) || seen.contains(id)) return false;
     seen.insert(id);
     addresses << PinPageAddress(root_, id);
     return true;

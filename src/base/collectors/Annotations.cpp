@@ -110,9 +110,23 @@ QList<PinAnnotation> Annotations::PinAnnotationList(const QString& pinAnswer) co
   return list;
 }
 
-bool Annotations::HasInterestData(const QString& answer) {
-  return ParsedAnswer(answer).node(QStringLiteral("resource_response|data")).isObject();
+namespace {
+
+// The interest object of an answer, or an invalid object when the answer names no interest. A
+// "data" object with neither the interest's id nor its name (an empty object, say) tells nothing
+// about it, so its figures are unknown, not zero, and the row it would fill is a failed one.
+ParsedAnswer interestOf(const ParsedAnswer& parsed) {
+  const ParsedAnswer data = parsed.node(QStringLiteral("resource_response|data"));
+  if (!data.isObject()) return {};
+  if (data.memberText(QStringLiteral("id")).isEmpty() &&
+      data.memberText(QStringLiteral("seo_canonical_display_name")).isEmpty())
+    return {};
+  return data;
 }
+
+}  // namespace
+
+bool Annotations::HasInterestData(const QString& answer) { return interestOf(ParsedAnswer(answer)).isValid(); }
 
 AnnotationCells Annotations::ListedCells(const QString& answer, const QString& listName) const {
   AnnotationCells cells = InterestCells(answer, listName);
@@ -125,11 +139,10 @@ AnnotationCells Annotations::ListedCells(const QString& answer, const QString& l
 }
 
 AnnotationCells Annotations::InterestCells(const QString& answer, const QString& fallbackName) const {
-  const ParsedAnswer parsed(answer);
-  const ParsedAnswer data = parsed.node(QStringLiteral("resource_response|data"));
+  const ParsedAnswer data = interestOf(ParsedAnswer(answer));
   // An answer that says nothing about the interest (even a JSON object) is a failed one: its
   // figures are unknown, not zero.
-  if (!data.isObject()) {
+  if (!data.isValid()) {
     const bool named = fallbackName != notGivenText;
     return {{kAnnotation, fallbackName},
             {kWordCount, named ? GetWordCountStr(fallbackName) : notFoundText},
@@ -372,7 +385,7 @@ RunStart Annotations::TopicSearchBtnClick(ResultsTable& grid, const QString& phr
     QStringList ids;
     for (const ParsedAnswer& item : parsed.items(QStringLiteral("resource_response|data|results"))) {
       const QString id = item.memberText(QStringLiteral("id"));
-      if (id.isEmpty() || seenPins.contains(id) || !IsPin(id)) continue;
+      if (id.isEmpty() || seenPins.contains(id) || !IsPinItem(item)) continue;
       seenPins.insert(id);
       ids << id;
     }

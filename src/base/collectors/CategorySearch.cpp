@@ -113,7 +113,7 @@ RunStart CategorySearch::CategorySearchBtnClickThreads(ResultsTable& PinGrid,
                             QString::number(count) + QStringLiteral(" of ") + QString::number(target));
         if (!item.hasMember(QStringLiteral("id"))) continue;
         const QString id = item.memberText(QStringLiteral("id"));
-        if (seen.contains(id) || !IsPin(id)) continue;
+        if (seen.contains(id) || !IsPinItem(item)) continue;
         seen.insert(id);
         PinSearch::addPinRow(PinGrid, root_, id, options.rowHeight);
         ++count;

@@ -103,8 +103,8 @@ RunStart PeopleSearch::ImportUsers(ResultsTable& UserGrid, const QStringList& li
     if (run_.myabort == 1) break;
     port_.status(2, QStringLiteral("Processing user ") + QString::number(i + 1) + QStringLiteral(" of ") +
                         QString::number(total));
-    const QString name = UserNameFromLine(lines.at(i));
-    if (!fitsRowData(name)) {
+    const QString name = UserFromLine(lines.at(i), root_);
+    if (name.isEmpty()) {
       if (!lines.at(i).trimmed().isEmpty()) refusedLines_ << lines.at(i).trimmed();
       continue;
     }

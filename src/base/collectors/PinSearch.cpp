@@ -65,7 +65,7 @@ RunStart PinSearch::SearchBtnClickThreads(ResultsTable& PinGrid, const Options& 
   request.take = [&](const ParsedAnswer& item) {
     if (!item.hasMember(QStringLiteral("id"))) return false;
     const QString id = item.memberText(QStringLiteral("id"));
-    if (seen.contains(id) || !IsPin(id)) return false;
+    if (seen.contains(id) || !IsPinItem(item)) return false;
     seen.insert(id);
     addPinRow(PinGrid, root_, id, options.rowHeight);
     return true;

@@ -61,6 +61,18 @@ QString UserNameFromLine(const QString& line) {
   return IsSitePageSegment(name) ? QString() : name;
 }
 
+QString UserFromLine(const QString& line, const QString& siteRoot) {
+  const QString text = line.trimmed();
+  QString root = siteRoot.trimmed();
+  while (root.endsWith(QLatin1Char('/'))) root.chop(1);
+  const bool onRoot = !root.isEmpty() && text.startsWith(root + QLatin1Char('/'), Qt::CaseInsensitive);
+  const QString name = UserNameFromLine(onRoot ? text.mid(root.size()) : text);
+  // The hidden row data keeps the name between its own markers; a name holding one of them could
+  // not be read back. Pinterest user names never do.
+  if (name.contains(QLatin1Char('|')) || name.contains(QLatin1Char('<')) || name.contains(QLatin1Char('>'))) return {};
+  return name;
+}
+
 UserLinkLoad LoadUserLinks(const QStringList& fileLines, const QStringList& memoLines) {
   UserLinkLoad load;
   load.empty = fileLines.isEmpty() || (fileLines.size() == 1 && fileLines.first().isEmpty());

@@ -15,6 +15,13 @@ bool CheckUserLink(const QString& aLink);
 // "/" is the name itself); empty when it names none.
 QString UserNameFromLine(const QString& line);
 
+// The user a line names, read as the import run reads every typed, pasted or listed line: the
+// name UserNameFromLine gives (any regional site, a query or fragment ignored, a board address
+// giving its owner), or the first path segment of an address on `siteRoot` when one is given.
+// Empty when the line names none or the name cannot be kept in a row (it holds "|", "<" or ">").
+// The window's run and the command line both take their users by this rule.
+QString UserFromLine(const QString& line, const QString& siteRoot = {});
+
 // The "Open" of the import list: each line of `fileLines` trimmed, kept when CheckUserLink holds
 // and no line equal to it (trimmed, lower case) is in `memoLines` or was kept before.
 struct UserLinkLoad {

@@ -33,4 +33,10 @@ bool IsPin(const QString& text) {
   return true;
 }
 
+bool IsPinItem(const ParsedAnswer& item) {
+  if (!IsPin(item.memberText(QStringLiteral("id")))) return false;
+  const QString type = item.memberText(QStringLiteral("type"));
+  return type.isEmpty() || type.compare(QLatin1String("pin"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace tessaly

@@ -17,4 +17,10 @@ bool IsNumberText(const QString& text);
 // The trimmed text is longer than 10 characters, all of them letters A-Z a-z, digits, "-" or "_".
 bool IsPin(const QString& text);
 
+// A result item of a pin feed (search, category, board or user) that stands for a pin: its "id"
+// passes IsPin and its "type", when the item names one, is "pin". Feeds mix in stories and other
+// modules whose ids are long digit runs too; asking for their details would cost a request and a
+// place in the run's total for nothing.
+bool IsPinItem(const ParsedAnswer& item);
+
 }  // namespace tessaly

@@ -160,6 +160,30 @@ bool readDate(QStringView s, double& out) {
   return true;
 }
 
+// Case is folded one code point at a time by its simple lower-case mapping, for the cell and the
+// typed condition alike. Lower-casing a whole string may lengthen it ("İ" becomes "i" and a
+// combining dot), which a condition folded letter by letter would then never match.
+// Qt's per-letter mapping leaves a letter whose full lower case is longer as it is; the capital
+// dotted I is the one such letter, and its simple mapping is "i".
+char32_t foldedLetter(char32_t u) { return u == 0x130 ? U'i' : QChar::toLower(u); }
+
+void appendFolded(QString& out, QStringView s, qsizetype& i) {
+  const QChar c = s.at(i);
+  if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+    out.append(QChar::fromUcs4(foldedLetter(QChar::surrogateToUcs4(c, s.at(i + 1)))));
+    ++i;
+    return;
+  }
+  out.append(QChar(char16_t(foldedLetter(c.unicode()))));
+}
+
+QString foldCase(QStringView s) {
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype i = 0; i < s.size(); ++i) appendFolded(out, s, i);
+  return out;
+}
+
 // What one item tests in one row: the prepared cell, with its lower-case form, number and date
 // worked out only when a condition asks and then kept for the other conditions on the cell.
 struct CellValue {
@@ -174,7 +198,7 @@ struct CellValue {
   }
   const QString& lowered() {
     if (!lowerState) {
-      lower = text.toLower();
+      lower = foldCase(text);
       lowerState = 1;
     }
     return lower;
@@ -300,12 +324,17 @@ Atom compileAtom(QStringView raw) {
       a.pattern.push_back({PTok::One, c});
       a.wildcard = true;
     } else {
-      a.pattern.push_back({PTok::Lit, c.toLower()});
+      // A letter outside the basic plane folds as one, then matches as its two halves.
+      QString folded;
+      const qsizetype at = i;
+      appendFolded(folded, s, i);
+      literal.append(s.mid(at + 1, i - at));
+      for (const QChar f : std::as_const(folded)) a.pattern.push_back({PTok::Lit, f});
     }
   }
   a.isNumber = readNumber(literal, a.number);
   a.isDate = !a.isNumber && readDate(trimView(literal), a.date);
-  a.literal = literal.toLower();
+  a.literal = foldCase(literal);
   if (a.wildcard && a.pattern.size() >= 2 && a.pattern.front().kind == PTok::Any && a.pattern.back().kind == PTok::Any) {
     bool plain = true;
     for (size_t i = 1; i + 1 < a.pattern.size(); ++i) plain = plain && a.pattern[i].kind == PTok::Lit;

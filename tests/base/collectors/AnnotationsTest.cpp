@@ -170,8 +170,12 @@ TEST(AnnotationCellsTest, NineColumnsFromRealSizedAnswersWithAbsentMembers) {
     for (const auto& [title, value] : tool.InterestCells(QString::fromUtf8(answer), QString())) got << value;
     EXPECT_EQ(got, c.want);
   }
-  // An answer that is no JSON object: the row keeps its name and counts, the rest is not-found.
-  for (const QString& bad : {QString(), QStringLiteral("<html>Log in</html>"), QStringLiteral("{\"resource_response\":{\"da")}) {
+  // An answer that is no JSON object, or whose "data" names no interest: the row keeps its name
+  // and counts, the rest is not-found.
+  for (const QString& bad : {QString(), QStringLiteral("<html>Log in</html>"), QStringLiteral("{\"resource_response\":{\"da"),
+                             QStringLiteral("{\"resource_response\":{\"status\":\"success\",\"data\":{}}}"),
+                             QStringLiteral("{\"resource_response\":{\"data\":{\"follower_count\":null,\"seo_breadcrumbs\":[]}}}")}) {
+    SCOPED_TRACE(bad.toStdString());
     QStringList got;
     for (const auto& [title, value] : tool.InterestCells(bad, QStringLiteral("red shoes"))) got << value;
     EXPECT_EQ(got, (QStringList{QStringLiteral("red shoes"), QStringLiteral("2"), QStringLiteral("9"),

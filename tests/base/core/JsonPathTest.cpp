@@ -172,6 +172,28 @@ TEST(JsonValueTests, IsNumberTextAndIsPin) {
   }
 }
 
+// Feed items: a "type" the item names decides; without one, the id alone does.
+TEST(JsonValueTests, IsPinItemTakesTheItemsOwnType) {
+  const struct {
+    const char* item;
+    bool pin;
+  } cases[] = {
+      {R"({"type":"pin","id":"985231169974316542"})", true},
+      {R"({"id":"985231169974316542","type":"pin","grid_title":"x"})", true},
+      {R"({"id":"985231169974316542"})", true},
+      {R"({"type":null,"id":"985231169974316542"})", true},
+      {R"({"type":"story","id":"3424026264879257274","story_type":"board_more_ideas"})", false},
+      {R"({"type":"board","id":"985231169974316542"})", false},
+      {R"({"type":"pin","id":"1234567890"})", false},
+      {R"({"type":"pin","id":985231169974316542})", true},
+      {R"({"type":"pin"})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(IsPinItem(ParsedAnswer(QString::fromUtf8(c.item))), c.pin);
+  }
+}
+
 TEST(PinterestDates, ConvertToDateSerials) {
   struct Case {
     QString (*convert)(const QString&);

@@ -259,3 +259,23 @@ TEST(FilterEngineQuotes, TypedQuotesAreTextNotSyntax) {
     EXPECT_EQ(FilterEngine::unquoteText(FilterEngine::quoteText(typed)), typed);
   }
 }
+
+// Letters whose lower case is longer than themselves (the dotted capital I) or lies outside the
+// basic plane: the typed text and the cell are folded the same way, whichever side holds them.
+TEST(FilterEngineCase, EveryLetterFoldsTheSameInTheConditionAndTheCell) {
+  const struct { const char* condition; const char* cell; bool shown; } cases[] = {
+      {"*\"İstanbul\"*", "Trip to İSTANBUL", true},
+      {"*\"istanbul\"*", "Trip to İstanbul", true},
+      {"*\"İstanbul\"*", "Trip to istanbul", true},
+      {"*\"İ\"*", "İ", true},
+      {"=İzmir", "izmir", true},
+      {"=izmir", "İZMİR", true},
+      {"İz?ir", "izmir", true},
+      {"?zmir", "İzmir", true},  // one typed "?" for one letter, whatever its lower case
+      {"*\"\U00010400\"*", "\U00010428 and more", true},  // Deseret capital and small letter
+      {"*\"istanbul\"*", "Trip to Ankara", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FilterEngine::evaluate(QString::fromUtf8(c.condition), QString::fromUtf8(c.cell)), c.shown)
+        << c.condition << " on " << c.cell;
+}
