@@ -101,9 +101,17 @@ void AppSettings::reloadNetwork() { hosts_.network = readNetworkOptions(); }
 bool AppSettings::iniExists() const { return QFileInfo::exists(SoftIniFile); }
 
 QString AppSettings::readString(const QString& key, const QString& defaultValue) const {
+  return readText(key, defaultValue, QStringLiteral(","));
+}
+
+QString AppSettings::readText(const QString& key, const QString& defaultValue, const QString& listSeparator) const {
   if (SoftIniFile.isEmpty()) return defaultValue;
   QSettings ini(SoftIniFile, QSettings::IniFormat);
-  return ini.value(kSection + QLatin1Char('/') + key, defaultValue).toString();
+  const QVariant v = ini.value(kSection + QLatin1Char('/') + key, defaultValue);
+  // Bare commas typed by hand make QSettings read a list, whose toString() is empty; the items
+  // (blanks around them already dropped) are what the user listed.
+  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(listSeparator);
+  return v.toString();
 }
 
 void AppSettings::writeString(const QString& key, const QString& value) const {
