@@ -59,6 +59,13 @@ public:
   // has a comma, a double quote, a line break or a blank at either edge is enclosed in double
   // quotes (readers trim unquoted edge blanks), with its inner double quotes doubled.
   void field(QStringView text, bool count = false) {
+    if (text.contains(QChar(0))) {
+      // Without its NULs, as it is written: the guard and the quoting look at what readers get.
+      QString kept = text.toString();
+      kept.remove(QChar(0));
+      field(kept, count);
+      return;
+    }
     // Room for the apostrophe, both quotes and every unit as three bytes (a doubled quote is two).
     char* const start = room(text.size() * 3 + 3);
     if (count && options_.plainNumbers && CsvExport::isGroupedCount(text)) {
@@ -101,7 +108,8 @@ private:
   }
   // Writes `text` as UTF-8 at `out`; with `escape`, doubles double quotes and sets `special` when
   // the field must be enclosed (a comma, a double quote or a line break inside). A NUL is left
-  // out: it is no text anyone typed, and readers stop at it or refuse the whole file.
+  // out (field() has taken them out already): it is no text anyone typed, and readers stop at it
+  // or refuse the whole file.
   static char* putUtf8(char* out, QStringView text, bool escape, bool* special) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
@@ -264,6 +272,12 @@ bool isSignedNumber(QStringView t) {
 }  // namespace
 
 bool CsvExport::needsFormulaGuard(QStringView text) {
+  if (text.contains(QChar(0))) {
+    // The NULs are not written, so the text after them is what a spreadsheet would run.
+    QString kept = text.toString();
+    kept.remove(QChar(0));
+    return needsFormulaGuard(kept);
+  }
   if (text.isEmpty()) return false;
   const char16_t first = text.at(0).unicode();
   if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
