@@ -60,7 +60,7 @@ public:
   // A declared setting as its declaration reads it (the default when absent or not valid).
   int value(const IntSetting& s) const { return s.parse(readString(s.name())); }
   bool value(const BoolSetting& s) const { return s.parse(readString(s.name())); }
-  QString value(const TextSetting& s) const { return readText(s.name(), s.defaultText(), s.separator()); }
+  QString value(const TextSetting& s) const { return readString(s.name(), s.defaultText()); }
   // Writes the declared setting in its stored form and announces the change.
   void setValue(const IntSetting& s, int v) const { writeString(s.name(), s.format(v)); }
   void setValue(const BoolSetting& s, bool on) const { writeString(s.name(), s.format(on)); }
@@ -68,9 +68,7 @@ public:
   template <typename Setting>
   void remove(const Setting& s) const { removeKey(s.name()); }
 
-  // By key text: for the families of keys made per window or per table (SettingKeys.h). Their
-  // values are comma lists ("800,600", a table's column line), so a value QSettings read as a
-  // list (bare commas typed by hand) comes back as its items joined by commas.
+  // By key text: for the families of keys made per window or per table (SettingKeys.h).
   QString readString(const QString& key, const QString& defaultValue = {}) const;
   void writeString(const QString& key, const QString& value) const;
   void removeKey(const QString& key) const;
@@ -100,7 +98,6 @@ public:
   void loadWorkingDir();
 
 private:
-  QString readText(const QString& key, const QString& defaultValue, const QString& listSeparator) const;
   void reloadNetwork();
 
   std::unique_ptr<SettingsNotifier> notifier_;

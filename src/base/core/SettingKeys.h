@@ -42,17 +42,12 @@ struct BoolSetting {
 };
 
 // Free text, stored as given. An absent key reads as the default; a stored empty text stays empty.
-// A value typed into the file by hand with bare commas (MyUsernames=alice,bob) is one QSettings
-// reads as a list; it reads as its items joined by `listSeparator`, the separator the setting's
-// own readers split at, so a list-like setting reads alike in either form.
 struct TextSetting {
   const char* key;
   const char* defaultValue = "";
-  const char* listSeparator = ",";
 
   QString name() const { return QString::fromLatin1(key); }
   QString defaultText() const { return QString::fromLatin1(defaultValue); }
-  QString separator() const { return QString::fromLatin1(listSeparator); }
 };
 
 namespace setting {
@@ -74,7 +69,7 @@ inline constexpr TextSetting ShortlinkPrefix{"ShortlinkPrefix", "https://pin.it"
 
 // Files and exports.
 inline constexpr TextSetting WorkingDir{"WorkingDir"};
-inline constexpr TextSetting RecentFileList{"RecentFiles", "", "\n"};
+inline constexpr TextSetting RecentFileList{"RecentFiles"};
 inline constexpr BoolSetting CsvFormulaGuard{"CsvFormulaGuard", true, "1", "0"};
 inline constexpr BoolSetting CsvPlainNumbers{"CsvPlainNumbers", false, "1", "0"};
 

@@ -1,7 +1,8 @@
 // Every kind of table written as CSV, TXT, JSON Lines and XLSX through the formats the File menu
-// and `-o` offer, then read back by readers this program did not write (Python's csv and json,
-// openpyxl when it is installed, else an XML parser): each text cell must come back as the table
-// shows it, character for character (in CSV after the formula guard's leading apostrophe).
+// and `-o` offer, then read back by readers this program did not write (Python's csv and json, an
+// XML parser with Excel's "_xHHHH_" escapes read as Excel and LibreOffice read them): each text
+// cell must come back as the table shows it, character for character (in CSV after the formula
+// guard's leading apostrophe).
 #include "FilesTestSupport.h"
 #include "RealReaders.h"
 #include "XlsxReader.h"
@@ -12,7 +13,6 @@
 #include "table/ColumnKinds.h"
 #include "table/TableRegistry.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -83,29 +83,6 @@ QByteArray written(TableId id, ResultsTable& g, const QString& extension) {
 // The guard's documented form: a text starting with one of these gets one apostrophe in front.
 QString csvForm(const QString& text) {
   return !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front()) ? u"'"_s + text : text;
-}
-
-// A workbook's cells as openpyxl reads them: {"A1": "text", ...}, strings only.
-QJsonObject openpyxlCells(const QByteArray& xlsx) {
-  static const char* script =
-      "import json, sys\n"
-      "import openpyxl\n"
-      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-      "print(json.dumps({c.coordinate: c.value for row in ws.iter_rows() for c in row if isinstance(c.value, str)}))\n";
-  QTemporaryFile file;
-  if (!file.open() || file.write(xlsx) != xlsx.size()) return {};
-  file.flush();
-  QProcess p;
-  p.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(script), file.fileName()});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-bool haveOpenpyxl() {
-  if (!QFileInfo::exists(u"/usr/bin/python3"_s)) return false;
-  QProcess p;
-  p.start(u"/usr/bin/python3"_s, {u"-c"_s, u"import openpyxl"_s});
-  return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // An inline string as Excel reads it: "_xHHHH_" is the character it names, "_x005F_" an underscore.
@@ -179,29 +156,21 @@ TEST(TableRoundTrip, EveryTableKeepsEveryCharacterInJsonLines) {
 }
 
 TEST(TableRoundTrip, EveryTableKeepsEveryCharacterInXlsx) {
-  const bool openpyxl = haveOpenpyxl();
   const QStringList& texts = awkwardTexts();
   for (const TableId id : allTables()) {
     SCOPED_TRACE(tableInfo(id).gridName.toStdString());
     Filled f;
     fill(f, id);
     const ResultsTable& g = *f.grid;
-    const QByteArray bytes = written(id, *f.grid, u"xlsx"_s);
-    // The cell texts by reference, from openpyxl or, without it, the XML parser's reading.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"t.xlsx"_s);
+    ASSERT_TRUE(test::writeAll(file, written(id, *f.grid, u"xlsx"_s)));
+    // Through an XML parser, which turns a raw CR (and CR LF) into LF as every reader must.
+    const test::Workbook book = test::readWorkbook(file);
+    ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
     QHash<QString, QString> cells;
-    if (openpyxl) {
-      const QJsonObject read = openpyxlCells(bytes);
-      ASSERT_FALSE(read.isEmpty()) << "openpyxl read the workbook";
-      for (auto it = read.begin(); it != read.end(); ++it) cells.insert(it.key(), it.value().toString());
-    } else {
-      QTemporaryDir dir;
-      const QString file = dir.filePath(u"t.xlsx"_s);
-      ASSERT_TRUE(test::writeAll(file, bytes));
-      const test::Workbook book = test::readWorkbook(file);
-      ASSERT_TRUE(book.error.isEmpty()) << book.error.toStdString();
-      for (auto it = book.cells.begin(); it != book.cells.end(); ++it)
-        cells.insert(it.key(), excelUnescaped(it.value().value));
-    }
+    for (auto it = book.cells.begin(); it != book.cells.end(); ++it)
+      cells.insert(it.key(), excelUnescaped(it.value().value));
     int place = 0;  // every column is shown, so the sheet's columns are the table's in order
     for (int c = 1; c < g.colCount(); ++c, ++place) {
       if (!f.textCols.contains(c)) continue;
