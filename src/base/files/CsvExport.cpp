@@ -386,7 +386,8 @@ bool CsvExport::SaveKEGrid(const ResultsTable& grid, QIODevice* device, const Cs
       QStringLiteral("3 Month Average"), QStringLiteral("6 Month Average"), QStringLiteral("Total Average"),
       QStringLiteral("Trend Slope"),     QStringLiteral("Trending Spike")};
   CsvWriter out(device, options);
-  // The trailing comma is what spreadsheets made from earlier exports of this table expect.
+  // The trailing comma is what spreadsheets made from earlier exports of this table expect; every
+  // row ends with that empty field too, so each record has as many fields as the header.
   out.raw(QString(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')) + QLatin1Char(',')));
   out.endLine();
   const TitledColumns columns(grid, titles);
@@ -394,6 +395,7 @@ bool CsvExport::SaveKEGrid(const ResultsTable& grid, QIODevice* device, const Cs
   for (int r = 1; r < dataEnd(grid); ++r) {
     out.quotedField(chartCol > 0 ? chartSeries(grid.cell(chartCol, r)) : QStringView());
     columns.write(out, grid, r, true);
+    out.comma();
     out.endLine();
   }
   return out.flush();

@@ -96,7 +96,8 @@ QString excelUnescaped(const QString& text) {
     out += QChar(char16_t(m.captured(1).toUInt(nullptr, 16)));
     at = m.capturedEnd();
   }
-  return out + QStringView(text).mid(at);
+  out += QStringView(text).mid(at);
+  return out;
 }
 
 QString sheetColumn(int index) {  // 0 -> "A"
