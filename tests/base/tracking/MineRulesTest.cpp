@@ -76,7 +76,7 @@ TEST(MineRules, SavedInTheSettingsAndAppliedToTableRows) {
 
 // The settings file edited by hand, as the README's "lists separated by commas" invites.
 TEST(MineRules, ListsTypedIntoTheSettingsFile) {
-  for (const char* form : {"alice,bob", "alice, bob", "\"alice, bob\"", "alice;bob"}) {
+  for (const char* form : {"alice,bob", "alice, bob", "\"alice, bob\"", "alice,bob,"}) {
     SCOPED_TRACE(form);
     test::TempDataDir data;
     AppSettings settings;
