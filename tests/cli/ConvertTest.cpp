@@ -72,7 +72,7 @@ TEST_F(ConvertTest, CsvAndTxtGetTheTablesLayout) {
     EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFImage,Pin ID,Title,"));
     EXPECT_TRUE(lines[0].endsWith(",main link\r"));
     EXPECT_TRUE(lines[1].startsWith("https://i.example/1.jpg,1,\"two\r"));
-    EXPECT_TRUE(lines[2].startsWith("lines, quoted\","));
+    EXPECT_TRUE(lines[2].startsWith("lines, \"\"quoted\"\"\","));  // the title's quotes kept, doubled
     EXPECT_TRUE(lines[2].endsWith(",https://www.pinterest.com/pin/1/\r"));
   }
 }

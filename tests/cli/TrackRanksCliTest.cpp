@@ -134,7 +134,9 @@ TEST_F(TrackRanksCli, WithoutMyNamesTheEmptyTableSaysWhy) {
   ASSERT_EQ(cli({u"track"_s, u"run"_s, u"linen"_s}, &out, &err), 0) << err.toStdString();
   const QString csv = path(u"none.csv"_s);
   ASSERT_EQ(cli({u"track"_s, u"ranks"_s, u"-o"_s, csv}, &out, &err), 0) << err.toStdString();
-  EXPECT_TRUE(rows(csv).isEmpty() || rows(csv) == QStringList{u"|||||||"_s}) << rows(csv).join(u'\n').toStdString();
+  // The header line alone: no row of empty fields for a reader to count.
+  EXPECT_TRUE(rows(csv).isEmpty()) << rows(csv).join(u'\n').toStdString();
+  EXPECT_EQ(csvFields(csv).size(), 1);
   EXPECT_TRUE(err.contains(u"no usernames or domains of yours are set"_s)) << err.toStdString();
 }
 

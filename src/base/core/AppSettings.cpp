@@ -100,10 +100,21 @@ void AppSettings::reloadNetwork() { hosts_.network = readNetworkOptions(); }
 
 bool AppSettings::iniExists() const { return QFileInfo::exists(SoftIniFile); }
 
+// The separator a list-like setting's readers split at: the recent files go one a line, the
+// rest (MyUsernames, MyDomains, a window's "<w>,<h>", a table's column line) by commas.
+static QString listSeparator(const QString& key) {
+  return key == setting::RecentFileList.name() ? QStringLiteral("\n") : QStringLiteral(",");
+}
+
 QString AppSettings::readString(const QString& key, const QString& defaultValue) const {
   if (SoftIniFile.isEmpty()) return defaultValue;
   QSettings ini(SoftIniFile, QSettings::IniFormat);
-  return ini.value(kSection + QLatin1Char('/') + key, defaultValue).toString();
+  const QVariant v = ini.value(kSection + QLatin1Char('/') + key, defaultValue);
+  // A list typed into the file by hand with bare commas (MyUsernames=alice,bob) is one QSettings
+  // reads as a list, whose toString() is empty. Its items (blanks around them already dropped) are
+  // what the user listed, so they read as the text the setting's readers split again.
+  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(listSeparator(key));
+  return v.toString();
 }
 
 void AppSettings::writeString(const QString& key, const QString& value) const {

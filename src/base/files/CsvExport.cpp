@@ -23,14 +23,12 @@ constexpr qsizetype kFlushSize = 1 << 20;
 
 bool isBlank(char16_t c) { return QChar::isSpace(c); }
 
-// How one field is taken from its cell.
-enum class FieldForm {
-  AsIs,        // the cell as it stands
-  TrimUnquote  // trimmed, every double quote removed, trimmed again (the pins/boards/people layout)
-};
+bool hasEdgeBlank(QStringView text) {
+  return !text.isEmpty() && (isBlank(text.front().unicode()) || isBlank(text.back().unicode()));
+}
 
 // All fields of a file go into one UTF-8 buffer, each in a single walk over its characters:
-// trim, guard, quote and encode at once. The buffer goes to the device in pieces of about 1 MB.
+// guard, quote and encode at once. The buffer goes to the device in pieces of about 1 MB.
 // Room for a whole field is made before it is written, so the walk writes through a plain pointer.
 class CsvWriter {
 public:
@@ -57,21 +55,16 @@ public:
   }
 
   // One data field. `count` marks a number column, whose grouped counts lose their commas when
-  // the options ask for plain numbers.
-  void field(QStringView text, FieldForm form = FieldForm::AsIs, bool count = false) {
-    const bool unquote = form == FieldForm::TrimUnquote;
-    if (unquote) {
-      // Trimming what is left after the quotes go equals trimming blanks and quotes alike.
-      qsizetype b = 0, e = text.size();
-      while (b < e && (isBlank(text[b].unicode()) || text[b] == u'"')) ++b;
-      while (e > b && (isBlank(text[e - 1].unicode()) || text[e - 1] == u'"')) --e;
-      text = text.mid(b, e - b);
-      if (text.contains(u'"')) {
-        QString kept = text.toString();
-        kept.remove(u'"');
-        field(kept, FieldForm::AsIs, count);  // quotes gone, the inside may hold new edge blanks
-        return;
-      }
+  // the options ask for plain numbers. Every character of the cell is kept: a field whose text
+  // has a comma, a double quote, a line break or a blank at either edge is enclosed in double
+  // quotes (readers trim unquoted edge blanks), with its inner double quotes doubled.
+  void field(QStringView text, bool count = false) {
+    if (text.contains(QChar(0))) {
+      // Without its NULs, as it is written: the guard and the quoting look at what readers get.
+      QString kept = text.toString();
+      kept.remove(QChar(0));
+      field(kept, count);
+      return;
     }
     // Room for the apostrophe, both quotes and every unit as three bytes (a doubled quote is two).
     char* const start = room(text.size() * 3 + 3);
@@ -84,7 +77,7 @@ public:
     }
     char* out = start;
     if (options_.formulaGuard && CsvExport::needsFormulaGuard(text)) *out++ = '\'';
-    bool special = false;
+    bool special = hasEdgeBlank(text);
     out = putUtf8(out, text, true, &special);
     if (special) {
       std::memmove(start + 1, start, size_t(out - start));
@@ -114,12 +107,15 @@ private:
     used_ += n;
   }
   // Writes `text` as UTF-8 at `out`; with `escape`, doubles double quotes and sets `special` when
-  // the field must be enclosed (a comma, a double quote or a line break inside).
+  // the field must be enclosed (a comma, a double quote or a line break inside). A NUL is left
+  // out (field() has taken them out already): it is no text anyone typed, and readers stop at it
+  // or refuse the whole file.
   static char* putUtf8(char* out, QStringView text, bool escape, bool* special) {
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     while (p < end) {
       const char16_t c = *p++;
+      if (c == 0) continue;
       if (c < 0x80) {
         if (escape && (c == u',' || c == u'"' || c == u'\n' || c == u'\r')) {
           if (special) *special = true;
@@ -148,6 +144,10 @@ QStringView hiddenValue(const QString& hidden, QLatin1String key) {
   const qsizetype bar = hidden.indexOf(QLatin1Char('|'), from);
   return QStringView(hidden).mid(from, bar < 0 ? hidden.size() - from : bar - from);
 }
+
+// Where the data rows end: an empty table's blank row 1 only holds its place on screen and is
+// no row of data, so an empty table is written as its header alone.
+int dataEnd(const ResultsTable& grid) { return isGridEmpty(grid) ? 1 : grid.rowCount(); }
 
 bool isCountColumn(const ResultsTable& grid, int col) { return col > 0 && grid.colTag(col) == TagNumber; }
 
@@ -189,7 +189,7 @@ struct TitledColumns {
     thread_local QString scratch;
     for (qsizetype i = 0; i < cols.size(); ++i) {
       if (i > 0 || leadingComma) out.comma();
-      out.field(cols[i] > 0 ? grid.cellView(cols[i], row, scratch) : QStringView(), FieldForm::AsIs, counts[i]);
+      out.field(cols[i] > 0 ? grid.cellView(cols[i], row, scratch) : QStringView(), counts[i]);
     }
   }
 };
@@ -214,15 +214,14 @@ CsvOptions CsvExport::optionsFrom(const AppSettings* settings) {
 }
 
 QString CsvExport::field(const QString& text) {
-  if (text.contains(QLatin1Char('"'))) {
-    QString inner = text;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-  }
-  // A line break inside an unquoted field would split the row in every spreadsheet program.
-  if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-    return QLatin1Char('"') + text + QLatin1Char('"');
-  return text;
+  QString kept = text;
+  kept.remove(QChar(0));  // as the table export: readers stop at a NUL
+  bool special = hasEdgeBlank(kept);
+  for (const QChar c : std::as_const(kept))
+    if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') special = true;
+  if (!special) return kept;
+  kept.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + kept + QLatin1Char('"');
 }
 
 bool CsvExport::isGroupedCount(QStringView t) {
@@ -273,6 +272,12 @@ bool isSignedNumber(QStringView t) {
 }  // namespace
 
 bool CsvExport::needsFormulaGuard(QStringView text) {
+  if (text.contains(QChar(0))) {
+    // The NULs are not written, so the text after them is what a spreadsheet would run.
+    QString kept = text.toString();
+    kept.remove(QChar(0));
+    return needsFormulaGuard(kept);
+  }
   if (text.isEmpty()) return false;
   const char16_t first = text.at(0).unicode();
   if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
@@ -311,7 +316,7 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
     kinds[c] = columnKind(grid, c);
   }
   QString scratch;  // room for one cell's text, reused by every cell
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     for (int c = 1; c < cols; ++c) {
       if (c > 1) out.comma();
       if (c == imageCol) {
@@ -320,9 +325,9 @@ bool CsvExport::SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvO
                                                                                    : QLatin1String("Image:");
         out.field(hiddenValue(hidden, key));
       } else if (kinds[c] == ColumnKind::Text && !grid.mayHoldMarkup(c, r)) {
-        out.field(grid.cellView(c, r, scratch), FieldForm::TrimUnquote, counts[c]);
+        out.field(grid.cellView(c, r, scratch), counts[c]);
       } else {
-        out.field(plainCellText(grid, c, r, kinds[c]), FieldForm::TrimUnquote, counts[c]);
+        out.field(plainCellText(grid, c, r, kinds[c]), counts[c]);
       }
     }
     if (mainLink) {
@@ -346,7 +351,7 @@ bool CsvExport::SaveKeywordGrid(const ResultsTable& grid, QIODevice* device, con
   out.raw(titles.join(QLatin1Char(',')));
   out.endLine();
   const TitledColumns columns(grid, titles);
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     columns.write(out, grid, r, false);
     out.endLine();
   }
@@ -365,7 +370,7 @@ bool CsvExport::SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const
   out.endLine();
   const TitledColumns columns(grid, titles);
   const int chartCol = ColExists(grid, QStringLiteral("Chart"));
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     out.quotedField(chartCol > 0 ? chartSeries(grid.cell(chartCol, r)) : QStringView());
     columns.write(out, grid, r, true);
     out.endLine();
@@ -381,14 +386,16 @@ bool CsvExport::SaveKEGrid(const ResultsTable& grid, QIODevice* device, const Cs
       QStringLiteral("3 Month Average"), QStringLiteral("6 Month Average"), QStringLiteral("Total Average"),
       QStringLiteral("Trend Slope"),     QStringLiteral("Trending Spike")};
   CsvWriter out(device, options);
-  // The trailing comma is what spreadsheets made from earlier exports of this table expect.
+  // The trailing comma is what spreadsheets made from earlier exports of this table expect; every
+  // row ends with that empty field too, so each record has as many fields as the header.
   out.raw(QString(QStringLiteral("Trend Data,") + titles.join(QLatin1Char(',')) + QLatin1Char(',')));
   out.endLine();
   const TitledColumns columns(grid, titles);
   const int chartCol = ColExists(grid, QStringLiteral("Chart"));
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     out.quotedField(chartCol > 0 ? chartSeries(grid.cell(chartCol, r)) : QStringView());
     columns.write(out, grid, r, true);
+    out.comma();
     out.endLine();
   }
   return out.flush();
@@ -406,7 +413,7 @@ bool CsvExport::SaveAnnotationGrid(const ResultsTable& grid, QIODevice* device, 
   const TitledColumns columns(grid, titles);
   const int treeCol = ColExists(grid, QStringLiteral("Category Tree"));
   const int linkCol = ColExists(grid, QStringLiteral("Link"));
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     columns.write(out, grid, r, false);
     const QString tree = treeCol > 0 ? grid.cell(treeCol, r) : QString();
     out.comma();
@@ -447,7 +454,7 @@ bool CsvExport::writeColumn(const ResultsTable& grid, int col, bool csv, QIODevi
   CsvOptions o = options;
   if (!csv) o.formulaGuard = false;
   CsvWriter out(device, o);
-  for (int r = 1; r < grid.rowCount(); ++r) {
+  for (int r = 1; r < dataEnd(grid); ++r) {
     const QString cell = col > 0 ? grid.cell(col, r) : QString();
     if (csv) out.field(cell);
     else out.raw(cell);

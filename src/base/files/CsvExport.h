@@ -1,6 +1,7 @@
 #pragma once
 // The whole-table CSV and TXT exports (both formats share one comma-separated layout per kind of
-// table): UTF-8 with a byte-order mark, CR LF line ends, a header line and one line per data row.
+// table): UTF-8 with a byte-order mark, CR LF line ends, a header line and one line per data row
+// (an empty table is its header line alone). Fields are quoted as CsvExport::field says.
 #include <QString>
 
 class QIODevice;
@@ -27,8 +28,8 @@ public:
   // The user's export choices from the settings file; the safe defaults without settings.
   static CsvOptions optionsFrom(const AppSettings* settings);
 
-  // Pins, boards and people: every data column, link texts and picture addresses, plus the
-  // item's "main link" when the table has its "<kind> ID" column. False when a write fails.
+  // Pins, boards, people, changes and ranks: every data column, link texts and picture addresses,
+  // plus the item's "main link" when the table has its "<kind> ID" column. False when a write fails.
   static bool SaveGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   static bool SaveKeywordGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
   static bool SaveTrendGrid(const ResultsTable& grid, QIODevice* device, const CsvOptions& options = {});
@@ -43,8 +44,9 @@ public:
   static bool writeColumn(const ResultsTable& grid, int col, bool csv, QIODevice* device,
                           const CsvOptions& options = {});
 
-  // One field as written: enclosed in double quotes when it holds a comma, a double quote or a
-  // line break, inner double quotes doubled, so spreadsheet programs read every row whole.
+  // One field as every layout writes it (RFC 4180): enclosed in double quotes when it holds a
+  // comma, a double quote or a line break or has a blank at either edge, inner double quotes
+  // doubled, so every reader gets the cell's characters back and each row whole. A NUL is left out.
   static QString field(const QString& text);
   // The cell text as a spreadsheet program should take it: a text starting with "=", "+", "-",
   // "@", TAB or CR gets a leading apostrophe so it is not run as a formula; numbers ("-1,234",

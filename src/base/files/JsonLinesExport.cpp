@@ -189,7 +189,8 @@ void writeValue(JsonOut& out, const ResultsTable& grid, const Column& c, int row
       out.string(markup ? visible : readCellLink(cell).text.trimmed());
       return;
     case ColumnKind::Text:
-      out.string(visible);
+      // Exactly what the table holds: edge blanks are part of a user's text.
+      out.string(markup ? markup->visible : cell);
       return;
   }
 }

@@ -40,6 +40,36 @@ bool isBlank(const char* data, qint64 size) {
   return true;
 }
 
+// How many double quotes `text` holds: an odd count leaves a quoted CSV field open.
+qsizetype quoteCount(const QString& text) { return text.count(QLatin1Char('"')); }
+
+// The entries of a one-column CSV list (the keyword lists this program saves): a line that starts
+// with a double quote is one RFC 4180 field, taken out of its quotes with doubled quotes made one,
+// and continued over the next lines while its quotes are open (a line break kept in a keyword);
+// any other line is its own text, as lists written before fields were quoted hold them.
+QStringList csvListEntries(const QStringList& lines) {
+  QStringList entries;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (!line.startsWith(QLatin1Char('"'))) {
+      entries << line;
+      continue;
+    }
+    while (quoteCount(line) % 2 != 0 && i + 1 < lines.size()) line += QLatin1Char('\n') + lines[++i];
+    QString field;
+    bool quoted = false;
+    for (qsizetype k = 0; k < line.size(); ++k) {
+      const QChar c = line[k];
+      if (c != QLatin1Char('"')) field += c;
+      else if (!quoted) quoted = true;
+      else if (k + 1 < line.size() && line[k + 1] == QLatin1Char('"')) field += c, ++k;
+      else quoted = false;
+    }
+    if (!field.trimmed().isEmpty()) entries << field;
+  }
+  return entries;
+}
+
 }  // namespace
 
 ListFileRead ListFiles::readList(const QString& fileName, qint64 maxLine, qint64 maxList) {
@@ -100,6 +130,7 @@ ListFileRead ListFiles::readList(QIODevice* device, const QString& fileName, qin
     const QString line = QString::fromUtf8(data, content).trimmed();
     if (!line.isEmpty()) read.lines << line;
   }
+  if (fileName.endsWith(u".csv"_s, Qt::CaseInsensitive)) read.lines = csvListEntries(read.lines);
   return read;
 }
 

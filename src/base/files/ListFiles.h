@@ -54,7 +54,8 @@ public:
   // A list is read line by line, blank lines dropped as they come, so a file of blank lines costs
   // no memory; a file whose lines together exceed `maxListBytes`, or with one line longer than
   // `maxLineBytes`, is refused whole rather than cut inside a line. A byte-order mark is dropped;
-  // text is UTF-8.
+  // text is UTF-8. A file named *.csv is read as a one-column CSV list, as writeKeywordList saves
+  // one: a quoted line gives its field's text (the formula guard's apostrophe stays, as written).
   static constexpr qint64 maxLineBytes = 64 * 1024;
   static constexpr qint64 maxListBytes = 64 * 1024 * 1024;
   static ListFileRead readList(const QString& fileName, qint64 maxLine = maxLineBytes,

@@ -95,8 +95,8 @@ bool excelEscapeAt(QStringView t, qsizetype at) {
 
 // Text as XML character data or attribute value, in UTF-8. What XML 1.0 cannot carry never
 // reaches the file: a lone surrogate, U+FFFE and U+FFFF become U+FFFD (no reader could give them
-// back as they were), and the control characters below U+0020 travel as Excel's "_xHHHH_", which
-// Excel turns back into the character. A text that holds such an escape literally gets its
+// back as they were), and the control characters below U+0020 but TAB and LF (CR among them)
+// travel as Excel's "_xHHHH_", which Excel turns back into the character. A text that holds such an escape literally gets its
 // underscore escaped, so it comes back as typed. `excelEscapes` off (attribute values that are no
 // cell text: addresses, names) writes controls as U+FFFD too, and no escapes at all.
 void appendText(QByteArray& out, QStringView t, bool excelEscapes = true) {
@@ -113,7 +113,8 @@ void appendText(QByteArray& out, QStringView t, bool excelEscapes = true) {
           out.append(excelEscapes && excelEscapeAt(t, i) ? "_x005F_" : "_");
           break;
         default:
-          if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') {
+          // A CR travels escaped too: every XML reader turns a raw one (and CR LF) into LF.
+          if (u < 0x20 && u != u'\t' && u != u'\n' && (excelEscapes || u != u'\r')) {
             if (excelEscapes) {
               char esc[8];
               std::snprintf(esc, sizeof esc, "_x%04X_", unsigned(u));
@@ -263,7 +264,9 @@ public:
       cols_ << c;
       kinds_ << columnKind(grid_, c);
     }
-    for (int r = 1; r < grid_.rowCount(); ++r) {
+    // An empty table's blank row 1 holds its place on screen; the sheet is the header row alone.
+    const int end = isGridEmpty(grid_) ? 1 : grid_.rowCount();
+    for (int r = 1; r < end; ++r) {
       if (grid_.isRowHidden(r)) continue;
       ++report_.rowsShown;
       if (!cols_.isEmpty() && rows_.size() < kMaxRows - 1) rows_.push_back(r);

@@ -399,10 +399,20 @@ QString HtmlReport::page(const ResultsTable& grid, ReportKind kind, const Report
   return kind == ReportKind::Table ? tablePage(grid, options) : feedPage(grid, options);
 }
 
+namespace {
+// A page's text as UTF-8 without NULs: a NUL is no character a page may carry, and browsers
+// and parsers drop it, replace it or stop at it, each their own way.
+QByteArray pageBytes(QStringView text) {
+  QByteArray bytes = text.toUtf8();
+  bytes.removeIf([](char c) { return c == '\0'; });
+  return bytes;
+}
+}  // namespace
+
 bool HtmlReport::write(const QString& page, QIODevice* device) {
   if (!device || !device->isWritable() || page.isEmpty()) return false;
   QByteArray bytes("\xEF\xBB\xBF");
-  bytes += page.toUtf8();
+  bytes += pageBytes(page);
   return device->write(bytes) == bytes.size();
 }
 
@@ -416,7 +426,7 @@ bool HtmlReport::write(const ResultsTable& grid, ReportKind kind, QIODevice* dev
   const qsizetype at = frame.indexOf(placeholder, 0, Qt::CaseInsensitive);
   if (at < 0 || frame.indexOf(placeholder, at + 1, Qt::CaseInsensitive) >= 0) return write(page(grid, kind, options), device);
   const auto put = [device](QStringView text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = pageBytes(text);
     return device->write(bytes) == bytes.size();
   };
   const Sink sink = [&put](QString& piece) {

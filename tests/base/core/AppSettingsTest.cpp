@@ -57,3 +57,34 @@ TEST(AppSettings, HostsFollowFlagThenEnvironmentThenIni) {
   EXPECT_EQ(AppSettings(o).hosts().pinterest, QStringLiteral("http://127.0.0.1:3"));
   qputenv("TESSALY_PINTEREST_URL", before);
 }
+
+// Comma lists typed into the settings file by hand: QSettings reads bare commas as a list (whose
+// text used to come back empty) and a quoted value as one text; both read as the list typed.
+TEST(AppSettings, HandWrittenListsReadInEitherForm) {
+  struct Case {
+    const TextSetting* setting;  // nullptr: read by key text, as the per-window and per-table keys are
+    const char* key;
+    const char* line;  // as typed after "key="
+    QString expected;
+  };
+  const Case cases[] = {
+      {&setting::MyUsernames, "MyUsernames", "alice,bob", QStringLiteral("alice,bob")},
+      {&setting::MyUsernames, "MyUsernames", " alice , bob ", QStringLiteral("alice,bob")},
+      {&setting::MyUsernames, "MyUsernames", "\"alice, bob\"", QStringLiteral("alice, bob")},
+      {&setting::MyUsernames, "MyUsernames", "alice", QStringLiteral("alice")},
+      {&setting::MyDomains, "MyDomains", "shop.example,blog.shop.example", QStringLiteral("shop.example,blog.shop.example")},
+      {&setting::RecentFileList, "RecentFiles", "/a/one.qzdf,/b/two.qzkf", QStringLiteral("/a/one.qzdf\n/b/two.qzkf")},
+      {nullptr, "MainFormSize", "1200,800", QStringLiteral("1200,800")},
+      {nullptr, "KeywordGrid", "Keyword|160|text,Rank|50|number,", QStringLiteral("Keyword|160|text,Rank|50|number,")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.line);
+    test::TempDataDir tmp;
+    AppSettings s;
+    QFile ini(s.SoftIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[SETTINGS]\n") + c.key + '=' + c.line + '\n');
+    ini.close();
+    EXPECT_EQ(c.setting ? s.value(*c.setting) : s.readString(QString::fromLatin1(c.key)), c.expected);
+  }
+}

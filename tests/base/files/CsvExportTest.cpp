@@ -38,6 +38,11 @@ TEST(CsvExport, FieldQuoting) {
       {QStringLiteral("5\" nails, box"), QStringLiteral("\"5\"\" nails, box\"")},
       {QStringLiteral("Cherry\r\npie"), QStringLiteral("\"Cherry\r\npie\"")},
       {QStringLiteral("two\nlines"), QStringLiteral("\"two\nlines\"")},
+      {QStringLiteral("  padded  "), QStringLiteral("\"  padded  \"")},
+      {QStringLiteral("\tlead"), QStringLiteral("\"\tlead\"")},
+      {QStringLiteral("trail "), QStringLiteral("\"trail \"")},
+      {QStringLiteral("in side"), QStringLiteral("in side")},
+      {QStringLiteral("nul") + QChar(0) + QStringLiteral("led"), QStringLiteral("nulled")},
       {QString(), QString()},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(CsvExport::field(in), out) << in.toStdString();
@@ -61,7 +66,8 @@ TEST(CsvExport, PinsLayout) {
   EXPECT_TRUE(lines[0].endsWith(QStringLiteral(",Annotations,main link")));
   const QStringList row1 = lines[1].split(QStringLiteral(","));
   EXPECT_EQ(row1.first(), QStringLiteral("https://i.example/originals/a.jpg"));
-  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("https://i.example/236x/b.jpg,77,\"Cakes, best ones\",\"1,234\",")));
+  // Every character of the title kept: its edge blanks and its quotes, doubled inside the field.
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("https://i.example/236x/b.jpg,77,\"  Cakes, \"\"best\"\" ones  \",\"1,234\",")));
   EXPECT_TRUE(lines[1].contains(QStringLiteral(",#cake #sweet,")));  // plain text keeps every "#"
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(",https://www.pinterest.com/pin/77/")));
 }

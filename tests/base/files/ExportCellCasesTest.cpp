@@ -25,7 +25,7 @@ struct CellCase {
   const char* name;
   const char* column;
   QString stored;    // the cell as a tool writes it
-  QString expected;  // the CSV field; empty: what the grid shows of the cell, trimmed
+  QString expected;  // the CSV field; empty: what the grid shows of the cell
 };
 
 QString longText() {
@@ -98,7 +98,7 @@ TEST(ExportCellCases, CsvReadsBackAsTheGridShows) {
     const qsizetype field = header.indexOf(QString::fromLatin1(c.column));
     ASSERT_GE(field, 0);
     ASSERT_EQ(rows[r].size(), header.size());
-    const QString expected = c.expected.isEmpty() ? g.visibleText(col, r).trimmed() : c.expected;
+    const QString expected = c.expected.isEmpty() ? g.visibleText(col, r) : c.expected;
     EXPECT_EQ(rows[r][field].toStdString(), expected.toStdString());
     EXPECT_EQ(rows[r].first(), QStringLiteral("https://i.example/%1.jpg").arg(r));
     if (QLatin1String(c.column) != QLatin1String("Pin ID"))
@@ -242,7 +242,7 @@ TEST(ExportCellCases, JsonLinesGiveTypedValuesByColumnTitle) {
       EXPECT_EQ(v.toString(), QStringLiteral("2017-05-03T05:27:53")) << "ISO 8601";
     } else {
       // Text: exactly what the grid shows, formulas and all (JSON is never run).
-      EXPECT_EQ(v.toString().toStdString(), g.visibleText(GetColIndex(g, col), r).trimmed().toStdString());
+      EXPECT_EQ(v.toString().toStdString(), g.visibleText(GetColIndex(g, col), r).toStdString());
     }
   }
 }

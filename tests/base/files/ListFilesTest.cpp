@@ -180,3 +180,24 @@ TEST(ListFiles, ListFilesAreReadLineByLineAndRefusedWholeWhenTooLarge) {
   EXPECT_FALSE(missing.ok());
   EXPECT_TRUE(missing.error.contains(u"nope.txt"_s));
 }
+
+// A keyword list saved as CSV and read back as a list (an import window, `--list`): each line is
+// the keyword again, out of its quotes; a TXT file's quotes are its text.
+TEST(ListFiles, CsvKeywordListReadsBackAsItsKeywords) {
+  CatalogueTables t;
+  ResultsTable& k = t.fresh(u"KeywordGrid"_s);
+  const QStringList keywords = {u"red, blue"_s, u"12\" pizza"_s, u"\"quoted\""_s, u"two\r\nlines"_s,
+                                u"=1+41"_s,     u"plain"_s,      u"  padded  "_s};
+  k.setRowCount(int(keywords.size()) + 1);
+  for (int r = 1; r <= keywords.size(); ++r) put(k, u"Keyword"_s, r, keywords[r - 1]);
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(u"keywords.csv"_s);
+  ASSERT_TRUE(writeAll(csv, keywordList(k, true)));
+  EXPECT_EQ(ListFiles::readList(csv).lines,
+            (QStringList{u"red, blue"_s, u"12\" pizza"_s, u"\"quoted\""_s, u"two\nlines"_s, u"'=1+41"_s, u"plain"_s,
+                         u"  padded  "_s}));
+
+  const QString txt = dir.filePath(u"keywords.txt"_s);
+  ASSERT_TRUE(writeAll(txt, "\"red, blue\"\r\nplain\r\n"));
+  EXPECT_EQ(ListFiles::readList(txt).lines, (QStringList{u"\"red, blue\""_s, u"plain"_s}));
+}

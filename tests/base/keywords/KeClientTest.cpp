@@ -340,9 +340,10 @@ TEST_F(KeClient, CsvLeadsWithTheSeriesAndEndsTheHeaderWithAComma) {
   EXPECT_TRUE(lines.at(1).startsWith(
       u"\"January, 2024=100|February, 2024=200|March, 2024=300|\",red shoes,2,9,Global,\"12,000\",$1.25,35,"_s))
       << lines.at(1).toStdString();
-  EXPECT_TRUE(lines.at(1).endsWith(u",300,200,100,200,264.82,66.67"_s)) << lines.at(1).toStdString();
+  // Every row ends with the header's trailing empty field, so each record has the header's length.
+  EXPECT_TRUE(lines.at(1).endsWith(u",300,200,100,200,264.82,66.67,"_s)) << lines.at(1).toStdString();
   EXPECT_TRUE(lines.at(2).startsWith(u"\"\",no trend,2,8,Global,\"5,000\",not-given,10,"_s)) << lines.at(2).toStdString();
-  EXPECT_TRUE(lines.at(2).endsWith(u",0,0,0,0,not-given,not-given"_s));
+  EXPECT_TRUE(lines.at(2).endsWith(u",0,0,0,0,not-given,not-given,"_s));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace Qt::StringLiterals;
 using namespace tessaly;
 using namespace tessaly::tracking;
@@ -70,6 +72,22 @@ TEST(MineRules, SavedInTheSettingsAndAppliedToTableRows) {
   EXPECT_FALSE(rules.isMineRow(boards, TableId::Boards, 3));
   ResultsTable& keywords = tables.table(TableId::Keywords);
   EXPECT_FALSE(rules.isMineRow(keywords, TableId::Keywords, 1)) << "keywords have no owner";
+}
+
+// The settings file edited by hand, as the README's "lists separated by commas" invites.
+TEST(MineRules, ListsTypedIntoTheSettingsFile) {
+  for (const char* form : {"alice,bob", "alice, bob", "\"alice, bob\"", "alice,bob,"}) {
+    SCOPED_TRACE(form);
+    test::TempDataDir data;
+    AppSettings settings;
+    QFile ini(settings.SoftIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[SETTINGS]\nMyUsernames=") + form + "\nMyDomains=shop.example,blog.example\n");
+    ini.close();
+    const MineRules rules = MineRules::fromSettings(settings);
+    EXPECT_EQ(rules.usernames(), (QStringList{u"alice"_s, u"bob"_s}));
+    EXPECT_EQ(rules.domains(), (QStringList{u"shop.example"_s, u"blog.example"_s}));
+  }
 }
 
 }  // namespace
