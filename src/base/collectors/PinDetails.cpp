@@ -128,9 +128,27 @@ QString firstStringWith(const ParsedAnswer& page, QLatin1StringView part) {
   return found;
 }
 
-// The picture of a page: the first "url" member that comes after the first "image" member, in the
-// order written (inside the image's own value or after it).
+// The first text `read` gives for a member named `key` inside `page`, in the order written.
+QString firstOfMember(const ParsedAnswer& page, std::string_view key,
+                      const std::function<QString(const ParsedAnswer&)>& read) {
+  QString found;
+  page.walk([&](std::string_view name, const ParsedAnswer& v) {
+    if (name == key) found = read(v);
+    return found.isEmpty();
+  });
+  return found;
+}
+
+// The picture of a page: its image's original; without one, the first "url" member that comes
+// after the first "image" member, in the order written (inside the image's own value or after it).
+// The original comes first in the service's answers, and asking for it by name keeps the choice
+// whatever the order of an image's sizes.
 QString pagePicture(const ParsedAnswer& page) {
+  const QString original = firstOfMember(page, "image", [](const ParsedAnswer& image) {
+    const QString url = image.value(QStringLiteral("images|originals|url"));
+    return url == notGivenText ? QString() : url;
+  });
+  if (!original.isEmpty()) return original;
   bool afterImage = false;
   QString picture;
   page.walk([&](std::string_view name, const ParsedAnswer& v) {
@@ -149,7 +167,13 @@ QString pagePicture(const ParsedAnswer& page) {
 QString pageLink(const ParsedAnswer& page) {
   static const QLatin1StringView mp4(".mp4");
   static const QLatin1StringView m3u8(".m3u8");
-  const QString withMp4 = firstStringWith(page, mp4);
+  // The 720p file when the page has one (the same file a stream is turned into below), so the
+  // choice does not depend on the order of the video list; else the first mp4 written.
+  QString withMp4 = firstOfMember(page, "V_720P", [](const ParsedAnswer& video) {
+    const QString url = video.memberText(QStringLiteral("url"));
+    return url.contains(QLatin1StringView(".mp4")) ? url : QString();
+  });
+  if (withMp4.isEmpty()) withMp4 = firstStringWith(page, mp4);
   if (!withMp4.isEmpty()) {
     const qsizetype at = withMp4.indexOf(mp4);
     const qsizetype http = withMp4.lastIndexOf(QLatin1StringView("http"), at);
