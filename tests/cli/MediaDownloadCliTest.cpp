@@ -142,8 +142,8 @@ TEST(MediaDownloadFromPins, IdeaPinPagesWithoutTypeGiveTheirFiles) {
                         d.insert(u"videos"_s, QJsonValue::Null);
                       },
                       [](QByteArray& answer) {
-                        ASSERT_EQ(answer.count("#homedecor\""), 1);
-                        answer.replace("#homedecor\"", "#homedecor \\ud83d\"");
+                        ASSERT_EQ(answer.count("#diy #homedecor\""), 1);
+                        answer.replace("#diy #homedecor\"", "#diy #homedecor \\ud83d\"");
                       }});
 
   TempDataDir data;
@@ -159,9 +159,9 @@ TEST(MediaDownloadFromPins, IdeaPinPagesWithoutTypeGiveTheirFiles) {
   ASSERT_EQ(runCli(common + QStringList{u"media"_s, u"download"_s, project, u"-d"_s, dir}, &out, &err), 0)
       << qPrintable(err);
   EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
-            (QStringList{cut + u"-pin-image.jpg"_s, idea + u"-IdeaPin-page-1-video.mp4"_s,
-                         idea + u"-IdeaPin-page-2-video.mp4"_s, idea + u"-IdeaPin-page-3-image.jpg"_s,
-                         idea + u"-IdeaPin-page-4-image.jpg"_s}));
+            (QStringList{idea + u"-IdeaPin-page-1-video.mp4"_s, idea + u"-IdeaPin-page-2-video.mp4"_s,
+                         idea + u"-IdeaPin-page-3-image.jpg"_s, idea + u"-IdeaPin-page-4-image.jpg"_s,
+                         cut + u"-pin-image.jpg"_s}));
   QFile first(QDir(dir).filePath(idea + u"-IdeaPin-page-1-video.mp4"_s));
   ASSERT_TRUE(first.open(QIODevice::ReadOnly));
   EXPECT_EQ(first.readAll(), FakeMedia::videoBytes());
