@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 
 #include "FakeMedia.h"
+#include "FakePinterest.h"
 #include "FakeServer.h"
 #include "RecordingPort.h"
 #include "TempDataDir.h"
@@ -13,6 +14,8 @@
 #include "tools/Workbench.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -110,4 +113,59 @@ TEST_F(MediaDownloadCli, UsageErrors) {
   QString out, err;
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, project}), &out, &err), 2);
   EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, work.path() + u"/links.txt"_s, u"-d"_s, work.path()}), &out, &err), 2);
+}
+
+// From the pin answers to the files: a video idea pin whose pages carry no "type" gets each
+// page's video and picture, not only its cover; a pin whose description ends in half an emoji is
+// kept.
+TEST(MediaDownloadFromPins, IdeaPinPagesWithoutTypeGiveTheirFiles) {
+  FakePinterest site;
+  FakeMedia::install(site.server());
+  const QByteArray media = site.server().url(QString()).toUtf8();
+  const QString idea = u"709528523456281912"_s, cut = u"709528523456281913"_s;
+  site.setSearchResults(u"black cat"_s, {idea, cut});
+  site.addPin(FakePin{idea, {}, PinFault::None,
+                      [](QJsonObject& d) {
+                        const QJsonObject saved = FakePinterest::ideaPinData();
+                        for (const QString& key : {u"story_pin_data"_s, u"story_pin_data_id"_s, u"videos"_s, u"board"_s})
+                          d.insert(key, saved.value(key));
+                        d.remove(u"board_activity"_s);
+                      },
+                      [media](QByteArray& answer) {
+                        answer.replace("https://v1.pinimg.com/videos/", media + FakeMedia::videoPrefix);
+                        answer.replace("https://i.pinimg.com/", media + FakeMedia::manyPrefix);
+                      }});
+  site.addPin(FakePin{cut, {}, PinFault::None,
+                      [](QJsonObject& d) {
+                        // Nothing on the service's own hosts: only the fake's picture is fetched.
+                        d.insert(u"story_pin_data"_s, QJsonValue::Null);
+                        d.insert(u"videos"_s, QJsonValue::Null);
+                      },
+                      [](QByteArray& answer) {
+                        ASSERT_EQ(answer.count("#diy #homedecor\""), 1);
+                        answer.replace("#diy #homedecor\"", "#diy #homedecor \\ud83d\"");
+                      }});
+
+  TempDataDir data;
+  QTemporaryDir work;
+  const QString project = work.filePath(u"cats.qzdf"_s);
+  const QStringList common = {u"--pinterest-url"_s, site.root(), u"--data-dir"_s, data.path(), u"--timeout"_s, u"5"_s};
+  QString out, err;
+  ASSERT_EQ(runCli(common + QStringList{u"pins"_s, u"search"_s, u"black cat"_s, u"-o"_s, project}, &out, &err), 0)
+      << qPrintable(err);
+  EXPECT_TRUE(err.contains(u"Filled 2 of 2 rows"_s)) << qPrintable(err);
+
+  const QString dir = work.filePath(u"media"_s);
+  ASSERT_EQ(runCli(common + QStringList{u"media"_s, u"download"_s, project, u"-d"_s, dir}, &out, &err), 0)
+      << qPrintable(err);
+  EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
+            (QStringList{idea + u"-IdeaPin-page-1-video.mp4"_s, idea + u"-IdeaPin-page-2-video.mp4"_s,
+                         idea + u"-IdeaPin-page-3-image.jpg"_s, idea + u"-IdeaPin-page-4-image.jpg"_s,
+                         cut + u"-pin-image.jpg"_s}));
+  QFile first(QDir(dir).filePath(idea + u"-IdeaPin-page-1-video.mp4"_s));
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll(), FakeMedia::videoBytes());
+  // The first page's mp4 as written, the second page's 720p file derived from its stream.
+  EXPECT_EQ(site.server().requestCount(std::string(FakeMedia::videoPrefix) + "iht/expMp4/3c/1e/aa/3c1eaa7f52d94b0e8c6a21f4d7b9e063_t1.mp4"), 1);
+  EXPECT_EQ(site.server().requestCount(std::string(FakeMedia::videoPrefix) + "mc/720p/91/d4/e2/91d4e2b7c03a58f16e9d72a4b8c5f310.mp4"), 1);
 }

@@ -52,6 +52,8 @@ void FakeMedia::install(FakeServer& server) {
   server.route(endlessVideo, endless);
   const std::string picture = str(jpegBytes());
   server.routePrefix(manyPrefix, [picture](const FakeRequest&) { return FakeResponse::text(picture, "image/jpeg"); });
+  const std::string clip = str(videoBytes());
+  server.routePrefix(videoPrefix, [clip](const FakeRequest&) { return FakeResponse::text(clip, "video/mp4"); });
 }
 
 }  // namespace tessaly::test

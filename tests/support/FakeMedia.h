@@ -22,6 +22,8 @@ public:
   static constexpr const char* endlessVideo = "/media/endless.mp4";
   // Any path under this prefix answers the JPEG (for many distinct files).
   static constexpr const char* manyPrefix = "/media/many/";
+  // Any path under this prefix answers the video body (a pin's video files under their own names).
+  static constexpr const char* videoPrefix = "/media/videos/";
   static constexpr int slowMs = 3000;
 
   // Registers the routes on `server`.

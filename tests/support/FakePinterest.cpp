@@ -224,6 +224,20 @@ QJsonObject FakePinterest::fixtureData() {
   return data;
 }
 
+QJsonObject FakePinterest::ideaPinData() {
+  static const QJsonObject data = [] {
+    QFile f(QStringLiteral(TESSALY_FIXTURES "/idea_pin_detail.json"));
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll())
+        .object()
+        .value(QStringLiteral("resource_response"))
+        .toObject()
+        .value(QStringLiteral("data"))
+        .toObject();
+  }();
+  return data;
+}
+
 void FakePinterest::addPin(const FakePin& pin) {
   QMutexLocker lock(&mutex_);
   pins_.insert(pin.id, pin);

@@ -88,6 +88,9 @@ public:
   static const QByteArray& png();
   // The saved detail fixture's resource_response.data.
   static QJsonObject fixtureData();
+  // The saved video idea pin's resource_response.data: pages without a "type", no
+  // "board_activity" member; its media on the service's hosts.
+  static QJsonObject ideaPinData();
 
 private:
   FakeResponse detail(const FakeRequest& request);

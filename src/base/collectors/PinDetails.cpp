@@ -97,36 +97,99 @@ const QHash<QString, int>& fieldIndex() {
 bool isGiven(const QString& v) { return !v.isEmpty() && v != notGivenText; }
 QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
-// Index of the bracket closing the one at `open`, skipping JSON strings; -1 when unbalanced.
-qsizetype matchingClose(const QString& text, qsizetype open, QChar openCh, QChar closeCh) {
-  int depth = 0;
-  bool inString = false;
-  for (qsizetype i = open; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (inString) {
-      if (c == u'\\') ++i;
-      else if (c == u'"') inString = false;
-      continue;
-    }
-    if (c == u'"') inString = true;
-    else if (c == openCh) ++depth;
-    else if (c == closeCh && --depth == 0) return i;
-  }
-  return -1;
+// The pin's own member at `path`; when the answer has none there, the first member named `key`
+// anywhere in it, in the order written (any letter case for the lists), as a search of the text
+// finds it.
+ParsedAnswer ownOrFirst(const ParsedAnswer& answer, const QString& path, std::string_view key,
+                        Qt::CaseSensitivity cs) {
+  const ParsedAnswer own = answer.node(path);
+  return own.isValid() ? own : answer.firstMember(key, cs);
 }
 
-// The list after `"marker":` when the member's value is an array: its inner text, trimmed;
-// empty when the member is absent, null or not an array.
-QString scanList(const QString& s, const QString& marker) {
-  const qsizetype at = s.indexOf(marker, 0, Qt::CaseInsensitive);
-  if (at < 0) return {};
-  qsizetype p = at + marker.size();
-  while (p < s.size() && s.at(p).isSpace()) ++p;
-  // Only an array value counts: after a null the next "[" would belong to another member.
-  if (p >= s.size() || s.at(p) != u'[') return {};
-  const qsizetype close = s.indexOf(u']', p + 1);
-  if (close < 0) return {};
-  return s.mid(p + 1, close - p - 1).trimmed();
+// The strings of a list, each trimmed, the empty ones left out; none when it is absent, null or
+// not a list.
+QStringList listTexts(const ParsedAnswer& list) {
+  QStringList out;
+  for (const ParsedAnswer& item : list.items()) {
+    const QString text = item.text();
+    if (!text.isEmpty()) out << text;
+  }
+  return out;
+}
+
+// The first string inside `page`, in the order written, that holds `part`; empty when none does.
+QString firstStringWith(const ParsedAnswer& page, QLatin1StringView part) {
+  QString found;
+  page.walk([&](std::string_view, const ParsedAnswer& v) {
+    const QString text = v.text();
+    if (text.contains(part)) found = text;
+    return found.isEmpty();
+  });
+  return found;
+}
+
+// The first text `read` gives for a member named `key` inside `page`, in the order written.
+QString firstOfMember(const ParsedAnswer& page, std::string_view key,
+                      const std::function<QString(const ParsedAnswer&)>& read) {
+  QString found;
+  page.walk([&](std::string_view name, const ParsedAnswer& v) {
+    if (name == key) found = read(v);
+    return found.isEmpty();
+  });
+  return found;
+}
+
+// The picture of a page: its image's original; without one, the first "url" member that comes
+// after the first "image" member, in the order written (inside the image's own value or after it).
+// The original comes first in the service's answers, and asking for it by name keeps the choice
+// whatever the order of an image's sizes.
+QString pagePicture(const ParsedAnswer& page) {
+  const QString original = firstOfMember(page, "image", [](const ParsedAnswer& image) {
+    const QString url = image.value(QStringLiteral("images|originals|url"));
+    return url == notGivenText ? QString() : url;
+  });
+  if (!original.isEmpty()) return original;
+  bool afterImage = false;
+  QString picture;
+  page.walk([&](std::string_view name, const ParsedAnswer& v) {
+    if (!afterImage) {
+      afterImage = name == "image";
+      return true;
+    }
+    if (name != "url") return true;
+    picture = v.text();
+    return false;
+  });
+  return picture;
+}
+
+// One page's links: its mp4, or the 720p mp4 of its stream and its picture, "^"-joined.
+QString pageLink(const ParsedAnswer& page) {
+  static const QLatin1StringView mp4(".mp4");
+  static const QLatin1StringView m3u8(".m3u8");
+  // The 720p file when the page has one (the same file a stream is turned into below), so the
+  // choice does not depend on the order of the video list; else the first mp4 written.
+  QString withMp4 = firstOfMember(page, "V_720P", [](const ParsedAnswer& video) {
+    const QString url = video.memberText(QStringLiteral("url"));
+    return url.contains(QLatin1StringView(".mp4")) ? url : QString();
+  });
+  if (withMp4.isEmpty()) withMp4 = firstStringWith(page, mp4);
+  if (!withMp4.isEmpty()) {
+    const qsizetype at = withMp4.indexOf(mp4);
+    const qsizetype http = withMp4.lastIndexOf(QLatin1StringView("http"), at);
+    return http < 0 ? QString() : withMp4.mid(http, at - http) + mp4;
+  }
+  QString video;
+  const QString stream = firstStringWith(page, m3u8);
+  if (!stream.isEmpty()) {
+    video = stream.left(stream.indexOf(m3u8));
+    video.replace(QLatin1StringView("/iht/hls/"), QLatin1StringView("/mc/720p/"));
+    video += mp4;
+  }
+  const QString picture = pagePicture(page);
+  if (video.isEmpty()) return picture;
+  if (picture.isEmpty()) return video;
+  return video + QLatin1Char('^') + picture;
 }
 
 }  // namespace
@@ -149,76 +212,35 @@ PinDetails::PinDetails(const QString& pinterestRoot)
   while (root_.endsWith(QLatin1Char('/'))) root_.chop(1);
 }
 
-QString PinDetails::ScanHashtags(const QString& s) {
-  QString list = scanList(s, QStringLiteral("\"hashtags\":"));
-  if (list.isEmpty()) return notGivenText;
-  list.remove(QLatin1Char('"'));
-  return list;
+QString PinDetails::ScanHashtags(const QString& s) { return ScanHashtags(ParsedAnswer(s)); }
+
+QString PinDetails::ScanHashtags(const ParsedAnswer& answer) {
+  const QStringList tags = listTexts(
+      ownOrFirst(answer, QStringLiteral("resource_response|data|hashtags"), "hashtags", Qt::CaseInsensitive));
+  return tags.isEmpty() ? notGivenText : tags.join(QLatin1Char(','));
 }
 
-QString PinDetails::ScanAnnotations(const QString& s) {
-  QString list = scanList(s, QStringLiteral("\"visual_annotation\":"));
-  if (list.isEmpty()) return notGivenText;
-  list.remove(QLatin1Char('"'));
-  list.replace(QLatin1Char(','), QStringLiteral(", "));
-  return list;
+QString PinDetails::ScanAnnotations(const QString& s) { return ScanAnnotations(ParsedAnswer(s)); }
+
+QString PinDetails::ScanAnnotations(const ParsedAnswer& answer) {
+  const QStringList words = listTexts(ownOrFirst(answer, QStringLiteral("resource_response|data|pin_join|visual_annotation"),
+                                                 "visual_annotation", Qt::CaseInsensitive));
+  return words.isEmpty() ? notGivenText : words.join(QStringLiteral(", "));
 }
 
-QString PinDetails::GetIdeaPinLinks(const QString& s) {
-  static const QString marker = QStringLiteral("\"story_pin_data\":");
-  const qsizetype at = s.indexOf(marker);
-  if (at < 0) return {};
-  const qsizetype after = at + marker.size();
-  if (QStringView(s).mid(after).trimmed().startsWith(QLatin1String("null"))) return {};
-  const qsizetype open = s.indexOf(u'{', after);
-  if (open < 0) return {};
-  const qsizetype close = matchingClose(s, open, u'{', u'}');
-  if (close < 0) return {};
-  const QString block = s.mid(open + 1, close - open - 1);
-  const qsizetype pagesAt = block.indexOf(QLatin1String("\"pages\":"));
-  if (pagesAt < 0) return {};
-  const qsizetype listOpen = block.indexOf(u'[', pagesAt);
-  const qsizetype listClose = listOpen < 0 ? -1 : matchingClose(block, listOpen, u'[', u']');
-  if (listClose < 0) return {};
-  QString pages = block.mid(listOpen + 1, listClose - listOpen - 1);
+QString PinDetails::GetIdeaPinLinks(const QString& s) { return GetIdeaPinLinks(ParsedAnswer(s)); }
 
+QString PinDetails::GetIdeaPinLinks(const ParsedAnswer& answer) {
+  const ParsedAnswer story =
+      ownOrFirst(answer, QStringLiteral("resource_response|data|story_pin_data"), "story_pin_data", Qt::CaseSensitive);
+  if (!story.isObject()) return {};
+  ParsedAnswer pages = story.node(QStringLiteral("pages"));
+  if (!pages.isValid()) pages = story.firstMember("pages");
+  // Every item of the list is a page, whatever its "type" says (many real pages have none).
   QString result;
-  while (pages.contains(QLatin1String("\"storypinpage\""), Qt::CaseInsensitive)) {
-    const qsizetype po = pages.indexOf(u'{');
-    const qsizetype pc = po < 0 ? -1 : matchingClose(pages, po, u'{', u'}');
-    if (pc < 0) break;
-    const QString page = pages.mid(po + 1, pc - po - 1);
-    qsizetype cut = pc + 1;
-    while (cut < pages.size() && pages.at(cut).isSpace()) ++cut;
-    if (cut < pages.size() && pages.at(cut) == u',') ++cut;
-    pages.remove(0, cut);
-
-    QString link;
-    const qsizetype mp4 = page.indexOf(QLatin1String(".mp4"));
-    if (mp4 >= 0) {
-      const qsizetype http = page.lastIndexOf(QLatin1String("http"), mp4);
-      if (http >= 0) link = page.mid(http, mp4 - http) + QStringLiteral(".mp4");
-    } else {
-      QString video;
-      const qsizetype m3u8 = page.indexOf(QLatin1String(".m3u8"));
-      if (m3u8 >= 0) {
-        const qsizetype quote = page.lastIndexOf(u'"', m3u8);
-        video = page.mid(quote + 1, m3u8 - quote - 1);
-        video.replace(QLatin1String("/iht/hls/"), QLatin1String("/mc/720p/"));
-        video += QStringLiteral(".mp4");
-      }
-      QString picture;
-      const qsizetype image = page.indexOf(QLatin1String("\"image\":"));
-      const qsizetype url = image < 0 ? -1 : page.indexOf(QLatin1String("\"url\":"), image);
-      if (url >= 0) {
-        const qsizetype q1 = page.indexOf(u'"', url + 6);
-        const qsizetype q2 = q1 < 0 ? -1 : page.indexOf(u'"', q1 + 1);
-        if (q2 > q1) picture = page.mid(q1 + 1, q2 - q1 - 1);
-      }
-      if (video.isEmpty()) link = picture;
-      else if (picture.isEmpty()) link = video;
-      else link = video + QLatin1Char('^') + picture;
-    }
+  for (const ParsedAnswer& page : pages.items()) {
+    if (!page.isObject()) continue;
+    const QString link = pageLink(page);
     if (!link.isEmpty()) result += link + QLatin1Char('^');
   }
   return result;
@@ -240,9 +262,9 @@ PinRecord PinDetails::GetPinData(const QString& sourceCode) {
   set(idx.value(QStringLiteral("title")), RemoveNewLinesInCell(rec.entries[idx.value(QStringLiteral("title"))].second));
   set(idx.value(QStringLiteral("description")),
       RemoveNewLinesInCell(rec.entries[idx.value(QStringLiteral("description"))].second));
-  set(idx.value(QStringLiteral("hashtags")), CleanWebText(ScanHashtags(sourceCode)));
-  set(idx.value(QStringLiteral("idea links")), CleanWebText(GetIdeaPinLinks(sourceCode)));
-  set(idx.value(QStringLiteral("annotations")), CleanWebText(ScanAnnotations(sourceCode)));
+  set(idx.value(QStringLiteral("hashtags")), CleanWebText(ScanHashtags(answer)));
+  set(idx.value(QStringLiteral("idea links")), CleanWebText(GetIdeaPinLinks(answer)));
+  set(idx.value(QStringLiteral("annotations")), CleanWebText(ScanAnnotations(answer)));
   const QString ai = answer.value(prefix + QStringLiteral("digital_media_source_type"));
   set(idx.value(QStringLiteral("ai modified")), yesNo(ai != notGivenText && ai != QLatin1String("15")));
   rec.isPin = answer.isValid() && isGiven(rec.value(QStringLiteral("pin id")));

@@ -1,6 +1,6 @@
 #pragma once
 // Filling a pin row from its detail answer: the pin record read from the answer (parsed once, on
-// the worker), the text scans for hashtags, annotations and idea-pin pages, the hidden row data,
+// the worker), the lists of hashtags, annotations and idea-pin pages, the hidden row data,
 // the thumbnail in the grid's picture store and the column map of the pin table.
 #include "collectors/DetailKind.h"
 
@@ -11,6 +11,7 @@
 
 namespace tessaly {
 
+class ParsedAnswer;
 class ResultsTable;
 
 // The pin record: name=value pairs in their fixed order; names are looked up with case ignored.
@@ -37,11 +38,16 @@ public:
   static void GetPinData(const QString& pinId, PinRecord& pinRecords, const QString& sourceCode,
                          const QString& pinterestRoot, const std::function<QString(const QString&)>& fetch);
 
-  // The media links of an idea pin's pages, each followed by "^"; empty when it has none.
+  // The media links of an idea pin's pages, each followed by "^"; empty when it has none. Read
+  // from the parsed answer (the text forms parse it first).
   static QString GetIdeaPinLinks(const QString& s);
-  // The scans of the whole answer text; "not-given" when absent or empty.
+  static QString GetIdeaPinLinks(const ParsedAnswer& answer);
+  // The lists of the answer's first "hashtags" and "visual_annotation" members, joined by "," and
+  // ", "; "not-given" when absent or empty.
   static QString ScanHashtags(const QString& s);
+  static QString ScanHashtags(const ParsedAnswer& answer);
   static QString ScanAnnotations(const QString& s);
+  static QString ScanAnnotations(const ParsedAnswer& answer);
   // The picture name of a thumbnail address (after the last "/", before any "?"); "not-given"
   // when the address holds no "http".
   static QString ThumbnailName(const QString& url);

@@ -85,9 +85,59 @@ private:
   qint64 values_ = 0;
 };
 
+bool hex4(const char* p, unsigned& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+    else if (c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
+    else return false;
+    out = out * 16 + digit;
+  }
+  return true;
+}
+
+// A text cut in the middle of an emoji ends in half of a UTF-16 escape pair ("\ud83d"), and the
+// strict parser would refuse the whole answer for it. Each half without its partner becomes the
+// escape of U+FFFD, which has the same length, so nothing else in the text moves.
+void mendLoneSurrogates(QByteArray& text) {
+  char* const p = text.data();
+  const qsizetype n = text.size();
+  auto escapeAt = [&](qsizetype at, unsigned& unit) {
+    return at + 6 <= n && p[at] == '\\' && p[at + 1] == 'u' && hex4(p + at + 2, unit);
+  };
+  qsizetype i = 0;
+  while (i < n) {
+    const void* slash = std::memchr(p + i, '\\', size_t(n - i));
+    if (slash == nullptr) break;
+    i = static_cast<const char*>(slash) - p;
+    unsigned unit = 0;
+    // Any other escape, "\\" included, is two characters; an escape that is not one is left to
+    // the parser to refuse.
+    if (!escapeAt(i, unit)) {
+      i += 2;
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      unsigned low = 0;
+      if (escapeAt(i + 6, low) && low >= 0xDC00 && low <= 0xDFFF) {
+        i += 12;
+        continue;
+      }
+      std::memcpy(p + i + 2, "fffd", 4);
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      std::memcpy(p + i + 2, "fffd", 4);
+    }
+    i += 6;
+  }
+}
+
 // Parses the document's own buffer in place; the document type is private to ParsedAnswer, so it
 // is deduced here rather than named.
 bool parseBuffer(auto& d) {
+  mendLoneSurrogates(d.buffer);
   // Iterative parsing keeps a hostile, deeply nested answer from exhausting the stack; the limits
   // keep it from exhausting the memory.
   constexpr unsigned flags =
@@ -159,13 +209,12 @@ QString ParsedAnswer::value(const QString& path) const {
   const Value* current = findMember(value_, key, keyLen);
   QString text;
   if (current != nullptr) {
-    // A key that is missing ends the walk but is still consumed: the rest of the path is then
-    // looked up in the value reached so far.
-    while (std::memchr(rest, '|', size_t(restLen)) != nullptr) {
+    // Every key on the way must be there: a missing one gives nothing rather than a member of the
+    // same name in the object reached so far (a pin without "board_activity" would otherwise give
+    // its own "type" as the board's).
+    while (current != nullptr && std::memchr(rest, '|', size_t(restLen)) != nullptr) {
       takeKey(key, keyLen);
-      const Value* next = findMember(current, key, keyLen);
-      if (next == nullptr) break;
-      current = next;
+      current = findMember(current, key, keyLen);
     }
     text = TrimBlanks(scalarText(findMember(current, rest, restLen)));
   }
@@ -218,6 +267,56 @@ QList<ParsedAnswer> ParsedAnswer::entries(const QString& path) const {
   out.reserve(qsizetype(v->MemberCount()));
   for (auto it = v->MemberBegin(); it != v->MemberEnd(); ++it) out.append(ParsedAnswer(doc_, &it->value));
   return out;
+}
+
+namespace {
+
+// Depth first in the order written; `visit(name, value)` returning false stops everything. The
+// parse limits the depth, so the recursion is bounded.
+template <class Visit>
+bool walkInside(const Value* v, Visit& visit) {
+  if (v->IsObject()) {
+    for (auto it = v->MemberBegin(); it != v->MemberEnd(); ++it) {
+      if (!visit(std::string_view(it->name.GetString(), it->name.GetStringLength()), &it->value)) return false;
+      if (!walkInside(&it->value, visit)) return false;
+    }
+  } else if (v->IsArray()) {
+    for (auto it = v->Begin(); it != v->End(); ++it) {
+      if (!visit(std::string_view(), &*it)) return false;
+      if (!walkInside(&*it, visit)) return false;
+    }
+  }
+  return true;
+}
+
+bool sameName(std::string_view a, std::string_view b, Qt::CaseSensitivity cs) {
+  if (a.size() != b.size()) return false;
+  if (cs == Qt::CaseSensitive) return a == b;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ParsedAnswer::walk(const std::function<bool(std::string_view, const ParsedAnswer&)>& visit) const {
+  if (value_ == nullptr) return;
+  auto each = [&](std::string_view name, const Value* v) { return visit(name, ParsedAnswer(doc_, v)); };
+  walkInside(value_, each);
+}
+
+ParsedAnswer ParsedAnswer::firstMember(std::string_view key, Qt::CaseSensitivity cs) const {
+  if (value_ == nullptr) return {};
+  const Value* found = nullptr;
+  auto each = [&](std::string_view name, const Value* v) {
+    if (name.data() == nullptr || !sameName(name, key, cs)) return true;
+    found = v;
+    return false;
+  };
+  walkInside(value_, each);
+  return found == nullptr ? ParsedAnswer() : ParsedAnswer(doc_, found);
 }
 
 }  // namespace tessaly

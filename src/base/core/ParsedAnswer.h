@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include <rapidjson/fwd.h>
 
@@ -34,9 +36,9 @@ public:
   bool isObject() const;
   bool isArray() const;
 
-  // The key-path read, with this value as the root. "|" joins the keys; a missing key keeps the
-  // walk where it was; the value is trimmed; missing, null, object, array and empty give
-  // notGivenText. Numbers come back as written.
+  // The key-path read, with this value as the root. "|" joins the keys; every key must be there;
+  // the value is trimmed; missing, null, object, array and empty give notGivenText. Numbers come
+  // back as written.
   QString value(const QString& path) const;
 
   // Direct members of this value, for list items ("does the item have an id"): the member as text
@@ -51,13 +53,18 @@ public:
   // node() gives an invalid object when the walk fails. items() gives the elements of the array
   // at the path (e.g. "resource_response|data|results"), or none when it is missing or no array.
   // Nodes and items share the parsed document, so they stay usable after this object is gone.
-  // Note that node("resource_response|data").value("pinner|id") is not the same read as
-  // value("resource_response|data|pinner|id"): the key-path walk depends on its root.
   ParsedAnswer node(const QString& path) const;
   QList<ParsedAnswer> items(const QString& path = QString()) const;
   // For lists the service writes either way: the member values of the object at the path, in the
   // order written, or the elements when it is an array.
   QList<ParsedAnswer> entries(const QString& path = QString()) const;
+
+  // The values inside this one, depth first in the order written, each with the name of the
+  // member that holds it (empty for an array's elements); `visit` returning false ends the walk.
+  // The order is the order of the answer's text, so "the first X after Y" reads as it would there.
+  void walk(const std::function<bool(std::string_view name, const ParsedAnswer& value)>& visit) const;
+  // The value of the first member named `key` inside this one, in that order; invalid when none.
+  ParsedAnswer firstMember(std::string_view key, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
 
 private:
   struct Document;

@@ -166,6 +166,83 @@ TEST(PinRecord, TextScans) {
   EXPECT_EQ(PinDetails::ScanAnnotations(u"{}"_s), notGivenText);
 }
 
+TEST(PinRecord, ListsAreReadAsStringsWhateverTheLayout) {
+  struct Case {
+    const char* name;
+    QString answer;
+    QString hashtags, annotations;
+  };
+  const QString envelope = uR"({"resource_response":{"data":{"id":"1","hashtags":%1,"pin_join":{"visual_annotation":%2}}}})"_s;
+  const Case cases[] = {
+      {"compact", envelope.arg(uR"(["#a","#b"])"_s, uR"(["Blacky S","Black Cats"])"_s), u"#a,#b"_s,
+       u"Blacky S, Black Cats"_s},
+      {"pretty-printed", envelope.arg(u"[\n        \"#a\",\n        \"#b\"\n      ]"_s,
+                                      u"[\n        \"Blacky S\",\n        \"Black Cats\"\n      ]"_s),
+       u"#a,#b"_s, u"Blacky S, Black Cats"_s},
+      {"escapes decoded", envelope.arg(uR"(["#caf\u00e9", "#a\/b"])"_s, uR"(["\"Retro\" Decor", "Tea \u2615"])"_s),
+       u"#caf\u00e9,#a/b"_s, u"\"Retro\" Decor, Tea \u2615"_s},
+      {"a bracket inside a value", envelope.arg(uR"(["#a]b", "#c"])"_s, uR"(["x [1]", "y"])"_s), u"#a]b,#c"_s,
+       u"x [1], y"_s},
+      // The pin's own lists, not those of another object written before them.
+      {"another object's lists first",
+       uR"({"resource_response":{"data":{"related":{"hashtags":["#other"],"visual_annotation":["Other"]},)"
+       uR"("hashtags":["#own"],"pin_join":{"visual_annotation":["Own"]}}}})"_s,
+       u"#own"_s, u"Own"_s},
+      {"empty items left out", envelope.arg(uR"(["", " #a ", null])"_s, uR"([" ", "Cats"])"_s), u"#a"_s, u"Cats"_s},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PinDetails::ScanHashtags(c.answer), c.hashtags) << c.name;
+    EXPECT_EQ(PinDetails::ScanAnnotations(c.answer), c.annotations) << c.name;
+    const PinRecord rec = PinDetails::GetPinData(c.answer);
+    EXPECT_EQ(rec.value(u"hashtags"_s), c.hashtags) << c.name;
+    EXPECT_EQ(rec.value(u"annotations"_s), c.annotations) << c.name;
+  }
+}
+
+TEST(PinRecord, SameRecordCompactOrIndented) {
+  const QJsonDocument saved = QJsonDocument::fromJson(fixtureText().toUtf8());
+  ASSERT_TRUE(saved.isObject());
+  const PinRecord compact = PinDetails::GetPinData(QString::fromUtf8(saved.toJson(QJsonDocument::Compact)));
+  const PinRecord indented = PinDetails::GetPinData(QString::fromUtf8(saved.toJson(QJsonDocument::Indented)));
+  ASSERT_TRUE(compact.isPin);
+  ASSERT_EQ(compact.entries.size(), indented.entries.size());
+  for (qsizetype i = 0; i < compact.entries.size(); ++i)
+    EXPECT_EQ(indented.entries.at(i).second, compact.entries.at(i).second) << compact.entries.at(i).first.toStdString();
+}
+
+// Real pin answers often lack these members altogether; a path through one must not read the
+// pin's own member of the same name.
+TEST(PinRecord, AbsentMembersOnTheWayGiveNotGiven) {
+  struct Case {
+    const char* absent;
+    QStringList entries;  // each would otherwise read the pin's own id, type or category
+  };
+  const Case cases[] = {
+      {"board_activity", {u"board type"_s}},
+      {"pinner", {u"pinner id"_s}},
+      {"board", {u"board id"_s, u"board category"_s}},
+      {"native_creator", {u"creator id"_s}},
+      {"promoter", {u"promoter id"_s}},
+  };
+  for (const Case& c : cases) {
+    const QString member = QString::fromLatin1(c.absent);
+    const PinRecord rec = PinDetails::GetPinData(answerWith([&](QJsonObject& d) { d.remove(member); }));
+    ASSERT_TRUE(rec.isPin) << c.absent;
+    for (const QString& entry : c.entries) EXPECT_EQ(rec.value(entry), notGivenText) << c.absent << " / " << entry.toStdString();
+  }
+}
+
+TEST(PinRecord, DescriptionEndingInHalfAnEmojiKeepsThePin) {
+  QString text = fixtureText();
+  const QString end = u"#diy #homedecor\""_s;
+  ASSERT_EQ(text.count(end), 1);
+  text.replace(end, u"#diy #homedecor \\ud83d\""_s);
+  const PinRecord rec = PinDetails::GetPinData(text);
+  EXPECT_TRUE(rec.isPin);
+  EXPECT_TRUE(rec.value(u"description"_s).endsWith(u"#homedecor \uFFFD"_s)) << rec.value(u"description"_s).toStdString();
+  EXPECT_EQ(rec.value(u"pin id"_s), u"985231169974316542"_s);
+}
+
 TEST(IdeaPinLinks, VideoPagesGiveTheirLinksEachFollowedByCaret) {
   // The saved answer: a page with an mp4 and a page with only a stream and a picture.
   EXPECT_EQ(PinDetails::GetIdeaPinLinks(fixtureText()),
@@ -179,6 +256,64 @@ TEST(IdeaPinLinks, VideoPagesGiveTheirLinksEachFollowedByCaret) {
   EXPECT_EQ(PinDetails::GetIdeaPinLinks(twoVideos), u"https://v.example/a/one.mp4^https://v.example/b/two.mp4^"_s);
   EXPECT_EQ(PinDetails::GetIdeaPinLinks(u"{\"story_pin_data\":null,\"pages\":[{\"type\":\"storypinpage\"}]}"_s), QString());
   EXPECT_EQ(PinDetails::GetIdeaPinLinks(u"{\"id\":\"1\"}"_s), QString());
+}
+
+// The saved answer's pages with their "type" member changed or gone.
+QString withPageTypes(const std::function<void(QJsonObject& page)>& edit) {
+  return answerWith([&](QJsonObject& d) {
+    QJsonObject story = d.value(u"story_pin_data"_s).toObject();
+    QJsonArray pages = story.value(u"pages"_s).toArray();
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+      QJsonObject page = pages.at(i).toObject();
+      edit(page);
+      pages[i] = page;
+    }
+    story.insert(u"pages"_s, pages);
+    d.insert(u"story_pin_data"_s, story);
+  });
+}
+
+TEST(IdeaPinLinks, APageIsAPageWhateverItsType) {
+  const QString links = PinDetails::GetIdeaPinLinks(fixtureText());
+  ASSERT_EQ(links.count(u'^'), 3);
+  struct Case {
+    const char* name;
+    QString answer;
+  };
+  const Case cases[] = {
+      {"no type member", withPageTypes([](QJsonObject& p) { p.remove(u"type"_s); })},
+      {"type null", withPageTypes([](QJsonObject& p) { p.insert(u"type"_s, QJsonValue::Null); })},
+      {"another type", withPageTypes([](QJsonObject& p) { p.insert(u"type"_s, u"story_pin_page_v2"_s); })},
+      {"indented", QString::fromUtf8(QJsonDocument::fromJson(fixtureText().toUtf8()).toJson(QJsonDocument::Indented))},
+  };
+  for (const Case& c : cases) {
+    const QString got = PinDetails::GetIdeaPinLinks(c.answer);
+    EXPECT_TRUE(got == links) << c.name << "\n  got  " << got.toStdString() << "\n  want " << links.toStdString();
+  }
+}
+
+TEST(IdeaPinLinks, SavedIdeaPinWithoutPageTypes) {
+  // A video idea pin as the service sends it: pretty-printed, pages without a "type", no
+  // "board_activity" member, a board that is not collaborative.
+  QFile f(QStringLiteral(TESSALY_FIXTURES "/idea_pin_detail.json"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  const PinRecord rec = PinDetails::GetPinData(text);
+  ASSERT_TRUE(rec.isPin);
+  const QList<QPair<QString, QString>> expected = {
+      // page 1: its mp4; page 2: the 720p file of its stream and its picture; page 3: its picture
+      {u"idea links"_s,
+       u"https://v1.pinimg.com/videos/iht/expMp4/3c/1e/aa/3c1eaa7f52d94b0e8c6a21f4d7b9e063_t1.mp4^"
+       "https://v1.pinimg.com/videos/mc/720p/91/d4/e2/91d4e2b7c03a58f16e9d72a4b8c5f310.mp4^"
+       "https://i.pinimg.com/originals/91/d4/e2/91d4e2b7c03a58f16e9d72a4b8c5f310.jpg^"
+       "https://i.pinimg.com/originals/ab/27/f9/ab27f90c64e1d853b7a2c9e04f61d8b5.jpg^"_s},
+      {u"board type"_s, notGivenText},
+      {u"hashtags"_s, u"#catsofpinterest,#blackcat"_s},
+      {u"annotations"_s, u"Blacky S, Black Cats, Cat Photography, Cute Cats"_s},
+      {u"pinner id"_s, u"709528653178932145"_s},
+      {u"board category"_s, u"animals"_s},
+  };
+  for (const auto& [entry, value] : expected) EXPECT_EQ(rec.value(entry), value) << entry.toStdString();
 }
 
 TEST(PinRecord, ThumbnailNames) {
@@ -258,7 +393,11 @@ TEST_F(PinColumnMap, ValuesAsTheTableShowsThem) {
        none,
        {{u"Board Link"_s,
          u"<a href=\"https://pin.example/cozyhomeandtable/kitchen-ideas/\">https://pin.example/cozyhomeandtable/kitchen-ideas/</a>"_s}}},
-      {"no board", drop(u"board"_s), {{u"Board Link"_s, notGivenText}, {u"Board Name"_s, notGivenText}}},
+      {"no board", drop(u"board"_s),
+       {{u"Board Link"_s, notGivenText}, {u"Board Name"_s, notGivenText}, {u"Board Category"_s, notGivenText}}},
+      {"no board_activity member", drop(u"board_activity"_s), {{u"Is Group Board"_s, u"NO"_s}}},
+      {"board_activity of a group board", set(u"board_activity"_s, QJsonObject{{u"type"_s, u"boardactivity"_s}}),
+       {{u"Is Group Board"_s, u"YES"_s}}},
       {"dominant colour with its contrast",
        none,
        {{u"Dominant Color"_s, u"<FONT color=\"#000000\" bgcolor=\"#c8b49e\"> COLOR </FONT> #c8b49e"_s}}},

@@ -36,12 +36,17 @@ const PathCase kPathCases[] = {
     {"data null", R"({"resource_response":{"data":null}})", "resource_response|data|id", "not-given"},
     {"path without bar looks up the empty name", R"({"id":"5"})", "id", "not-given"},
     {"empty member name at the root", R"({"":{"id":"5"}})", "id", "5"},
-    {"missing middle key keeps the walk", R"({"a":{"c":"from a"}})", "a|b|c", "from a"},
-    {"missing middle key, rest read whole", R"({"a":{"c|d":"odd","c":{"d":"no"}}})", "a|b|c|d", "odd"},
+    // A missing key on the way gives nothing, never a member of the object reached so far.
+    {"missing middle key", R"({"a":{"c":"from a"}})", "a|b|c", "not-given"},
+    {"missing middle key, rest not read whole", R"({"a":{"c|d":"odd","c":{"d":"no"}}})", "a|b|c|d", "not-given"},
+    {"missing key deeper", R"({"a":{"b":{"d":"x"},"d":"y"}})", "a|b|c|d", "not-given"},
     {"missing first key", R"({"id":"1","x":{"id":"2"}})", "nope|id", "not-given"},
-    {"pinner missing falls back to the pin id",
-     R"({"resource_response":{"data":{"id":"985231169974316542"}}})",
-     "resource_response|data|pinner|id", "985231169974316542"},
+    {"absent pinner is not the pin", R"({"resource_response":{"data":{"id":"985231169974316542"}}})",
+     "resource_response|data|pinner|id", "not-given"},
+    {"absent board_activity is not the pin's type",
+     R"({"resource_response":{"data":{"type":"pin","board":{"is_collaborative":false}}}})",
+     "resource_response|data|board_activity|type", "not-given"},
+    {"middle key holding a text", R"({"a":{"b":"text","c":"from a"}})", "a|b|c", "not-given"},
     {"blanks trimmed", R"({"a":{"b":"  hello world \n"}})", "a|b", "hello world"},
     {"empty string", R"({"a":{"b":""}})", "a|b", "not-given"},
     {"only blanks", R"({"a":{"b":"   "}})", "a|b", "not-given"},
@@ -59,6 +64,14 @@ const PathCase kPathCases[] = {
     {"number text as written", R"({"a":{"n":-1.50e+3}})", "a|n", "-1.50e+3"},
     {"escapes decoded", R"({"a":{"t":"say \"hi\" \\ \/ \u00e9 \ud83d\ude0d"}})", "a|t",
      "say \"hi\" \\ / \xC3\xA9 \xF0\x9F\x98\x8D"},
+    // Half of an escaped pair (an emoji cut short) reads as U+FFFD instead of losing the answer.
+    {"lone high surrogate at the end", R"({"a":{"t":"cut \ud83d"}})", "a|t", "cut \xEF\xBF\xBD"},
+    {"lone high surrogate before a letter", R"({"a":{"t":"\uD83D\u0041b"}})", "a|t", "\xEF\xBF\xBD" "Ab"},
+    {"two high surrogates then a low one", R"({"a":{"t":"\ud83d\ud83d\ude0d"}})", "a|t",
+     "\xEF\xBF\xBD\xF0\x9F\x98\x8D"},
+    {"lone low surrogate", R"({"a":{"t":"x\ude0dy"}})", "a|t", "x\xEF\xBF\xBDy"},
+    {"lone surrogate in a key", R"({"a":{"k\ud83d":"v"}})", "a|k\xEF\xBF\xBD", "v"},
+    {"escaped backslash before u is no escape", R"({"a":{"t":"\\ud83d"}})", "a|t", "\\ud83d"},
     {"unicode as is", "{\"a\":{\"t\":\"Caf\xC3\xA9 \xE2\x98\x95\"}}", "a|t", "Caf\xC3\xA9 \xE2\x98\x95"},
     {"unicode keys", "{\"donn\xC3\xA9""es\":{\"cl\xC3\xA9\":\"v\"}}", "donn\xC3\xA9""es|cl\xC3\xA9", "v"},
     {"root array", R"([{"a":{"b":"x"}}])", "a|b", "not-given"},
@@ -232,8 +245,8 @@ TEST(PinterestDates, ConvertToDateSerials) {
   }
 }
 
-// The key paths the pin tool reads from a detail answer, plus a few that exercise the walk's
-// fall-backs on a realistic answer.
+// The key paths the pin tool reads from a detail answer, plus a few with missing members on a
+// realistic answer.
 QStringList pinPaths() {
   QStringList paths = PinDetails::detailKeyPaths();
   for (const char* r : {"digital_media_source_type", "origin_pinner|id", "no_such_member|id", "story_pin_data|pages"})
@@ -272,7 +285,7 @@ TEST(ParsedAnswer, ReadsTheDetailFixtureLikeTheOneCallForm) {
       {"digital_media_source_type", "15"},
       {"promoter|username", "not-given"},     // promoter is null
       {"board_activity|type", "not-given"},   // board_activity is null
-      {"no_such_member|id", "985231169974316542"},  // the walk stays on data
+      {"no_such_member|id", "not-given"},   // not the pin's own id
       {"description",
        "Twelve open shelving ideas \xE2\x80\x94 styling tips, \"budget\" finds and the brackets we "
        "use.\nSave for later! #diy #homedecor"},
