@@ -19,10 +19,12 @@
 #include "tools/ToolState.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <memory>
 
 namespace tessaly {
@@ -107,6 +109,16 @@ QList<PinAnnotation> Annotations::PinAnnotationList(const QString& pinAnswer) co
     if (name.isEmpty() || url.isEmpty()) continue;
     list.append({name, root_ + (url.startsWith(QLatin1Char('/')) ? url : QLatin1Char('/') + url)});
   }
+  // An object's members come in whatever order the service wrote them that time; the pin's own
+  // ranked list of annotation names is an array and keeps its order, so rows follow that list.
+  // Names it does not hold come after, as written.
+  QHash<QString, qsizetype> rank;
+  const QList<ParsedAnswer> ranked = parsed.items(QStringLiteral("resource_response|data|pin_join|visual_annotation"));
+  for (qsizetype i = 0; i < ranked.size(); ++i) rank.insert(ranked.at(i).text(), i);
+  if (!rank.isEmpty())
+    std::stable_sort(list.begin(), list.end(), [&rank](const PinAnnotation& a, const PinAnnotation& b) {
+      return rank.value(a.name, rank.size()) < rank.value(b.name, rank.size());
+    });
   return list;
 }
 
