@@ -220,4 +220,18 @@ QList<ParsedAnswer> ParsedAnswer::entries(const QString& path) const {
   return out;
 }
 
+QList<std::pair<QString, ParsedAnswer>> ParsedAnswer::members() const {
+  QList<std::pair<QString, ParsedAnswer>> out;
+  if (value_ == nullptr || !value_->IsObject()) return out;
+  out.reserve(qsizetype(value_->MemberCount()));
+  for (auto it = value_->MemberBegin(); it != value_->MemberEnd(); ++it)
+    out.append({QString::fromUtf8(it->name.GetString(), qsizetype(it->name.GetStringLength())),
+                ParsedAnswer(doc_, &it->value)});
+  return out;
+}
+
+bool ParsedAnswer::isNull() const { return value_ != nullptr && value_->IsNull(); }
+
+QString ParsedAnswer::untrimmedText() const { return scalarText(value_); }
+
 }  // namespace tessaly

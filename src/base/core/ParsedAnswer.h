@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 #include <rapidjson/fwd.h>
 
@@ -58,6 +59,13 @@ public:
   // For lists the service writes either way: the member values of the object at the path, in the
   // order written, or the elements when it is an array.
   QList<ParsedAnswer> entries(const QString& path = QString()) const;
+
+  // For readers that take members by a name whatever its case, or as they come: the members of
+  // this object in the order written, each with its name; none for anything else.
+  QList<std::pair<QString, ParsedAnswer>> members() const;
+  bool isNull() const;
+  // As text(), untrimmed: a string's content exactly as the answer holds it.
+  QString untrimmedText() const;
 
 private:
   struct Document;
