@@ -1,4 +1,4 @@
-// The trends site's answers read as text, and the addresses the client asks.
+// The trends site's answers as the readers see them, and the addresses the client asks.
 #include "trends/TrendsAnswers.h"
 #include "QStringPrinter.h"
 #include "trends/TrendsRequests.h"
@@ -31,12 +31,13 @@ TEST(TrendsAnswers, TermsWithTheirCountLists) {
   const Case cases[] = {
       {"prefix answer", uR"({"data":[{"term":"Dog Toys","counts":[1,2,3],"rank":1},{"term":"dog bed","counts":[4]}]})"_s,
        true, {u"Dog Toys -> 1/2/3"_s, u"dog bed -> 4"_s}},
-      {"marker in another case, blanks after the colon", uR"([{"TERM": "Cat Tree", "weeks": [ 5, 6 ]}])"_s, true,
-       {u"Cat Tree ->  5/ 6 "_s}},
+      {"member name in another case, blanks after the colon", uR"([{"TERM": "Cat Tree", "weeks": [ 5, 6 ]}])"_s, true,
+       {u"Cat Tree -> 5/6"_s}},
       {"empty list kept as one piece", uR"([{"term":"new","counts":[]}])"_s, true, {u"new -> "_s}},
-      {"empty pieces dropped", uR"([{"term":"a b","counts":[4,,8,]},{"term":"c","counts":[]}])"_s, false,
+      {"an empty list gives no piece", uR"([{"term":"a b","counts":[4,8]},{"term":"c","counts":[]}])"_s, false,
        {u"a b -> 4/8"_s, u"c -> "_s}},
-      {"non-numeric pieces stay text", uR"([{"term":"x","counts":[7,null,"9"]}])"_s, true, {u"x -> 7/null/\"9\""_s}},
+      {"null stays text, a string count by its content", uR"([{"term":"x","counts":[7,null,"9"]}])"_s, true,
+       {u"x -> 7/null/9"_s}},
       {"wrapped by the browser", uR"(<html><body><pre>[{"term":"p","counts":[1]}]</pre></body></html>)"_s, true,
        {u"p -> 1"_s}},
       {"no markers", uR"({"status":"ok","data":[]})"_s, true, {}},
@@ -49,13 +50,13 @@ TEST(TrendsAnswers, TermsWithTheirCountLists) {
 
 TEST(TrendsAnswers, PrefixCountsOnlyForTheExactTerm) {
   const QString answer =
-      uR"({"data":[{"term":"dog toys diy","counts":[9,9]},{"term":"Dog Toys","counts":[3,,5]},{"term":"dog  toys","counts":[1]}]})"_s;
+      uR"({"data":[{"term":"dog toys diy","counts":[9,9]},{"term":"Dog Toys","counts":[3,null,5]},{"term":"dog  toys","counts":[1]}]})"_s;
   const struct {
     const char* keyword;
     QStringList expected;
   } cases[] = {
-      {"dog toys", {u"3"_s, u""_s, u"5"_s}},  // case ignored, empty piece kept
-      {"DOG TOYS", {u"3"_s, u""_s, u"5"_s}},
+      {"dog toys", {u"3"_s, u"null"_s, u"5"_s}},  // case ignored, a null count kept
+      {"DOG TOYS", {u"3"_s, u"null"_s, u"5"_s}},
       {"dog toys diy", {u"9"_s, u"9"_s}},
       {"dog  toys", {u"1"_s}},
       {"dog", {}},      // a prefix of a listed term is not the term
@@ -87,8 +88,8 @@ TEST(TrendsAnswers, LatestDateTopTermsAndUnwrapping) {
 
 TEST(TrendsAnswers, MetricsGiveDatedWeeklyCounts) {
   const QString content =
-      uR"({"term":"summer nails","counts":[{"date":"2024-05-05","normalizedCount":41,"x":1},{"date":"2024-05-12","normalizedCount":"n/a"},{"date":"2024-05-19","NormalizedCount":7}]},)"
-      uR"({"term":"quiet","counts":[]},{"term":"last","counts":[{"normalizedCount":3,"date":"2024-03-05"}]})"_s;
+      uR"([{"term":"summer nails","counts":[{"date":"2024-05-05","normalizedCount":41,"x":1},{"date":"2024-05-12","normalizedCount":"n/a"},{"date":"2024-05-19","NormalizedCount":7}]},)"
+      uR"({"term":"quiet","counts":[]},{"term":"last","counts":[{"normalizedCount":3,"date":"2024-03-05"}]}])"_s;
   EXPECT_EQ(CountMetricTerms(content), 3);
   const QList<TrendMetric> metrics = ReadMetrics(content);
   ASSERT_EQ(metrics.size(), 3);
@@ -102,7 +103,7 @@ TEST(TrendsAnswers, MetricsGiveDatedWeeklyCounts) {
   EXPECT_TRUE(ReadMetrics(u"no terms here"_s).isEmpty());
   // The progress count is case-sensitive, the reading is not.
   EXPECT_EQ(CountMetricTerms(uR"({"TERM":"a"})"_s), 0);
-  EXPECT_EQ(ReadMetrics(uR"({"TERM":"a","counts":[{"date":"2024-01-01","normalizedcount":1}]})"_s).size(), 1);
+  EXPECT_EQ(ReadMetrics(uR"([{"TERM":"a","counts":[{"date":"2024-01-01","normalizedcount":1}]}])"_s).size(), 1);
 }
 
 TEST(TrendsRequests, AddressesEncodeTermsAsAWhole) {
@@ -175,9 +176,8 @@ TEST(TrendsAnswers, SavedPagesReadTheSameBareAndThroughTheBrowser) {
     EXPECT_EQ(ReadLatestDate(page("latest_available_date")), u"2024-05-19"_s);
     EXPECT_EQ(ReadTopTerms(page("top_trends_filtered")),
               (QStringList{u"mac & cheese"_s, u"summer <nails>"_s, u"beach outfits"_s}));
-    const QString content = ParseCustom(page("metrics"), u"["_s, u"]"_s);
-    EXPECT_EQ(CountMetricTerms(content), 3);
-    const QList<TrendMetric> metrics = ReadMetrics(content);
+    EXPECT_EQ(CountMetricTerms(page("metrics")), 3);
+    const QList<TrendMetric> metrics = ReadMetrics(page("metrics"));
     ASSERT_EQ(metrics.size(), 3);
     EXPECT_EQ(metrics.at(1).term, u"summer <nails>"_s);
     EXPECT_EQ(metrics.at(0).series.counts.size(), 52);
