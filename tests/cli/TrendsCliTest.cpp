@@ -151,3 +151,63 @@ TEST_F(TrendsCli, LatestTermsWithMarkupCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each row of a written trends project as "keyword -> counts", the counts read back from the
+// series the row keeps hidden in its "Chart" cell.
+QStringList rowSeries(const QString& project) {
+  tessaly::test::RecordingPort port;
+  tessaly::Workbench bench(port);
+  tessaly::ResultsTable& grid = bench.freshTable(tessaly::TableId::Trends);
+  if (!tessaly::ProjectFiles::load(grid, {project}, bench.catalogue(), port).complete) return {u"(not loaded)"_s};
+  const int chart = tessaly::GetColIndex(grid, u"Chart"_s);
+  const int keyword = tessaly::GetColIndex(grid, u"Keyword"_s);
+  QStringList rows;
+  for (int r = 1; r < grid.rowCount(); ++r) {
+    QString series = grid.cell(chart, r);
+    series.remove(u"<Z>"_s).remove(u"</Z>"_s);
+    QStringList counts;
+    for (const QString& week : series.split(u'|', Qt::SkipEmptyParts)) counts << week.section(u'=', 1);
+    rows << grid.cell(keyword, r) + u" -> "_s + counts.join(u'/');
+  }
+  return rows;
+}
+
+// Answers written as captures of the site show them: "counts" before "term", bare arrays,
+// blanks after ":" and ",", line breaks. Every term keeps its own series.
+TEST_F(TrendsCli, RealShapedAnswersGiveEachTermItsOwnSeries) {
+  site.setRelatedTerms(u"cat tree"_s, {{u"cat tower"_s, u"10,20,30"_s}, {u"cat bed"_s, u"4,5"_s}});
+  site.setPrefixTerms(u"cat tree"_s, {{u"cat tree toy"_s, u"9,9"_s}, {u"cat tree"_s, u"2,4,6"_s}, {u"cat trees"_s, u"1"_s}});
+  const QString words = keywordsFile("cat tree\n");
+  const QString out = outDir.filePath(u"shapes.qztf"_s);
+  const struct {
+    const char* name;
+    FakeTrends::Writing writing;
+  } writings[] = {
+      {"counts first", {.countsFirst = true, .bareArrays = true}},
+      {"blanks after colon and comma", {.spaced = true}},
+      {"counts first with blanks", {.countsFirst = true, .bareArrays = true, .spaced = true}},
+      {"counts first, one member a line", {.countsFirst = true, .pretty = true}},
+  };
+  const struct {
+    QString command;
+    QStringList rows;
+  } commands[] = {
+      {u"related"_s, {u"cat tower -> 10/20/30"_s, u"cat bed -> 4/5"_s}},
+      {u"keywords"_s, {u"cat tree -> 2/4/6"_s}},
+  };
+  for (const auto& w : writings) {
+    site.setWriting(w.writing);
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.command.toStdString());
+      QFile::remove(out);
+      QString stdOut, err;
+      ASSERT_EQ(runCli(baseArgs() + QStringList{u"trends"_s, c.command, words, u"-o"_s, out}, &stdOut, &err), 0)
+          << err.toStdString();
+      EXPECT_EQ(rowSeries(out), c.rows);
+    }
+  }
+}
+
+}  // namespace

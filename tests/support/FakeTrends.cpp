@@ -2,6 +2,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace tessaly::test {
 
 namespace {
@@ -16,20 +18,69 @@ std::string jsonText(const QString& text) {
   return out.toStdString();
 }
 
-std::string termList(const QList<FakeTerm>& terms) {
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+std::string FakeTrends::termList(const QList<FakeTerm>& terms) const {
+  bool countsFirst = false;
+  {
+    QMutexLocker l(&mutex_);
+    countsFirst = writing_.countsFirst;
+  }
   std::string out = "[";
   for (qsizetype i = 0; i < terms.size(); ++i) {
     if (i) out += ",";
+    const std::string term = "\"term\":\"" + jsonText(terms.at(i).term) + "\"";
+    const std::string counts = "\"counts\":[" + terms.at(i).counts.toStdString() + "]";
     // The members around "term" and the counts are ones the client must step over.
-    out += "{\"term\":\"" + jsonText(terms.at(i).term) + "\",\"counts\":[" + terms.at(i).counts.toStdString() +
-           "],\"rank\":" + std::to_string(i + 1) + ",\"growth\":[1.5,2]}";
+    if (countsFirst)
+      out += "{" + counts + "," + term + ",\"hasPrediction\":" + (i % 2 ? "true" : "false") + "}";
+    else
+      out += "{" + term + "," + counts + ",\"rank\":" + std::to_string(i + 1) + ",\"growth\":[1.5,2]}";
   }
   return out + "]";
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+std::string FakeTrends::termAnswer(const std::string& head, const QList<FakeTerm>& terms) const {
+  bool bare = false;
+  {
+    QMutexLocker l(&mutex_);
+    bare = writing_.bareArrays;
+  }
+  return bare ? termList(terms) : head + termList(terms) + "}";
+}
 
-}  // namespace
+std::string FakeTrends::written(const std::string& json) const {
+  Writing w;
+  {
+    QMutexLocker l(&mutex_);
+    w = writing_;
+  }
+  if (!w.spaced && !w.pretty) return json;
+  std::string out;
+  int depth = 0;
+  bool inString = false, escaped = false;
+  const auto newLine = [&] { out += "\n" + std::string(std::size_t(2 * std::max(depth, 0)), ' '); };
+  for (char c : json) {
+    if (inString) {
+      out += c;
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    switch (c) {
+      case '"': inString = true; out += c; break;
+      case '{': case '[': out += c; ++depth; if (w.pretty) newLine(); break;
+      case '}': case ']': --depth; if (w.pretty) newLine(); out += c; break;
+      case ',': out += c; if (w.pretty) newLine(); else out += ' '; break;
+      case ':': out += ": "; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
 
 FakeTrends::FakeTrends() {
   server_.route("/trends/prefix_match/", [this](const FakeRequest& r) {
@@ -40,7 +91,7 @@ FakeTrends::FakeTrends() {
       QMutexLocker l(&mutex_);
       terms = prefix_.contains(query) ? prefix_.value(query) : madeUpPrefix(query);
     }
-    return page("{\"status\":\"ok\",\"data\":" + termList(terms) + "}");
+    return page(termAnswer("{\"status\":\"ok\",\"data\":", terms));
   });
   server_.route("/trends/related_terms/", [this](const FakeRequest& r) {
     if (auto f = failureOr("/related_terms/"); f.status != 200) return f;
@@ -50,7 +101,7 @@ FakeTrends::FakeTrends() {
       QMutexLocker l(&mutex_);
       terms = related_.contains(keyword) ? related_.value(keyword) : madeUpRelated(keyword);
     }
-    return page("{\"request_term\":\"" + jsonText(keyword) + "\",\"related\":" + termList(terms) + "}");
+    return page(termAnswer("{\"request_term\":\"" + jsonText(keyword) + "\",\"related\":", terms));
   });
   server_.route("/trends/latest_available_date/", [this](const FakeRequest&) {
     if (auto f = failureOr("/latest_available_date/"); f.status != 200) return f;
@@ -64,14 +115,18 @@ FakeTrends::FakeTrends() {
   server_.route("/trends/top_trends_filtered/", [this](const FakeRequest&) {
     if (auto f = failureOr("/top_trends_filtered/"); f.status != 200) return f;
     QStringList terms;
+    bool countsFirst = false;
     {
       QMutexLocker l(&mutex_);
       terms = topTerms_;
+      countsFirst = writing_.countsFirst;
     }
     std::string json = "{\"trends\":[";
     for (qsizetype i = 0; i < terms.size(); ++i) {
       if (i) json += ",";
-      json += "{\"Term\": \" " + jsonText(terms.at(i)) + " \",\"rank\":" + std::to_string(i + 1) + "}";
+      const std::string term = "\"Term\": \" " + jsonText(terms.at(i)) + " \"";
+      const std::string rank = "\"rank\":" + std::to_string(i + 1);
+      json += "{" + (countsFirst ? rank + "," + term : term + "," + rank) + "}";
     }
     return wrapped(json + "]}");
   });
@@ -80,6 +135,11 @@ FakeTrends::FakeTrends() {
     const QStringList terms = qs(r.param("terms")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     QDate end = QDate::fromString(qs(r.param("end_date")), Qt::ISODate);
     if (!end.isValid()) end = QDate(2024, 5, 19);
+    bool countsFirst = false;
+    {
+      QMutexLocker l(&mutex_);
+      countsFirst = writing_.countsFirst;
+    }
     std::string json = "{\"metrics\":[";
     for (qsizetype i = 0; i < terms.size(); ++i) {
       QList<qint64> counts;
@@ -88,14 +148,18 @@ FakeTrends::FakeTrends() {
         counts = metrics_.contains(terms.at(i)) ? metrics_.value(terms.at(i)) : madeUpMetrics(terms.at(i));
       }
       if (i) json += ",";
-      json += "{\"term\":\"" + jsonText(terms.at(i)) + "\",\"counts\":[";
+      std::string weeks = "\"counts\":[";
       for (qsizetype k = 0; k < counts.size(); ++k) {
-        if (k) json += ",";
+        if (k) weeks += ",";
         const QDate week = end.addDays(-7 * (counts.size() - 1 - k));
-        json += "{\"date\":\"" + week.toString(Qt::ISODate).toStdString() + "\",\"normalizedCount\":" +
-                std::to_string(counts.at(k)) + ",\"absolute\":\"n/a\"}";
+        const std::string date = "\"date\":\"" + week.toString(Qt::ISODate).toStdString() + "\"";
+        const std::string count = "\"normalizedCount\":" + std::to_string(counts.at(k));
+        weeks += "{" + (countsFirst ? count + "," + date : date + "," + count) + ",\"absolute\":\"n/a\"}";
       }
-      json += "],\"country\":\"" + r.param("country") + "\"}";
+      weeks += "]";
+      const std::string term = "\"term\":\"" + jsonText(terms.at(i)) + "\"";
+      const std::string country = ",\"country\":\"" + r.param("country") + "\"";
+      json += "{" + (countsFirst ? weeks + "," + term : term + "," + weeks) + country + "}";
     }
     return wrapped(json + "]}");
   });
@@ -104,12 +168,16 @@ FakeTrends::FakeTrends() {
 FakeResponse FakeTrends::page(const std::string& json) const {
   {
     QMutexLocker l(&mutex_);
-    if (!browser_) return FakeResponse::text(json, "application/json");
+    if (!browser_) {
+      l.unlock();
+      return FakeResponse::text(written(json), "application/json");
+    }
   }
   return wrapped(json);
 }
 
-FakeResponse FakeTrends::wrapped(const std::string& raw) const {
+FakeResponse FakeTrends::wrapped(const std::string& tidy) const {
+  const std::string raw = written(tidy);
   // The page source a browser hands over holds the answer as markup text, in which "&", "<" and
   // ">" are written as character references.
   std::string json;
@@ -188,7 +256,7 @@ QList<FakeTerm> FakeTrends::madeUpPrefix(const QString& query) {
 QList<FakeTerm> FakeTrends::madeUpRelated(const QString& keyword) {
   const QString k = keyword.trimmed();
   if (k.isEmpty()) return {};
-  return {{k + QStringLiteral(" diy"), QStringLiteral("4,,8,")}, {QStringLiteral("Cozy ") + k, QStringLiteral("1,2")}};
+  return {{k + QStringLiteral(" diy"), QStringLiteral("4,8")}, {QStringLiteral("Cozy ") + k, QStringLiteral("1,2")}};
 }
 
 QList<qint64> FakeTrends::madeUpMetrics(const QString& term) {

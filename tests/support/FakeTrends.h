@@ -17,7 +17,7 @@
 namespace tessaly::test {
 
 // One term of an answer: its name as the site spells it and its count list as written between
-// the brackets ("10,20,30", "", "7,x,9").
+// the brackets ("10,20,30", "", "7,\"x\",9").
 struct FakeTerm {
   QString term;
   QString counts;
@@ -45,6 +45,16 @@ public:
   // Every one of the five pages comes as the signed-in browser hands it over: the answer as the
   // text of a "pre" element in the page's source.
   void setBrowserPages(bool on) { QMutexLocker l(&mutex_); browser_ = on; }
+  // How the answers are written. Captures of the site show each term object with "counts" before
+  // "term" and a "hasPrediction" member, the prefix and related answers as a bare array of those
+  // objects, and blanks after ":" and "," or one member a line; the tidy form is the default.
+  struct Writing {
+    bool countsFirst = false;
+    bool bareArrays = false;
+    bool spaced = false;
+    bool pretty = false;
+  };
+  void setWriting(const Writing& writing) { QMutexLocker l(&mutex_); writing_ = writing; }
   // Every request to `path` (e.g. "/metrics/") answers this status with an error page.
   void setStatus(const std::string& path, int status);
 
@@ -62,6 +72,11 @@ public:
 
 private:
   FakeResponse wrapped(const std::string& json) const;
+  // The tidy answer with the blanks and line breaks of the current writing.
+  std::string written(const std::string& json) const;
+  std::string termList(const QList<FakeTerm>& terms) const;
+  // A prefix or related answer: the term list inside `head` ... "}" unless bare arrays are written.
+  std::string termAnswer(const std::string& head, const QList<FakeTerm>& terms) const;
   // A page that is wrapped only when the fake plays the browser.
   FakeResponse page(const std::string& json) const;
   FakeResponse failureOr(const std::string& path) const;
@@ -75,6 +90,7 @@ private:
   QString latestDate_ = QStringLiteral("2024-05-19");
   Wrap wrap_ = Wrap::Pre;
   bool browser_ = false;
+  Writing writing_;
   QMap<std::string, int> statuses_;
 };
 

@@ -319,4 +319,18 @@ ParsedAnswer ParsedAnswer::firstMember(std::string_view key, Qt::CaseSensitivity
   return found == nullptr ? ParsedAnswer() : ParsedAnswer(doc_, found);
 }
 
+QList<std::pair<QString, ParsedAnswer>> ParsedAnswer::members() const {
+  QList<std::pair<QString, ParsedAnswer>> out;
+  if (value_ == nullptr || !value_->IsObject()) return out;
+  out.reserve(qsizetype(value_->MemberCount()));
+  for (auto it = value_->MemberBegin(); it != value_->MemberEnd(); ++it)
+    out.append({QString::fromUtf8(it->name.GetString(), qsizetype(it->name.GetStringLength())),
+                ParsedAnswer(doc_, &it->value)});
+  return out;
+}
+
+bool ParsedAnswer::isNull() const { return value_ != nullptr && value_->IsNull(); }
+
+QString ParsedAnswer::untrimmedText() const { return scalarText(value_); }
+
 }  // namespace tessaly

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <rapidjson/fwd.h>
 
@@ -65,6 +66,12 @@ public:
   void walk(const std::function<bool(std::string_view name, const ParsedAnswer& value)>& visit) const;
   // The value of the first member named `key` inside this one, in that order; invalid when none.
   ParsedAnswer firstMember(std::string_view key, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
+  // For readers that take members by a name whatever its case, or as they come: the members of
+  // this object in the order written, each with its name; none for anything else.
+  QList<std::pair<QString, ParsedAnswer>> members() const;
+  bool isNull() const;
+  // As text(), untrimmed: a string's content exactly as the answer holds it.
+  QString untrimmedText() const;
 
 private:
   struct Document;

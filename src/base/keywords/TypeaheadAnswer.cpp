@@ -1,43 +1,29 @@
 #include "keywords/TypeaheadAnswer.h"
 
+#include "core/AnswerOutline.h"
+#include "core/ParsedAnswer.h"
 #include "core/TextHelpers.h"
 
 namespace tessaly {
-namespace {
-
-// Drops the text up to and including the first character of `marker`; nothing when it is absent.
-void dropThroughFirstChar(QString& text, const QString& marker) {
-  const qsizetype at = text.indexOf(marker);
-  if (at >= 0) text.remove(0, at + 1);
-}
-
-// Drops the text up to and including the next `c`; nothing when it is absent.
-void dropThrough(QString& text, QChar c) {
-  const qsizetype at = text.indexOf(c);
-  if (at >= 0) text.remove(0, at + 1);
-}
-
-}  // namespace
 
 QStringList ParseTypeaheadAnswer(const QString& answer) {
-  static const QString responseMarker = QStringLiteral("\"resource_response\":");
-  static const QString dataMarker = QStringLiteral("\"data\":");
-  static const QString queryMarker = QStringLiteral("\"query\":");
-  QString text = answer.toLower();
-  dropThroughFirstChar(text, responseMarker);
-  dropThroughFirstChar(text, dataMarker);
-  text = ParseCustom(text, QStringLiteral("["), QStringLiteral("]"));
+  // Lower-cased before it is parsed, so every suggestion is lower-case while a capital the
+  // service wrote as an escape keeps its case, and member names match in any case.
+  const QList<OutlineEntry> outline = Outline(ParsedAnswer(answer.toLower()));
   QStringList found;
-  if (text.isEmpty()) return found;
-  for (qsizetype at = text.indexOf(queryMarker); at >= 0; at = text.indexOf(queryMarker)) {
-    text.remove(0, at + 1);
-    dropThrough(text, QLatin1Char(':'));
-    dropThrough(text, QLatin1Char('"'));
-    const qsizetype end = text.indexOf(QLatin1Char('"'));
-    // A value without its closing quote reads as empty, and the scan goes on after it.
-    const QString value = end < 0 ? QString() : text.left(end);
-    found << MyConvertUnicode(TrimBlanks(value));
-  }
+  if (outline.isEmpty()) return found;
+  // The first list at or after resource_response's "data" (either that missing: from where the
+  // search stands), and the "query" members anywhere inside it.
+  qsizetype from = qMax<qsizetype>(findNamed(outline, QStringLiteral("resource_response")), 0);
+  from = qMax(findNamed(outline, QStringLiteral("data"), from), from);
+  qsizetype list = from;
+  while (list < outline.size() && !outline.at(list).value.isArray()) ++list;
+  // With no list there, the rest of the answer is searched.
+  const qsizetype begin = list < outline.size() ? list + 1 : from;
+  const qsizetype end = list < outline.size() ? outline.at(list).end : outline.size();
+  for (qsizetype at = findNamed(outline, QStringLiteral("query"), begin); at >= 0 && at < end;
+       at = findNamed(outline, QStringLiteral("query"), at + 1))
+    found << TrimBlanks(outline.at(at).value.untrimmedText());
   return found;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Reads the suggestions out of an autosuggest answer as a text scan, not with a JSON parser: the
-// service's answers have varied in shape, and the scan only needs the "query" members of the first
-// array under resource_response's data. An answer without them simply yields nothing.
+// Reads the suggestions out of an autosuggest answer: the "query" members of the first list at or
+// after resource_response's "data", read from the parsed answer, so neither the order of members
+// nor the blanks around them matter. An answer without them simply yields nothing.
 #include <QString>
 #include <QStringList>
 

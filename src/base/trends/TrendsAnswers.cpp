@@ -1,5 +1,7 @@
 #include "trends/TrendsAnswers.h"
 
+#include "core/AnswerOutline.h"
+#include "core/ParsedAnswer.h"
 #include "core/PinterestDates.h"
 #include "core/TextHelpers.h"
 
@@ -7,78 +9,58 @@ namespace tessaly {
 
 namespace {
 
-const QString kTermMarker = QStringLiteral("\"term\":");
+const QString kTerm = QStringLiteral("term");
 
-// The text after the first `c` at or after `from`; empty when there is none.
-QString after(const QString& text, QChar c, qsizetype from = 0) {
-  const qsizetype at = text.indexOf(c, from);
-  return at < 0 ? QString() : text.mid(at + 1);
+// Every answer is read as the site wrote it, whether or not the browser wrapped it in a page.
+QList<OutlineEntry> outlineOf(const QString& text) { return Outline(ParsedAnswer(UnwrapTrendsPage(text))); }
+
+// The first list of the answer, the whole answer when it holds none.
+ParsedAnswer firstList(const QList<OutlineEntry>& outline) {
+  for (const OutlineEntry& e : outline)
+    if (e.value.isArray()) return e.value;
+  return outline.isEmpty() ? ParsedAnswer() : outline.first().value;
 }
 
-// The text before the first `c`; the whole text when there is none.
-QString before(const QString& text, QChar c) {
-  const qsizetype at = text.indexOf(c);
-  return at < 0 ? text : text.left(at);
+// The objects that name a term, in the order their "term" members are written, with that member.
+QList<std::pair<ParsedAnswer, ParsedAnswer>> termObjects(const QList<OutlineEntry>& outline) {
+  QList<std::pair<ParsedAnswer, ParsedAnswer>> out;
+  for (qsizetype i = findNamed(outline, kTerm); i >= 0; i = findNamed(outline, kTerm, i + 1))
+    out.append({outline.at(i).owner, outline.at(i).value});
+  return out;
 }
 
-// The value of the quoted string after a marker's colon, from a text that starts at the marker.
-QString quotedValue(const QString& fromMarker) {
-  return before(after(after(fromMarker, QLatin1Char(':')), QLatin1Char('"')), QLatin1Char('"'));
-}
-
-QStringList pieces(const QString& list, bool keepEmpty) {
-  return list.split(QLatin1Char(','), keepEmpty ? Qt::KeepEmptyParts : Qt::SkipEmptyParts);
-}
-
-// Cuts the first brace-delimited object off the front of `content` (with its braces and the one
-// separator after it) and returns its inside. False when no object is left.
-bool takeObject(QString& content, QString* object) {
-  const qsizetype open = content.indexOf(QLatin1Char('{'));
-  if (open < 0) return false;
-  int depth = 0;
-  qsizetype close = -1;
-  for (qsizetype i = open; i < content.size(); ++i) {
-    if (content.at(i) == QLatin1Char('{')) ++depth;
-    else if (content.at(i) == QLatin1Char('}') && --depth == 0) {
-      close = i;
-      break;
-    }
+// A term's count list: its "counts" member, or, in an object without one, its first list. Each
+// item is one count as written (a string count by its content, null as "null"); a term with no
+// counts gives one empty piece when `keepEmpty`, so every term listed still has a count.
+QStringList countPieces(const ParsedAnswer& object, bool keepEmpty) {
+  ParsedAnswer list = memberNamed(object, QStringLiteral("counts"));
+  if (!list.isValid()) {
+    for (const auto& [name, value] : object.members())
+      if (value.isArray()) {
+        list = value;
+        break;
+      }
   }
-  if (close < 0) {
-    *object = content.mid(open + 1);
-    content.clear();
-    return true;
-  }
-  *object = content.mid(open + 1, close - open - 1);
-  content.remove(0, close + 2);
-  return true;
+  QStringList pieces;
+  for (const ParsedAnswer& item : list.items())
+    pieces << (item.isNull() ? QStringLiteral("null") : item.untrimmedText());
+  if (pieces.isEmpty() && keepEmpty) pieces << QString();
+  return pieces;
 }
 
 }  // namespace
 
 QList<TrendTermCounts> ReadTermCounts(const QString& text, bool keepEmptyPieces) {
   QList<TrendTermCounts> out;
-  qsizetype at = text.indexOf(kTermMarker, 0, Qt::CaseInsensitive);
-  while (at >= 0) {
-    TrendTermCounts entry;
-    entry.term = CleanWebText(quotedValue(text.mid(at)));
-    const QString afterTerm = after(after(after(text.mid(at), QLatin1Char(':')), QLatin1Char('"')), QLatin1Char('"'));
-    entry.counts = pieces(ParseCustom(afterTerm, QStringLiteral("["), QStringLiteral("]")), keepEmptyPieces);
-    out << entry;
-    at = text.indexOf(kTermMarker, at + 1, Qt::CaseInsensitive);
-  }
+  for (const auto& [object, term] : termObjects(outlineOf(text)))
+    out << TrendTermCounts{CleanWebText(term.untrimmedText()), countPieces(object, keepEmptyPieces)};
   return out;
 }
 
 QString ReadLatestDate(const QString& text) {
-  const QString lower = text.toLower();
-  const qsizetype at = lower.indexOf(QStringLiteral("\"date\":"));
-  if (at < 0) return {};
-  const qsizetype open = lower.indexOf(QLatin1Char('"'), at + 7);
-  if (open < 0) return {};
-  const qsizetype close = lower.indexOf(QLatin1Char('"'), open + 1);
-  if (close < 0) return {};
-  return lower.mid(open + 1, close - open - 1);
+  const QList<OutlineEntry> outline = outlineOf(text);
+  const qsizetype at = findNamed(outline, QStringLiteral("date"));
+  return at < 0 ? QString() : outline.at(at).value.untrimmedText().toLower();
 }
 
 QString DecodeMarkupText(const QString& text) {
@@ -150,29 +132,26 @@ QStringList ReadTopTerms(const QString& text) {
   return terms;
 }
 
-int CountMetricTerms(const QString& text) { return int(text.count(kTermMarker, Qt::CaseSensitive)); }
+int CountMetricTerms(const QString& text) {
+  const QList<OutlineEntry> list = Outline(firstList(outlineOf(text)));
+  int n = 0;
+  for (const OutlineEntry& e : list) n += e.name == kTerm ? 1 : 0;
+  return n;
+}
 
 QList<TrendMetric> ReadMetrics(const QString& text) {
   QList<TrendMetric> out;
-  QString content = text + QLatin1Char(',');
-  QString object;
-  while (content.contains(kTermMarker, Qt::CaseInsensitive) && takeObject(content, &object)) {
+  for (const ParsedAnswer& object : firstList(outlineOf(text)).items()) {
+    const ParsedAnswer term = memberNamed(object, kTerm);
+    if (!term.isValid()) continue;
     TrendMetric metric;
-    const qsizetype termAt = object.indexOf(kTermMarker, 0, Qt::CaseInsensitive);
-    if (termAt >= 0) metric.term = CleanWebText(quotedValue(object.mid(termAt)));
-    const qsizetype countsAt = object.indexOf(QStringLiteral("\"counts\":"), 0, Qt::CaseInsensitive);
-    if (countsAt >= 0) {
-      QString counts = ParseCustom(object.mid(countsAt), QStringLiteral("["), QStringLiteral("]")) + QLatin1Char(',');
-      QString week;
-      while (counts.contains(QStringLiteral("\"normalizedcount\":"), Qt::CaseInsensitive) && takeObject(counts, &week)) {
-        const qsizetype countAt = week.indexOf(QStringLiteral("\"normalizedcount\":"), 0, Qt::CaseInsensitive);
-        if (countAt < 0) continue;
-        const QString count = before(after(week.mid(countAt), QLatin1Char(':')), QLatin1Char(','));
-        QString date;
-        const qsizetype dateAt = week.indexOf(QStringLiteral("\"date\":"), 0, Qt::CaseInsensitive);
-        if (dateAt >= 0) date = ConvertPinterestDate(TrimBlanks(quotedValue(week.mid(dateAt))));
-        metric.series.append(date, parseTrendCount(count));
-      }
+    metric.term = CleanWebText(term.untrimmedText());
+    for (const ParsedAnswer& week : memberNamed(object, QStringLiteral("counts")).items()) {
+      const ParsedAnswer count = memberNamed(week, QStringLiteral("normalizedcount"));
+      if (!count.isValid()) continue;
+      const ParsedAnswer date = memberNamed(week, QStringLiteral("date"));
+      metric.series.append(date.isValid() ? ConvertPinterestDate(TrimBlanks(date.untrimmedText())) : QString(),
+                           parseTrendCount(count.untrimmedText()));
     }
     out << metric;
   }
@@ -180,11 +159,10 @@ QList<TrendMetric> ReadMetrics(const QString& text) {
 }
 
 QStringList ReadPrefixCounts(const QString& text, const QString& keyword) {
-  const QString list = ParseCustom(text, QStringLiteral("["), QStringLiteral("]"));
-  const QString marker = QStringLiteral("\"term\":\"") + keyword.toLower() + QStringLiteral("\",");
-  const qsizetype at = list.indexOf(marker, 0, Qt::CaseInsensitive);
-  if (at < 0) return {};
-  return pieces(ParseCustom(list.mid(at + 1), QStringLiteral("["), QStringLiteral("]")), true);
+  const QList<OutlineEntry> list = Outline(firstList(outlineOf(text)));
+  for (const auto& [object, term] : termObjects(list))
+    if (term.untrimmedText().compare(keyword, Qt::CaseInsensitive) == 0) return countPieces(object, true);
+  return {};
 }
 
 QList<qint64> trendCountsOf(const QStringList& pieces) {

@@ -1,8 +1,8 @@
 #pragma once
-// The trends site's answers read as text, the way the trends client reads them: markers are
-// searched case-insensitively, values are cut between quotes and brackets, nothing is parsed as
-// JSON, so a page the browser wrapped in markup reads the same as the bare answer. Pure
-// functions; an answer without the markers gives nothing.
+// The trends site's answers, read as parsed JSON: each term object is found by its "term" member
+// (its name in any case), whatever the order of its members, the blanks and the line breaks. A
+// page the browser wrapped in markup reads the same as the bare answer. Pure functions; an
+// answer that is not JSON, or holds no terms, gives nothing.
 #include "trends/TrendSeries.h"
 
 #include <QList>
@@ -16,11 +16,13 @@ struct TrendTermCounts {
   QStringList counts;  // the pieces of the term's count list as written
 };
 
-// Every "term": of `text` in order, with the pieces of the first bracketed list after it.
-// `keepEmptyPieces` false drops empty pieces (an empty list then gives no pieces).
+// Every object of `text` that has a "term" member, in the order those members are written, with
+// the pieces of its "counts" list (in an object without one, of its first list): one a count, as
+// written, a string count by its content. An empty or missing list gives one empty piece when
+// `keepEmptyPieces`, none otherwise.
 QList<TrendTermCounts> ReadTermCounts(const QString& text, bool keepEmptyPieces);
 
-// The end date of "/latest_available_date/": the text between the quotes after "date":, e.g.
+// The end date of "/latest_available_date/": the first "date" member, lower-cased, e.g.
 // "2024-05-19"; empty when absent.
 QString ReadLatestDate(const QString& text);
 
@@ -33,20 +35,21 @@ QString UnwrapTrendsPage(const QString& text);
 // ones) decoded in one pass: "&amp;lt;" gives "&lt;". Anything else stays as written.
 QString DecodeMarkupText(const QString& text);
 
-// The trimmed, non-empty terms of "/top_trends_filtered/" (already unwrapped), in order.
+// The trimmed, non-empty terms of "/top_trends_filtered/", in order.
 QStringList ReadTopTerms(const QString& text);
 
 struct TrendMetric {
   QString term;
-  TrendSeries series;  // dated by the answer; empty when it holds no "normalizedcount"
+  TrendSeries series;  // dated by the answer; empty when it holds no "normalizedCount"
 };
-// The terms of "/metrics/" (already unwrapped) with their dated weekly counts.
+// The terms of "/metrics/": each object of its first list that has a "term", with the weeks of its
+// "counts" that have a "normalizedCount" (names in any case), dated by their "date".
 QList<TrendMetric> ReadMetrics(const QString& text);
-// How many "term": markers the metrics list holds (case-sensitive, as the run's progress counts).
+// How many members named exactly "term" the metrics list holds (the run's progress maximum).
 int CountMetricTerms(const QString& text);
 
-// The counts "/prefix_match/" lists for exactly `keyword` (lower-cased), or no pieces when the
-// answer does not list it. Empty pieces are kept.
+// The count pieces (as ReadTermCounts, empty kept) of the first term of the answer's first list
+// that equals `keyword` in any case, or no pieces when the answer does not list it.
 QStringList ReadPrefixCounts(const QString& text, const QString& keyword);
 
 // Counts from their pieces (see parseTrendCount).

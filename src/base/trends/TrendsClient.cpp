@@ -196,18 +196,17 @@ RunStart TrendsClient::TrendsLatestBtnClick2(ResultsTable& TrendGrid, int countr
   if (aborted()) return finish(TrendGrid, RunStart::Stopped);
 
   port_.status(3, QStringLiteral("Extracting trending keywords"));
-  const QStringList terms = ReadTopTerms(UnwrapTrendsPage(load(TopTrendsUrl(hosts_.trends, endDate, request))));
+  const QStringList terms = ReadTopTerms(load(TopTrendsUrl(hosts_.trends, endDate, request)));
   if (aborted()) return finish(TrendGrid, RunStart::Stopped);
 
   port_.status(3, QStringLiteral("Extracting trending statistics"));
-  const QString metricsPage = UnwrapTrendsPage(load(MetricsUrl(hosts_.trends, terms, request, endDate)));
-  const QString content = ParseCustom(metricsPage, QStringLiteral("["), QStringLiteral("]"));
-  const int total = CountMetricTerms(content);
+  const QString metrics = load(MetricsUrl(hosts_.trends, terms, request, endDate));
+  const int total = CountMetricTerms(metrics);
   port_.progress(total, 0);
 
   int done = 0;
   TrendGrid.beginUpdate();
-  for (const TrendMetric& metric : ReadMetrics(content)) {
+  for (const TrendMetric& metric : ReadMetrics(metrics)) {
     if (aborted()) return finish(TrendGrid, RunStart::Stopped);
     port_.status(2, QStringLiteral("Processing ") + QString::number(done + 1) + QStringLiteral(" of ") +
                         QString::number(total));

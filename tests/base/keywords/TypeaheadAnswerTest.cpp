@@ -45,7 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Lower-casing comes first, so an escaped capital keeps its case.
         AnswerCase{"EscapesDecodedAfterLowerCasing", uR"({"resource_response":{"data":[{"query":"A \u00C9T\u00c9"}]}})"_s,
                    {u"a \u00c9t\u00c9"_s}},
-        AnswerCase{"SpaceBeforeColonIsNoMarker", uR"({"resource_response":{"data":[{"query" : "x"}]}})"_s, {}},
+        AnswerCase{"SpaceBeforeColonStillAMember", uR"({"resource_response":{"data":[{"query" : "x"}]}})"_s, {u"x"_s}},
+        AnswerCase{"PrettyPrinted",
+                   u"{\n  \"resource_response\": {\n    \"data\": {\n      \"items\": [\n        {\n          \"type\": \"recent\",\n"
+                   u"          \"query\": \"dog toys\"\n        }\n      ]\n    }\n  }\n}\n"_s,
+                   {u"dog toys"_s}},
+        AnswerCase{"EscapedQuoteInsideValue", uR"({"resource_response":{"data":[{"query":"12\" frame"},{"query":"b"}]}})"_s,
+                   {u"12\" frame"_s, u"b"_s}},
+        // An account item's null query is an empty candidate, never the text of the next member.
+        AnswerCase{"NullQuery", uR"({"resource_response":{"data":[{"query":null,"type":"user"},{"query":"b"}]}})"_s,
+                   {QString(), u"b"_s}},
+        AnswerCase{"DataBeforeTheResponseIsNotRead",
+                   uR"({"data":[{"query":"out"}],"resource_response":{"status":"success","data":{"items":[{"query":"in"}]}}})"_s,
+                   {u"in"_s}},
         AnswerCase{"SpaceAfterColonAllowed", uR"({"resource_response":{"data":[{"query": "x"}]}})"_s, {u"x"_s}},
         AnswerCase{"SpacesInsideValueTrimmed", uR"({"resource_response":{"data":[{"query":"  red dress  "}]}})"_s,
                    {u"red dress"_s}},

@@ -1,4 +1,4 @@
-// The trends site's answers read as text, and the addresses the client asks.
+// The trends site's answers as the readers see them, and the addresses the client asks.
 #include "trends/TrendsAnswers.h"
 #include "QStringPrinter.h"
 #include "trends/TrendsRequests.h"
@@ -31,12 +31,13 @@ TEST(TrendsAnswers, TermsWithTheirCountLists) {
   const Case cases[] = {
       {"prefix answer", uR"({"data":[{"term":"Dog Toys","counts":[1,2,3],"rank":1},{"term":"dog bed","counts":[4]}]})"_s,
        true, {u"Dog Toys -> 1/2/3"_s, u"dog bed -> 4"_s}},
-      {"marker in another case, blanks after the colon", uR"([{"TERM": "Cat Tree", "weeks": [ 5, 6 ]}])"_s, true,
-       {u"Cat Tree ->  5/ 6 "_s}},
+      {"member name in another case, blanks after the colon", uR"([{"TERM": "Cat Tree", "weeks": [ 5, 6 ]}])"_s, true,
+       {u"Cat Tree -> 5/6"_s}},
       {"empty list kept as one piece", uR"([{"term":"new","counts":[]}])"_s, true, {u"new -> "_s}},
-      {"empty pieces dropped", uR"([{"term":"a b","counts":[4,,8,]},{"term":"c","counts":[]}])"_s, false,
+      {"an empty list gives no piece", uR"([{"term":"a b","counts":[4,8]},{"term":"c","counts":[]}])"_s, false,
        {u"a b -> 4/8"_s, u"c -> "_s}},
-      {"non-numeric pieces stay text", uR"([{"term":"x","counts":[7,null,"9"]}])"_s, true, {u"x -> 7/null/\"9\""_s}},
+      {"null stays text, a string count by its content", uR"([{"term":"x","counts":[7,null,"9"]}])"_s, true,
+       {u"x -> 7/null/9"_s}},
       {"wrapped by the browser", uR"(<html><body><pre>[{"term":"p","counts":[1]}]</pre></body></html>)"_s, true,
        {u"p -> 1"_s}},
       {"no markers", uR"({"status":"ok","data":[]})"_s, true, {}},
@@ -49,13 +50,13 @@ TEST(TrendsAnswers, TermsWithTheirCountLists) {
 
 TEST(TrendsAnswers, PrefixCountsOnlyForTheExactTerm) {
   const QString answer =
-      uR"({"data":[{"term":"dog toys diy","counts":[9,9]},{"term":"Dog Toys","counts":[3,,5]},{"term":"dog  toys","counts":[1]}]})"_s;
+      uR"({"data":[{"term":"dog toys diy","counts":[9,9]},{"term":"Dog Toys","counts":[3,null,5]},{"term":"dog  toys","counts":[1]}]})"_s;
   const struct {
     const char* keyword;
     QStringList expected;
   } cases[] = {
-      {"dog toys", {u"3"_s, u""_s, u"5"_s}},  // case ignored, empty piece kept
-      {"DOG TOYS", {u"3"_s, u""_s, u"5"_s}},
+      {"dog toys", {u"3"_s, u"null"_s, u"5"_s}},  // case ignored, a null count kept
+      {"DOG TOYS", {u"3"_s, u"null"_s, u"5"_s}},
       {"dog toys diy", {u"9"_s, u"9"_s}},
       {"dog  toys", {u"1"_s}},
       {"dog", {}},      // a prefix of a listed term is not the term
@@ -87,8 +88,8 @@ TEST(TrendsAnswers, LatestDateTopTermsAndUnwrapping) {
 
 TEST(TrendsAnswers, MetricsGiveDatedWeeklyCounts) {
   const QString content =
-      uR"({"term":"summer nails","counts":[{"date":"2024-05-05","normalizedCount":41,"x":1},{"date":"2024-05-12","normalizedCount":"n/a"},{"date":"2024-05-19","NormalizedCount":7}]},)"
-      uR"({"term":"quiet","counts":[]},{"term":"last","counts":[{"normalizedCount":3,"date":"2024-03-05"}]})"_s;
+      uR"([{"term":"summer nails","counts":[{"date":"2024-05-05","normalizedCount":41,"x":1},{"date":"2024-05-12","normalizedCount":"n/a"},{"date":"2024-05-19","NormalizedCount":7}]},)"
+      uR"({"term":"quiet","counts":[]},{"term":"last","counts":[{"normalizedCount":3,"date":"2024-03-05"}]}])"_s;
   EXPECT_EQ(CountMetricTerms(content), 3);
   const QList<TrendMetric> metrics = ReadMetrics(content);
   ASSERT_EQ(metrics.size(), 3);
@@ -102,7 +103,7 @@ TEST(TrendsAnswers, MetricsGiveDatedWeeklyCounts) {
   EXPECT_TRUE(ReadMetrics(u"no terms here"_s).isEmpty());
   // The progress count is case-sensitive, the reading is not.
   EXPECT_EQ(CountMetricTerms(uR"({"TERM":"a"})"_s), 0);
-  EXPECT_EQ(ReadMetrics(uR"({"TERM":"a","counts":[{"date":"2024-01-01","normalizedcount":1}]})"_s).size(), 1);
+  EXPECT_EQ(ReadMetrics(uR"([{"TERM":"a","counts":[{"date":"2024-01-01","normalizedcount":1}]}])"_s).size(), 1);
 }
 
 TEST(TrendsRequests, AddressesEncodeTermsAsAWhole) {
@@ -175,13 +176,141 @@ TEST(TrendsAnswers, SavedPagesReadTheSameBareAndThroughTheBrowser) {
     EXPECT_EQ(ReadLatestDate(page("latest_available_date")), u"2024-05-19"_s);
     EXPECT_EQ(ReadTopTerms(page("top_trends_filtered")),
               (QStringList{u"mac & cheese"_s, u"summer <nails>"_s, u"beach outfits"_s}));
-    const QString content = ParseCustom(page("metrics"), u"["_s, u"]"_s);
-    EXPECT_EQ(CountMetricTerms(content), 3);
-    const QList<TrendMetric> metrics = ReadMetrics(content);
+    EXPECT_EQ(CountMetricTerms(page("metrics")), 3);
+    const QList<TrendMetric> metrics = ReadMetrics(page("metrics"));
     ASSERT_EQ(metrics.size(), 3);
     EXPECT_EQ(metrics.at(1).term, u"summer <nails>"_s);
     EXPECT_EQ(metrics.at(0).series.counts.size(), 52);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A term with its counts as the run turns them into a series.
+QStringList termSeries(const QList<TrendTermCounts>& entries) {
+  QStringList out;
+  for (const auto& e : entries) {
+    QStringList counts;
+    for (qint64 c : trendCountsOf(e.counts)) counts << QString::number(c);
+    out << e.term + u" -> "_s + counts.join(u'/');
+  }
+  return out;
+}
+
+QStringList metricRows(const QList<TrendMetric>& metrics) {
+  QStringList out;
+  for (const auto& m : metrics) out << m.term + u" -> "_s + m.series.text();
+  return out;
+}
+
+// The readers depend on what an answer says, not on how it is written: members in another
+// order, blanks after ":" and ",", line breaks, escapes and string counts read as the tidy form.
+TEST(TrendsAnswers, TermsAndCountsWhateverTheWriting) {
+  const struct {
+    const char* name;
+    QString text;
+    bool keepEmpty;
+    QStringList expected;
+  } cases[] = {
+      {"counts before term", uR"([{"counts":[1,2],"term":"a","hasPrediction":false},{"counts":[3],"term":"b"}])"_s, true,
+       {u"a -> 1/2"_s, u"b -> 3"_s}},
+      {"counts before term, empty lists dropped", uR"([{"counts":[5,6],"term":"a"},{"counts":[],"term":"b"}])"_s, false,
+       {u"a -> 5/6"_s, u"b -> "_s}},
+      {"blanks before and after the colon",
+       u"[{\"term\" : \"a\" , \"counts\" : [ 4 , 5 ]},\n {\"hasPrediction\": true, \"term\" :\"b\", \"counts\": [6]}]"_s, true,
+       {u"a -> 4/5"_s, u"b -> 6"_s}},
+      {"pretty-printed", u"[\n  {\n    \"counts\": [\n      7,\n      8\n    ],\n    \"term\": \"a\"\n  }\n]\n"_s, true,
+       {u"a -> 7/8"_s}},
+      {"counts as strings", uR"([{"term":"a","counts":["12"," 7",null]}])"_s, true, {u"a -> 12/7/0"_s}},
+      {"an escaped quote and brackets in the term", uR"([{"term":"12\" [frame]","counts":[3]},{"term":"b","counts":[4]}])"_s,
+       true, {u"12\" [frame] -> 3"_s, u"b -> 4"_s}},
+      {"another list between term and counts", uR"([{"term":"a","growth":[9,9],"counts":[1]}])"_s, true, {u"a -> 1"_s}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(termSeries(ReadTermCounts(c.text, c.keepEmpty)), c.expected) << c.name;
+}
+
+TEST(TrendsAnswers, PrefixCountsWhateverTheWriting) {
+  const struct {
+    const char* name;
+    QString text;
+    QList<qint64> expected;
+  } cases[] = {
+      {"counts before term", uR"([{"counts":[1,2],"term":"dog toys"},{"counts":[3],"term":"dog bed"}])"_s, {1, 2}},
+      {"the term as the last member", uR"([{"counts":[9],"term":"dog"},{"counts":[4,5],"term":"Dog Toys"}])"_s, {4, 5}},
+      {"blanks after the colon and comma", uR"([{"term": "dog toys", "counts": [6, 7]}])"_s, {6, 7}},
+      {"pretty-printed", u"[\n  {\n    \"term\": \"dog toys\",\n    \"counts\": [\n      8\n    ]\n  }\n]"_s, {8}},
+      {"counts as strings", uR"([{"term":"dog toys","counts":["12","3"]}])"_s, {12, 3}},
+      {"wrapped in an object", uR"({"data":[{"hasPrediction":false,"counts":[2],"term":"DOG TOYS"}]})"_s, {2}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(trendCountsOf(ReadPrefixCounts(c.text, u"dog toys"_s)), c.expected) << c.name;
+}
+
+TEST(TrendsAnswers, MetricsDatesAndTopTermsWhateverTheWriting) {
+  const struct {
+    const char* name;
+    QString text;
+    QStringList metrics;
+    int counted;
+  } metrics[] = {
+      {"blank before the colon", uR"([{"term" : "a","counts" : [{"date" : "2024-05-05","normalizedCount" : 3}]}])"_s,
+       {u"a -> May 5, 2024=3|"_s}, 1},
+      {"counts before term, count before date, pretty",
+       u"[\n {\"counts\": [\n  {\"normalizedCount\": 4,\n   \"date\": \"2024-05-12\"}\n ],\n  \"term\": \"b\"}\n]"_s,
+       {u"b -> May 12, 2024=4|"_s}, 1},
+      {"a count as a string", uR"([{"term":"c","counts":[{"date":"2024-05-19","normalizedCount":"41"}]}])"_s,
+       {u"c -> May 19, 2024=41|"_s}, 1},
+      {"braces inside the term", uR"([{"term":"x {y}","counts":[{"date":"2024-05-19","normalizedCount":2}]},{"term":"z","counts":[]}])"_s,
+       {u"x {y} -> May 19, 2024=2|"_s, u"z -> "_s}, 2},
+  };
+  for (const auto& c : metrics) {
+    EXPECT_EQ(metricRows(ReadMetrics(c.text)), c.metrics) << c.name;
+    EXPECT_EQ(CountMetricTerms(c.text), c.counted) << c.name;
+  }
+
+  const struct {
+    const char* name;
+    QString text, date;
+  } dates[] = {
+      {"blank before the colon", uR"({"date" : "2024-05-19"})"_s, u"2024-05-19"_s},
+      {"the marker's text inside another value", uR"({"note":"next \"date\": soon","date":"2024-05-19"})"_s,
+       u"2024-05-19"_s},
+  };
+  for (const auto& c : dates) EXPECT_EQ(ReadLatestDate(c.text), c.date) << c.name;
+
+  EXPECT_EQ(ReadTopTerms(uR"({"trends":[{"rank":1,"term" : "a \"b\""},{"rank":2,"term":"c"}]})"_s),
+            (QStringList{u"a \"b\""_s, u"c"_s}));
+}
+
+// The saved answers in the shapes captures of the site show (bare arrays, "counts" before
+// "term", blanks, line breaks) read exactly as the tidy saved answers with the same content.
+TEST(TrendsAnswers, RealShapedSavedAnswersReadAsTheTidyOnes) {
+  const auto same = [](const char* tidyName, const char* realName, const auto& read) {
+    SCOPED_TRACE(realName);
+    const QString tidy = savedAnswer(QLatin1String(tidyName)), real = savedAnswer(QLatin1String(realName));
+    ASSERT_FALSE(real.isEmpty());
+    const auto expected = read(tidy);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(read(real), expected);
+  };
+  for (bool keepEmpty : {true, false}) {
+    const auto terms = [keepEmpty](const QString& t) { return termSeries(ReadTermCounts(t, keepEmpty)); };
+    same("trends_prefix_match.json", "trends_prefix_match_counts_first.json", terms);
+    same("trends_related_terms.json", "trends_related_terms_counts_first.json", terms);
+  }
+  same("trends_prefix_match.json", "trends_prefix_match_counts_first.json", [](const QString& t) {
+    QStringList out;
+    for (const QString& term : {u"mac & cheese"_s, u"MAC & CHEESE <BAKED>"_s, u"mac and cheese"_s})
+      out << ReadPrefixCounts(t, term).join(u',');
+    return out;
+  });
+  same("trends_metrics.json", "trends_metrics_counts_first.json", [](const QString& t) {
+    return metricRows(ReadMetrics(t)) << QString::number(CountMetricTerms(t));
+  });
+  same("trends_top_trends_filtered.json", "trends_top_trends_filtered_spaced.json", ReadTopTerms);
+  same("trends_latest_available_date.json", "trends_latest_available_date_spaced.json", ReadLatestDate);
 }
 
 }  // namespace

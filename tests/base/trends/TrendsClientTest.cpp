@@ -249,13 +249,13 @@ TEST_F(TrendsRun, ImportKeywordsAddsOnlyTermsTheSiteListsExactly) {
 }
 
 TEST_F(TrendsRun, ImportRelatedAddsTheRelatedTermsWithTheirCounts) {
-  site.setRelatedTerms(u"cat tree"_s, {{u"Cat Tower"_s, u"4,,8,"_s}, {u"no counts"_s, u""_s}, {u"cat bed"_s, u"x,3"_s}});
+  site.setRelatedTerms(u"cat tree"_s, {{u"Cat Tower"_s, u"4,8"_s}, {u"no counts"_s, u""_s}, {u"cat bed"_s, u"\"x\",3"_s}});
   ASSERT_EQ(client().GetTrendsDataRelated(grid(), {u"cat tree"_s, u"cat tree"_s}, 0), RunStart::Ended);
   EXPECT_TRUE(site.targets().first().endsWith(u"/related_terms/?requestTerm=cat+tree&country=US"_s));
   EXPECT_EQ(site.requests("/related_terms/"), 2);
   EXPECT_EQ(column("Keyword"), (QStringList{u"Cat Tower"_s, u"cat bed"_s}));
   EXPECT_EQ(column("Seed"), QStringList(2, u"Import - Related"_s));
-  // Empty pieces are skipped, a piece that is no number counts 0.
+  // An empty count list gives no row, a count that is no number counts 0.
   EXPECT_EQ(cellOf(u"Cat Tower"_s, "Chart").count(u'='), 2);
   EXPECT_EQ(cellOf(u"Cat Tower"_s, "Total Average"), u"6"_s);
   EXPECT_EQ(cellOf(u"cat bed"_s, "Total Average"), u"2"_s);  // 1.5 rounds up
