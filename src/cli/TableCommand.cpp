@@ -48,9 +48,13 @@ int finishJob(Workbench& bench, ResultsTable& table, const JobSummary& summary, 
   }
   const bool written = writeTable(table, target, err, &bench.settings());
   if (written) reportWritten(err, summary.rows, target);
+  // A partial result is written (what came is worth keeping) but never passes for a whole one.
+  const bool partial = written && summary.usable && summary.partial();
+  if (partial) err << "tessaly-cli: partial result: " << summary.lossText() << Qt::endl;
   // Scripts read the summary as the last line, whatever happened to the file.
-  reportSummary(err, summary.text, !written || !summary.usable);
-  return written && summary.usable ? 0 : 1;
+  reportSummary(err, summary.text, !written || !summary.usable || partial);
+  if (!written || !summary.usable) return 1;
+  return partial ? 3 : 0;
 }
 
 }  // namespace tessaly::cli
