@@ -4,6 +4,7 @@
 #include "QStringPrinter.h"
 
 #include "FakeKeywordsEverywhere.h"
+#include "HostileServer.h"
 #include "TempDataDir.h"
 
 #include "core/SecretFile.h"
@@ -89,6 +90,18 @@ TEST_F(KeDataCli, GlobalByDefaultAndFailuresEndWithStatusOne) {
   EXPECT_EQ(runCli(baseArgs() + QStringList{u"ke"_s, u"data"_s, keywordsFile(), u"-o"_s, csv}, &stdOut, &err), 1);
   EXPECT_TRUE(err.contains(u"API key is empty"_s)) << err.toStdString();
   EXPECT_EQ(fake.posts().size(), before);
+}
+
+// An answer that began with 200 and then stalled failed by stalling, not by its status.
+TEST_F(KeDataCli, AStalledAnswerIsNamedAsAStall) {
+  tessaly::test::HostileServer drip(tessaly::test::HostileServer::Mode::Drip);
+  QString err;
+  EXPECT_EQ(runCli({u"--ke-url"_s, drip.url({}), u"--data-dir"_s, data.path(), u"--timeout"_s, u"1"_s, u"ke"_s,
+                    u"data"_s, keywordsFile(), u"-o"_s, outDir.filePath(u"ke.csv"_s)},
+                   nullptr, &err),
+            1);
+  EXPECT_TRUE(err.contains(u"The Keywords Everywhere request failed: it stalled: "_s)) << err.toStdString();
+  EXPECT_FALSE(err.contains(u"HTTP 200"_s)) << err.toStdString();
 }
 
 // A desktop without a keychain keeps the window's key in the data folder's owner-only file; the
