@@ -34,7 +34,11 @@ int TableCommand::run(const Context& c) const {
   Job job(bench, *q, bench.freshTable(table_));
   const RunStart start = job.start();
   started(c, bench, *q, start);
-  if (!job.hasResult()) return 1;
+  if (!job.hasResult()) {
+    // A run a bound ended before it had anything says which bound; other ends were told already.
+    if (!job.summary().cutShort.isEmpty()) reportSummary(c.err, job.summary().text, true);
+    return 1;
+  }
   job.wait();
   return finishJob(bench, job.table(), job.summary(), c.args.value(u"-o"_s), c.err);
 }

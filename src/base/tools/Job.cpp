@@ -276,7 +276,8 @@ void Job::end() {
   // last line, in a tracked run's history.
   if (bench_.fetcher().bounds().end() != RunBounds::End::None) {
     summary_.cutShort = bench_.fetcher().bounds().reason();
-    summary_.text += QStringLiteral(" Ended early: ") + summary_.cutShort + QLatin1Char('.');
+    if (!summary_.text.isEmpty()) summary_.text += QLatin1Char(' ');
+    summary_.text += QStringLiteral("Ended early: ") + summary_.cutShort + QLatin1Char('.');
   }
   Q_EMIT finished();
 }

@@ -172,7 +172,8 @@ TEST(HttpFetcherHardening, EndlessBodiesAndGzipBombsStopAtTheCap) {
     HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
     request.maxBodyBytes = c.cap;
     request.compressed = c.compressed;
-    const HttpResult r = sendVia(request, quick(10));
+    // A time-out long enough that the cap, not the answer's total time, ends it on a slow machine.
+    const HttpResult r = sendVia(request, quick(120));
     EXPECT_EQ(r.error, FetchError::TooLarge);
     EXPECT_TRUE(r.message.contains(QLatin1String(c.capText))) << r.message.toStdString();
     EXPECT_LE(r.body.size(), c.cap);
