@@ -11,7 +11,8 @@ help = open(sys.argv[1]).read().rstrip('\n').split('\n')
 block = '\n'.join(('    ' + l) if l else '' for l in help)
 s = open('README.md').read()
 start = s.index('    Usage: tessaly-cli [GLOBAL OPTIONS] COMMAND ...')
-tail = 'Exit status: 0 success, 1 the run failed or found nothing, 2 a usage error.'
+# The help's last line ends the block.
+tail = help[-1].strip()
 end = s.index(tail, start) + len(tail)
 open('README.md', 'w').write(s[:start] + block + s[end:])
 PY

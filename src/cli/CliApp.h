@@ -1,6 +1,6 @@
 #pragma once
 // tessaly-cli: the window's tools without windows. Parses the global options and dispatches
-// to a command; returns the process exit status (0 success, 1 failed or found nothing, 2 usage).
+// to a command; returns the process exit status (0 success, 1 failed or found nothing, 2 usage, 3 partial).
 #include <QStringList>
 #include <QTextStream>
 

@@ -37,7 +37,8 @@ public:
   // empty text. Runs before any file is read, so it is reported as a usage error.
   virtual QString crossCheck(const ParsedArgs& args) const { return {}; }
 
-  // Returns the exit status: 0 success, 1 the run failed or found nothing, 2 a usage error.
+  // Returns the exit status: 0 success, 1 the run failed or found nothing, 2 a usage error, 3 a
+  // partial result (rows written, some lost).
   // Progress and messages go to `context.err`, the result's one-line account to `context.out`.
   virtual int run(const Context& context) const = 0;
 

@@ -29,9 +29,19 @@ const QList<GlobalOption>& table() {
                        setting::NumThreads.min, setting::NumThreads.max,
                        u"the \"%1\" setting"_s.arg(setting::NumThreads.name())),
        [](GlobalOptions& g, const QString& v) { g.threads = v.toInt(); }},
-      {Option::integer(u"--timeout"_s, u"S"_s, u"seconds one request may take"_s, setting::RequestTimeout.min,
-                       setting::RequestTimeout.max),
+      {Option::integer(u"--timeout"_s, u"S"_s,
+                       u"seconds one request may take in all: a page or an answer S, a picture or video "
+                       "%1 x S; also how long a connection or a stalled answer is waited for"_s
+                           .arg(NetworkOptions::defaultMediaTimeoutFactor),
+                       setting::RequestTimeout.min, setting::RequestTimeout.max,
+                       u"the \"%1\" setting, %2 s"_s.arg(setting::RequestTimeout.name())
+                           .arg(setting::RequestTimeout.defaultValue)),
        [](GlobalOptions& g, const QString& v) { g.overrides.timeoutSeconds = v.toInt(); }},
+      {Option::integer(u"--max-time"_s, u"S"_s,
+                       u"seconds the whole command may take; a run cut short writes what it collected "
+                       "(exit 3) or fails (exit 1)"_s,
+                       1, 7 * 24 * 3600, u"no limit"_s),
+       [](GlobalOptions& g, const QString& v) { g.maxTimeSeconds = v.toInt(); }},
       {Option::text(u"--proxy"_s, u"URL"_s, u"send every request through this proxy"_s),
        [](GlobalOptions& g, const QString& v) { g.overrides.proxy = v; }},
       {Option::flag(u"--quiet"_s, u"say nothing on standard error but errors"_s),

@@ -12,11 +12,16 @@ namespace tessaly::cli {
 struct GlobalOptions {
   HostOverrides overrides;
   int threads = 0;  // 0: the "NumThreads" setting
+  int maxTimeSeconds = 0;  // 0: no limit on the whole command
   bool quiet = false;
   bool plainNumbers = false;
   QString format = QStringLiteral("csv");  // what `-o -` writes
 
-  WorkbenchOptions workbench() const { return WorkbenchOptions{overrides, threads}; }
+  WorkbenchOptions workbench() const {
+    WorkbenchOptions o{overrides, threads};
+    o.maxTimeSeconds = maxTimeSeconds;
+    return o;
+  }
 
   // Every global option in help order, `--version` and `--help` last.
   static QList<Option> declarations();

@@ -1,5 +1,7 @@
 #include "HelpText.h"
 
+#include "core/SettingKeys.h"
+
 #include <QList>
 #include <QPair>
 
@@ -34,7 +36,26 @@ Rows argumentRows(const Command& c) {
   return rows;
 }
 
-const char* kExitStatus = "Exit status: 0 success, 1 the run failed or found nothing, 2 a usage error.\n";
+const char* kExitStatus =
+    "Exit status: 0 success (every item the run listed was filled), 1 the run failed or found nothing,\n"
+    "2 a usage error, 3 a partial result: rows were written but some were lost (standard error says\n"
+    "how many and why).\n";
+
+// Why no run can hang: every bound a run has, and the setting or option that moves it.
+QString boundsText() {
+  return u"Every run is bounded in time:\n"
+         "  - one request takes at most --timeout seconds in all (a picture or video: %1 x --timeout);\n"
+         "  - a site that asks to slow down for longer than the \"%2\" setting (%3 s) ends the run as\n"
+         "    rate-limited, saying when to try again; shorter waits are waited out, 3 times at most;\n"
+         "  - a site that fails \"%4\" (%5) requests in a row ends the run as unreachable;\n"
+         "  - --max-time S ends the whole command after S seconds.\n"
+         "A run ended early writes the rows it has (exit 3) or none (exit 1), and says why.\n"_s
+      .arg(NetworkOptions::defaultMediaTimeoutFactor)
+      .arg(setting::RetryAfterMax.name())
+      .arg(setting::RetryAfterMax.defaultValue)
+      .arg(setting::FailuresInRowMax.name())
+      .arg(setting::FailuresInRowMax.defaultValue);
+}
 
 }  // namespace
 
@@ -59,6 +80,7 @@ QString mainHelp(const CommandList& table, const QString& group) {
   for (const Option& o : GlobalOptions::declarations())
     globals << qMakePair(o.takesValue() ? o.name + u' ' + o.valueName : o.name, o.fullHelp());
   text += u"Global options (before COMMAND):\n"_s + columns(globals, 2);
+  text += u'\n' + boundsText();
   text += u'\n' + QLatin1String(kExitStatus);
   return text;
 }

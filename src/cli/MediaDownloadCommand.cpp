@@ -60,8 +60,19 @@ int MediaDownloadCommand::run(const Context& c) const {
     return 1;
   }
   const MediaSummary summary = bench.pins().media.runAndWait(items, dir, bench.numThreads());
-  c.err << summary.text() << Qt::endl;
-  return summary.allWritten() ? 0 : 1;
+  QString text = summary.text();
+  if (bench.fetcher().bounds().end() != RunBounds::End::None)
+    text += u" Ended early: "_s + bench.fetcher().bounds().reason() + u'.';
+  // Files that came are kept; when others did not, the result is partial, never a success.
+  const int lost = summary.failed + summary.notReached;
+  const bool partial = summary.written > 0 && lost > 0;
+  if (partial) {
+    c.err << "tessaly-cli: partial result: " << lost << " of " << (summary.written + lost)
+          << (summary.written + lost == 1 ? " file" : " files") << " not written" << Qt::endl;
+  }
+  c.err << text << Qt::endl;
+  if (summary.allWritten()) return 0;
+  return partial ? 3 : 1;
 }
 
 }  // namespace tessaly::cli

@@ -36,7 +36,11 @@ int TableCommand::run(const Context& c) const {
   Job job(bench, *q, bench.freshTable(table_));
   const RunStart start = job.start();
   started(c, bench, *q, start);
-  if (!job.hasResult()) return 1;
+  if (!job.hasResult()) {
+    // A run a bound ended before it had anything says which bound; other ends were told already.
+    if (!job.summary().cutShort.isEmpty()) reportSummary(c.err, job.summary().text, true);
+    return 1;
+  }
   job.wait();
   return finishJob(bench, job.table(), job.summary(), c.args.value(u"-o"_s), c.err);
 }
@@ -52,9 +56,13 @@ int finishJob(Workbench& bench, ResultsTable& table, const JobSummary& summary, 
   // The file holds every row of the table, filled or not; how many the run filled is the
   // summary's to say (Keywords Everywhere counts its filled keywords there).
   if (written) reportWritten(err, isGridEmpty(table) ? 0 : table.rowCount() - 1, target);
+  // A partial result is written (what came is worth keeping) but never passes for a whole one.
+  const bool partial = written && summary.usable && summary.partial();
+  if (partial) err << "tessaly-cli: partial result: " << summary.lossText() << Qt::endl;
   // Scripts read the summary as the last line, whatever happened to the file.
-  reportSummary(err, summary.text, !written || !summary.usable);
-  return written && summary.usable ? 0 : 1;
+  reportSummary(err, summary.text, !written || !summary.usable || partial);
+  if (!written || !summary.usable) return 1;
+  return partial ? 3 : 0;
 }
 
 }  // namespace tessaly::cli

@@ -64,7 +64,7 @@ struct Session {
     return false;
   }
   std::optional<SavedQuery> find(const QString& name, QTextStream& err) {
-    std::optional<SavedQuery> q = store.query(name);
+    std::optional<SavedQuery> q = store.query(name.trimmed());  // as `track add` saved it
     if (!q)
       err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.location()
           << " (tessaly-cli track list shows them)" << Qt::endl;
@@ -79,7 +79,23 @@ Argument nameArgument() {
   return Argument::text(u"NAME"_s, u"the tracked search's name, as track list shows it"_s);
 }
 
-QString quotedTerm(const QString& text) {
+// A name or a term as the terminal may show it: control characters (an escape sequence could
+// retitle or clear the user's terminal) written as \xHH.
+QString shown(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+      out += u"\\x"_s + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+    else
+      out += ch;
+  }
+  return out;
+}
+
+QString quotedTerm(const QString& raw) {
+  const QString text = shown(raw);
   return text.contains(u' ') || text.isEmpty() ? u'"' + text + u'"' : text;
 }
 
@@ -262,7 +278,7 @@ int TrackAddCommand::run(const Context& c) const {
     c.err << "tessaly-cli: " << s.store.error() << Qt::endl;
     return 1;
   }
-  c.out << "Tracking \"" << name << "\": " << describe(*query)
+  c.out << "Tracking \"" << shown(name) << "\": " << describe(*query)
         << (interval > 0 ? u", every "_s + intervalText(interval) : u", on request"_s) << Qt::endl;
   return 0;
 }
@@ -284,7 +300,7 @@ int TrackListCommand::run(const Context& c) const {
     for (const RunInfo& r : s.store.runs(q->id))
       rows << QStringList{QString::number(r.id), localTimeText(r.started), localTimeText(r.ended), runStatusName(r.status),
                           r.summary.simplified()};
-    c.out << q->name << ": " << describe(*q) << Qt::endl;
+    c.out << shown(q->name) << ": " << describe(*q) << Qt::endl;
     if (rows.size() == 1) c.out << "No runs yet (tessaly-cli track run " << quotedTerm(q->name) << ")." << Qt::endl;
     else c.out << aligned(rows);
     return 0;
@@ -305,7 +321,7 @@ int TrackListCommand::run(const Context& c) const {
     const QList<RunInfo> runs = s.store.runs(q.id);
     const RunInfo* last = runs.isEmpty() ? nullptr : &runs.last();
     const QString due = dueText(q.intervalSeconds, last, now);
-    rows << QStringList{q.name,
+    rows << QStringList{shown(q.name),
                         q.intervalSeconds > 0 ? intervalText(q.intervalSeconds) : u"-"_s,
                         QString::number(runs.size()),
                         last ? localTimeText(last->started) : u"never"_s,

@@ -137,9 +137,10 @@ TEST_F(AnnotationsCli, KeywordsWithoutInterestPagesFail) {
     EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 1 row got no interest page."_s)) << err.toStdString();
     EXPECT_TRUE(lines(csv).at(1).startsWith(u"quiet corner,2,12,not-found,not-found,"_s)) << lines(csv).at(1).toStdString();
   }
-  // A page that says 0 is an answer; with one row read the run succeeds and names the other.
+  // A page that says 0 is an answer; with one row read the run is a partial result and names the other.
   err.clear();
-  EXPECT_EQ(run("Quiet Corner\nLoud Corner\n", &err), 0) << err.toStdString();
+  EXPECT_EQ(run("Quiet Corner\nLoud Corner\n", &err), 3) << err.toStdString();
+  EXPECT_TRUE(err.contains(u"tessaly-cli: partial result: 1 of 2 rows lost\n"_s)) << err.toStdString();
   EXPECT_TRUE(err.trimmed().split(u'\n').last().endsWith(u" 1 of 2 rows got no interest page."_s)) << err.toStdString();
   EXPECT_TRUE(lines(csv).at(2).startsWith(u"loud corner,2,11,0,"_s)) << lines(csv).at(2).toStdString();
 }

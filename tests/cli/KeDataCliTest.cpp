@@ -4,6 +4,7 @@
 #include "QStringPrinter.h"
 
 #include "FakeKeywordsEverywhere.h"
+#include "HostileServer.h"
 #include "TempDataDir.h"
 
 #include "core/SecretFile.h"
@@ -137,6 +138,18 @@ TEST_F(KeDataCli, RowsWrittenAndRowsFilledAreCountedApart) {
     EXPECT_EQ(QString::fromUtf8(written.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts).size() - 1,
               c.keywords > 0 ? c.keywords : 3);
   }
+}
+
+// An answer that began with 200 and then stalled failed by stalling, not by its status.
+TEST_F(KeDataCli, AStalledAnswerIsNamedAsAStall) {
+  tessaly::test::HostileServer drip(tessaly::test::HostileServer::Mode::Drip);
+  QString err;
+  EXPECT_EQ(runCli({u"--ke-url"_s, drip.url({}), u"--data-dir"_s, data.path(), u"--timeout"_s, u"1"_s, u"ke"_s,
+                    u"data"_s, keywordsFile(), u"-o"_s, outDir.filePath(u"ke.csv"_s)},
+                   nullptr, &err),
+            1);
+  EXPECT_TRUE(err.contains(u"The Keywords Everywhere request failed: it stalled: "_s)) << err.toStdString();
+  EXPECT_FALSE(err.contains(u"HTTP 200"_s)) << err.toStdString();
 }
 
 // A desktop without a keychain keeps the window's key in the data folder's owner-only file; the

@@ -87,7 +87,9 @@ TEST_F(MediaDownloadCli, EveryRowWithTheSummaryLast) {
 
   QDir(dir).removeRecursively();
   pins.append({u"204"_s, u(FakeMedia::missing), {}, {}, false});
-  EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, writeProject(pins), u"-d"_s, dir}), &out, &err), 1);
+  // Some files came, one did not: a partial result, said before the summary.
+  EXPECT_EQ(runCli(args({u"media"_s, u"download"_s, writeProject(pins), u"-d"_s, dir}), &out, &err), 3);
+  EXPECT_TRUE(err.contains(u"tessaly-cli: partial result: 1 of 6 files not written\n"_s)) << qPrintable(err);
   EXPECT_EQ(lastLine(err), u"5 files written, 1 failed (1 HTTP 404 Not Found)"_s);
   EXPECT_EQ(files(dir).size(), 5);
 

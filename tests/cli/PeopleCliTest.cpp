@@ -232,7 +232,8 @@ FakeResponse pinFeedPage(int from, int count, const char* next) {
 }  // namespace
 
 // `pins user` and `pins board` on feeds that fail part way, fail at once, are empty, or answer
-// with far more than asked: the total holds, failures are named, and exit 1 means nothing came.
+// with far more than asked: the total holds, failures are named, exit 1 means nothing came and
+// exit 3 that the list came short.
 TEST_F(PeopleCli, PinFeedsStopAtTheTotalAndNameFailedPages) {
   const FakeResponse fail = FakeResponse::withStatus(500, "oops");
   struct Case {
@@ -246,7 +247,7 @@ TEST_F(PeopleCli, PinFeedsStopAtTheTotalAndNameFailedPages) {
     bool noPinsMessage;  // "No pins were found" shown
   };
   const std::vector<Case> cases = {
-      {"pages 2 to 5 answer 500", "user", "1000", {pinFeedPage(0, 200, "c1"), fail}, 0, 200,
+      {"pages 2 to 5 answer 500", "user", "1000", {pinFeedPage(0, 200, "c1"), fail}, 3, 200,
        "Pinterest answered 500 Internal Server Error (3 pages in a row failed)", false},
       {"every page answers 500", "user", "1000", {fail}, 1, 0, "Pinterest answered 500", false},
       {"an empty feed", "board", "100", {pinFeedPage(0, 0, nullptr)}, 1, 0, "No pins were found", true},

@@ -235,6 +235,26 @@ TEST_F(TrackCli, AddReadsTheToolsOwnArgumentsAndRefusesWhatItCannotSave) {
   EXPECT_TRUE(err.contains(u"already exists"_s)) << err.toStdString();
 }
 
+// A name reaches the terminal without the escape sequences it holds, and is found as it was
+// added: trimmed then, trimmed when looked up.
+TEST_F(TrackCli, NamesAreShownEscapedAndFoundAsTheyWereAdded) {
+  const QString hostile = u"\x1B]0;owned\x07 red"_s;
+  QString out, err;
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"\x1B[2Jred"_s, u"--name"_s, hostile}, &out, &err), 0)
+      << err.toStdString();
+  EXPECT_EQ(out, u"Tracking \"\\x1B]0;owned\\x07 red\": pins search \\x1B[2Jred --total 50, on request\n"_s);
+  for (const QStringList& words : {QStringList{u"track"_s, u"list"_s}, QStringList{u"track"_s, u"list"_s, hostile}}) {
+    ASSERT_EQ(cli(words, &out, &err), 0) << err.toStdString();
+    EXPECT_FALSE(out.contains(QChar(0x1B)) || out.contains(QChar(0x07))) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"\\x1B]0;owned\\x07 red"_s)) << out.toStdString();
+  }
+
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"blue"_s, u"--name"_s, u" spaced "_s}, &out, &err), 0)
+      << err.toStdString();
+  EXPECT_EQ(cli({u"track"_s, u"list"_s, u" spaced "_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_EQ(cli({u"track"_s, u"remove"_s, u" spaced "_s}, &out, &err), 0) << err.toStdString();
+}
+
 TEST_F(TrackCli, AStoreThatIsNoDatabaseIsNamedAndLeftAsItIs) {
   QFile junk(data.path() + u"History.sqlite"_s);
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

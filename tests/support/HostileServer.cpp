@@ -128,6 +128,13 @@ void HostileServer::handle(int fd) {
           std::this_thread::sleep_for(std::chrono::milliseconds(250));
       }
       break;
+    case Mode::Trickle:
+      if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 10485760\r\n\r\n")) {
+        const QByteArray piece(512, ' ');
+        while (!stop_ && sendAll(fd, piece))
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      break;
     case Mode::Endless: {
       const QByteArray chunk(1 << 16, 'a');
       if (sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"))

@@ -1,7 +1,8 @@
 #pragma once
 // A bare TCP server on 127.0.0.1 that misbehaves on purpose, one way per instance: it never
-// answers, drips its answer a byte or 32 bytes a second, streams an endless body, sends a gzip bomb, or
-// answers a TLS hello in plain text. Counts the connections it took.
+// answers, drips its answer a byte or 32 bytes a second, trickles it just fast enough not to
+// stall, streams an endless body, sends a gzip bomb, or answers a TLS hello in plain text. Counts
+// the connections it took.
 #include <QByteArray>
 #include <QString>
 
@@ -17,6 +18,7 @@ public:
     Silent,      // reads the request, then says nothing and keeps the connection open
     Drip,        // a 200 head promising 100000 bytes, then one byte every second
     SlowDrip,    // a 200 head promising 10 MB, then 32 bytes a second
+    Trickle,     // a 200 head promising 10 MB, then 5 KB a second: just above the low-speed floor
     Endless,     // a 200 head without a length, then body bytes as fast as the client takes them
     GzipBomb,    // a 200 head with "Content-Encoding: gzip" and a small body inflating to 256 MB
     PlainToTls,  // answers whatever arrives with a plain HTTP answer (a TLS client chokes on it)

@@ -230,12 +230,13 @@ MediaDownload::FileResult MediaDownload::fetchOne(const MediaFile& file, const Q
   rq.headers << "User-Agent: " + UserAgents::random().toUtf8()
              << "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
   rq.abortFlag = abortFlag;
+  rq.media = true;
   if (file.video) {
     if (!clearFinalName(path, &out.reason)) return out;
     rq.maxBodyBytes = videoCap;
     rq.downloadTo = path;
-    // A large video may take long, as long as it keeps coming at the fetcher's low-speed floor; a
-    // stalled one ends after the time-out.
+    // A large video may take the media bound (a multiple of the time-out); a stalled one ends
+    // after the time-out.
   } else {
     rq.maxBodyBytes = pictureCap;
   }

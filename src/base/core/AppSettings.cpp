@@ -81,6 +81,7 @@ NetworkOptions AppSettings::readNetworkOptions() const {
   NetworkOptions n;
   n.timeoutSeconds = timeoutOverride_ > 0 ? timeoutOverride_ : value(setting::RequestTimeout);
   n.retryAfterMaxSeconds = value(setting::RetryAfterMax);
+  n.failuresInRowMax = value(setting::FailuresInRowMax);
   n.proxy = proxyOverride_;
   n.proxySource = QStringLiteral("with --proxy");
   if (n.proxy.isEmpty()) {

@@ -204,15 +204,17 @@ size_t readHeader(char* data, size_t size, size_t count, void* target) {
 int onProgress(void* target, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* sink = static_cast<Sink*>(target);
   const qint64 now = sink->activeMs();
-  if (now > sink->totalMs) {
-    sink->overTotal = true;
-    return 1;
-  }
+  // A stall is named before the total: with an answer's total equal to the time-out, a server
+  // that went quiet should hear that it stalled, not that it was slow.
   if (dlnow - sink->markBytes >= sink->quota) {
     sink->markMs = now;
     sink->markBytes = dlnow;
   } else if (now - sink->markMs >= sink->windowMs) {
     sink->stalled = true;
+    return 1;
+  }
+  if (now > sink->totalMs) {
+    sink->overTotal = true;
     return 1;
   }
   if (!sink->abortRaised()) return 0;
@@ -275,8 +277,9 @@ QList<QByteArray> secretsOf(const HttpRequest& rq, const NetworkOptions& net) {
   return secrets;
 }
 
-// One request through its redirects, without retries.
-HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool abortArmed) {
+// One request through its redirects, without retries. `runLeftMs`: what the run's deadline leaves
+// (-1: no deadline).
+HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool abortArmed, qint64 runLeftMs) {
   ensureCurlGlobal();
   HttpResult r;
   CURL* h = curl_easy_init();
@@ -286,7 +289,9 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
     return r;
   }
   const int timeout = rq.timeoutSeconds > 0 ? rq.timeoutSeconds : qMax(1, net.timeoutSeconds);
-  const qint64 totalMs = HttpFetcher::totalLimitMs(rq, net);
+  const qint64 ownTotalMs = HttpFetcher::totalLimitMs(rq, net);
+  const bool deadlineFirst = runLeftMs >= 0 && runLeftMs < ownTotalMs;
+  const qint64 totalMs = deadlineFirst ? qMax<qint64>(1, runLeftMs) : ownTotalMs;
   curl_slist* headerList = nullptr;
   for (const QByteArray& l : rq.headers) headerList = curl_slist_append(headerList, l.constData());
   char errorText[CURL_ERROR_SIZE] = {};
@@ -429,7 +434,9 @@ HttpResult performOnce(const HttpRequest& rq, const NetworkOptions& net, bool ab
         r.message = QStringLiteral("the answer is larger than the %1 cap").arg(capText(sink.cap));
         break;
       case FetchError::Timeout:
-        if (sink.overTotal)
+        if (sink.overTotal && deadlineFirst)
+          r.message = QStringLiteral("the run's time limit (--max-time) was reached");
+        else if (sink.overTotal)
           r.message = QStringLiteral("the answer took longer than the %1 s limit").arg((totalMs + 999) / 1000);
         else if (connectTime <= 0)
           r.message = QStringLiteral("no connection within the %1 s time-out").arg(timeout);
@@ -500,17 +507,37 @@ bool waitUnlessAborted(qint64 ms, const HttpRequest& rq, bool armed, const Retry
   }
 }
 
-HttpResult perform(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry) {
+HttpResult perform(const HttpRequest& request, const NetworkOptions& options, const RetryPolicy* retry,
+                   RunBounds* bounds) {
+  HttpResult r;
+  // A run a bound has ended sends nothing more; the caller sees it as stopped.
+  const QString refused = bounds ? bounds->refusal() : QString();
+  if (!refused.isEmpty()) {
+    r.error = FetchError::Aborted;
+    r.message = refused;
+    return r;
+  }
   // A flag left at 1 by an earlier run (or by a 404) must not silently kill this request.
   const bool armed = request.abortFlag && request.abortFlag->load() != 1;
-  HttpResult r;
   qint64 waited = 0;
   for (int attempt = 0;; ++attempt) {
-    r = performOnce(request, options, armed);
+    r = performOnce(request, options, armed, bounds ? bounds->msLeft() : -1);
     r.retries = attempt;
     r.waitedMs = waited;
-    if (!retry || r.error != FetchError::Http || !r.rateLimited() || attempt >= retry->maxRetries) break;
+    if (r.error != FetchError::Http || !r.rateLimited()) break;
+    if (r.retryAfterSeconds > options.retryAfterMaxSeconds) {
+      // Waiting that out would hold the run as long as the server likes: the run ends here and
+      // says when to try again.
+      if (bounds) bounds->endRateLimited(request.url, r.retryAfterSeconds, options.retryAfterMaxSeconds);
+      break;
+    }
+    if (!retry || attempt >= retry->maxRetries) break;
     const qint64 delay = HttpFetcher::retryDelayMs(r.retryAfterSeconds, attempt, options);
+    const qint64 left = bounds ? bounds->msLeft() : -1;
+    if (left >= 0 && delay >= left) {
+      bounds->endOutOfTime();
+      break;
+    }
     r.body = QByteArray();  // the refused answer's memory goes before the wait
     r.budgetHold.reset();
     if (!waitUnlessAborted(delay, request, armed, *retry)) {
@@ -520,24 +547,32 @@ HttpResult perform(const HttpRequest& request, const NetworkOptions& options, co
     }
     waited += delay;
   }
+  if (bounds) {
+    bounds->record(r, request.url, options.failuresInRowMax);
+    if (r.error == FetchError::Timeout && bounds->msLeft() == 0) bounds->endOutOfTime();
+  }
   return r;
 }
 
 }  // namespace
 
 HttpFetcher::HttpFetcher(const Hosts& hosts, RunState& run)
-    : hosts_(hosts), run_(run), answerBudget_(std::make_shared<ByteBudget>(answerBudgetBytes)) {}
+    : hosts_(hosts),
+      run_(run),
+      answerBudget_(std::make_shared<ByteBudget>(answerBudgetBytes)),
+      bounds_(std::make_shared<RunBounds>(&run.myabort)) {}
 
-HttpSession HttpFetcher::session() const { return HttpSession(hosts_.network); }
+HttpSession HttpFetcher::session() const { return HttpSession(hosts_.network, bounds_); }
 
 HttpResult HttpSession::send(const HttpRequest& request, const RetryPolicy* retry) const {
-  return perform(request, options_, retry);
+  return perform(request, options_, retry, bounds_.get());
 }
 
 QByteArray HttpSession::getBytes(const QString& url, long* httpStatus) const {
   HttpRequest request = HttpRequest::get(url);
   request.headers << line("User-Agent", UserAgents::random().toUtf8());
   request.maxBodyBytes = HttpRequest::binaryCap;
+  request.media = true;
   const HttpResult r = send(request);
   if (httpStatus) *httpStatus = r.status;
   return r.ok() ? r.body : QByteArray();
@@ -546,8 +581,7 @@ QByteArray HttpSession::getBytes(const QString& url, long* httpStatus) const {
 qint64 HttpFetcher::totalLimitMs(const HttpRequest& request, const NetworkOptions& options) {
   if (request.totalTimeoutSeconds > 0) return qint64(request.totalTimeoutSeconds) * 1000;
   const int timeout = request.timeoutSeconds > 0 ? request.timeoutSeconds : qMax(1, options.timeoutSeconds);
-  const qint64 cap = request.maxBodyBytes > 0 ? request.maxBodyBytes : HttpRequest::pageCap;
-  return qMax<qint64>(qint64(timeout) * 1000, cap * 1000 / lowSpeedBytesPerSecond);
+  return qint64(timeout) * 1000 * (request.media ? qMax(1, options.mediaTimeoutFactor) : 1);
 }
 
 qint64 HttpFetcher::answerCost(qint64 bytes) {
@@ -776,7 +810,7 @@ void HttpFetcher::waitInLocalLoop(const std::function<void()>& work) {
 
 HttpResult HttpFetcher::send(HttpRequest request, const RetryPolicy* retry) const {
   if (!request.abortFlag) request.abortFlag = &run_.myabort;
-  return perform(request, hosts_.network, retry);
+  return perform(request, hosts_.network, retry, bounds_.get());
 }
 
 HttpResult HttpFetcher::sendWaiting(HttpRequest request, const RetryPolicy* retry) const {
@@ -795,7 +829,7 @@ HttpResult HttpFetcher::sendWaiting(HttpRequest request, const RetryPolicy* retr
     }
   }
   HttpResult r;
-  waitInLocalLoop([&] { r = perform(request, options, retry ? &local : nullptr); });
+  waitInLocalLoop([&] { r = perform(request, options, retry ? &local : nullptr, bounds_.get()); });
   return r;
 }
 
@@ -824,6 +858,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
   const NetworkOptions options = hosts_.network;
   const std::atomic<int>* abortFlag = &run_.myabort;
   const std::shared_ptr<ByteBudget> budget = answerBudget_;
+  const std::shared_ptr<RunBounds> bounds = bounds_;
   workerPool().start([=] {
     auto answer = std::make_shared<ThreadAnswer>();
     answer->pData = pData;
@@ -839,7 +874,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
     request.budgetCost = &answerCost;
     // Workers cannot reach the status line; their waits show in the run summary instead.
     const RetryPolicy retry;
-    HttpResult r = perform(request, options, &retry);
+    HttpResult r = perform(request, options, &retry, bounds.get());
     answer->httpStatus = r.status;
     answer->ok = r.ok();
     answer->error = r.error;
@@ -855,6 +890,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
           HttpRequest picture = HttpRequest::get(answer->extraUrl);
           picture.headers << line("User-Agent", UserAgents::random().toUtf8());
           picture.maxBodyBytes = HttpRequest::binaryCap;
+          picture.media = true;
           picture.abortFlag = abortFlag;
           picture.abortGraceMs = workerAbortGraceMs;
           if (answer->budgetHold) {
@@ -865,7 +901,7 @@ void HttpFetcher::ThreadScrape(QObject* context, const QString& curl, const QStr
             picture.budget = budget;
             picture.budgetFreeBytes = freeAnswerBytes;
           }
-          HttpResult p = perform(picture, options, nullptr);
+          HttpResult p = perform(picture, options, nullptr, bounds.get());
           // Only a picture becomes one: the answer must say it is an image and its bytes must
           // decode (checked here, off the main thread); a page or a broken file is a failure.
           if (p.ok() && isImageContentType(p.contentType) && !QImage::fromData(p.body).isNull()) {

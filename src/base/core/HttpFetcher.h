@@ -7,6 +7,7 @@
 // answer back to the main thread. Failures are results, never exceptions.
 #include "core/AppSettings.h"
 #include "core/NetworkOptions.h"
+#include "core/RunBounds.h"
 #include "core/RunState.h"
 
 #include <QByteArray>
@@ -58,10 +59,12 @@ struct HttpRequest {
   // When set, the body goes to this file instead of memory: written under a temporary name beside
   // it and renamed over it only when the whole answer arrived.
   QString downloadTo;
-  // 0: the network options' time-out. Without a total limit of its own, a request may take
-  // max(time-out, what maxBodyBytes needs at the low-speed floor), waits for memory not counted.
+  // 0: the network options' time-out. Without a total limit of its own, a request may take the
+  // time-out in all, or the options' media factor times it for media; waits for memory not counted.
   int timeoutSeconds = 0;
   int totalTimeoutSeconds = 0;
+  // A picture or a video: larger than an answer, so it gets the media bound.
+  bool media = false;
   // Raised to 1 ends the transfer within about a second. A flag already at 1 when the request
   // starts is taken as left over from an earlier run and ignored.
   const std::atomic<int>* abortFlag = nullptr;
@@ -105,7 +108,8 @@ struct HttpResult {
 
 // How "slow down" answers (429, 503) are retried: at most `maxRetries` times, each after the wait
 // the answer's Retry-After names (seconds or an HTTP date) or, without one, an exponential
-// back-off with jitter; either is capped by the options' retryAfterMaxSeconds.
+// back-off with jitter capped by the options' retryAfterMaxSeconds. A Retry-After past that cap
+// is not waited out: it ends the run (RunBounds) as rate-limited.
 struct RetryPolicy {
   int maxRetries = 3;
   // Told each second of a wait with the seconds left (on the waiting thread).
@@ -156,8 +160,10 @@ public:
 
 private:
   friend class HttpFetcher;
-  explicit HttpSession(NetworkOptions options) : options_(std::move(options)) {}
+  HttpSession(NetworkOptions options, std::shared_ptr<RunBounds> bounds)
+      : options_(std::move(options)), bounds_(std::move(bounds)) {}
   NetworkOptions options_;
+  std::shared_ptr<RunBounds> bounds_;
 };
 
 class HttpFetcher {
@@ -167,8 +173,7 @@ public:
   static const QString youtubeRoot;  // "https://www.youtube.com/"
   static constexpr long maxRedirects = 20;
   // The low-speed floor: an answer that delivers fewer than this many bytes a second over a whole
-  // time-out counts as stalled. It also sets the longest a request may take: what its size cap
-  // needs at this speed, or the time-out when that is longer.
+  // time-out counts as stalled.
   static constexpr qint64 lowSpeedBytesPerSecond = 4096;
   // The memory detail answers in flight may hold together, and what one may hold without asking.
   static constexpr qint64 answerBudgetBytes = 256LL * 1024 * 1024;
@@ -193,8 +198,11 @@ public:
   // The options as they are now, for requests sent from other threads.
   HttpSession session() const;
 
-  // The longest a request may take: its own total limit, else max(time-out, size cap / floor).
+  // The longest a request may take: its own total limit, else the time-out (media: the options'
+  // media factor times the time-out).
   static qint64 totalLimitMs(const HttpRequest& request, const NetworkOptions& options);
+  // What ends the run early, shared by every request of this fetcher and its sessions.
+  RunBounds& bounds() const { return *bounds_; }
   // What a detail answer of `bytes` may cost in memory until it is handed back: the bytes, their
   // text, the copy a parse works on, and the parsed document (bounded by the reader's own limit).
   static qint64 answerCost(qint64 bytes);
@@ -249,6 +257,7 @@ private:
   const Hosts& hosts_;
   RunState& run_;
   std::shared_ptr<ByteBudget> answerBudget_;
+  std::shared_ptr<RunBounds> bounds_;
 };
 
 }  // namespace tessaly

@@ -18,7 +18,7 @@ bool BoolSetting::parse(const QString& stored) const {
 }
 
 bool setting::affectsNetwork(const QString& key) {
-  for (const auto* s : {RequestTimeout.key, RetryAfterMax.key, Proxy.key, ProxyUsername.key})
+  for (const auto* s : {RequestTimeout.key, RetryAfterMax.key, FailuresInRowMax.key, Proxy.key, ProxyUsername.key})
     if (key == QLatin1String(s)) return true;
   return false;
 }

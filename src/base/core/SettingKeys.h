@@ -57,6 +57,7 @@ namespace setting {
 inline constexpr IntSetting NumThreads{"NumThreads", 5, 1, 15};
 inline constexpr IntSetting RequestTimeout{"RequestTimeout", NetworkOptions::defaultTimeoutSeconds, 1, 3600};
 inline constexpr IntSetting RetryAfterMax{"RetryAfterMax", NetworkOptions::defaultRetryAfterMaxSeconds, 1, 3600};
+inline constexpr IntSetting FailuresInRowMax{"FailuresInRowMax", NetworkOptions::defaultFailuresInRowMax, 1, 1000};
 inline constexpr TextSetting Proxy{"Proxy"};
 inline constexpr TextSetting ProxyUsername{"ProxyUsername"};
 

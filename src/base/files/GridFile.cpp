@@ -2,7 +2,6 @@
 
 #include "table/ResultsTable.h"
 
-#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 #include <array>
@@ -14,8 +13,6 @@
 #include <emmintrin.h>
 #endif
 #ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace tessaly {
@@ -63,23 +60,55 @@ const char* findLineBreak(const char* p, const char* end) {
 
 // Walks the lines of a byte block; lines end with CR LF, LF or a lone CR, as the format allows
 // all three. Lines are views into the block: nothing is copied until a cell keeps its text.
+// Lines of a file read a piece at a time: a line handed out stays valid until the next call. The
+// file is read, never mapped: a mapped file that another program shortens while it is read kills
+// the reader (SIGBUS) at the first page past the new end, while a read simply ends there.
 class LineReader {
 public:
-  LineReader(const char* data, qsizetype size) : pos_(data), end_(data + size) {}
+  static constexpr qint64 kPiece = 4 * 1024 * 1024;
+
+  // `device` is read from where it stands to its end; `whole`: the bytes, when already in memory.
+  explicit LineReader(QIODevice* device) : device_(device) {}
+  explicit LineReader(QByteArray whole) : buffer_(std::move(whole)), atEnd_(true) {}
+
   bool next(QByteArrayView& line) {
-    if (pos_ >= end_) return false;
-    const char* stop = findLineBreak(pos_, end_);
-    line = QByteArrayView(pos_, stop - pos_);
-    if (stop == end_) pos_ = end_;
-    else if (*stop == '\r' && stop + 1 < end_ && stop[1] == '\n') pos_ = stop + 2;
-    else pos_ = stop + 1;
-    return true;
+    for (;;) {
+      const char* begin = buffer_.constData() + pos_;
+      const char* end = buffer_.constData() + buffer_.size();
+      const char* stop = begin < end ? findLineBreak(begin, end) : end;
+      // A CR last in the piece may be the first half of a CR LF.
+      const bool complete = stop < end && !(*stop == '\r' && stop + 1 == end && !atEnd_);
+      if (complete || atEnd_) {
+        if (begin >= end) return false;
+        line = QByteArrayView(begin, stop - begin);
+        if (stop == end) pos_ = buffer_.size();
+        else if (*stop == '\r' && stop + 1 < end && stop[1] == '\n') pos_ = stop + 2 - buffer_.constData();
+        else pos_ = stop + 1 - buffer_.constData();
+        return true;
+      }
+      readMore();
+    }
   }
-  const char* position() const { return pos_; }
+  qint64 bytesRead() const { return read_; }
 
 private:
-  const char* pos_;
-  const char* end_;
+  void readMore() {
+    // What is left of the current line moves to the front; the next piece goes after it.
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+    const qsizetype kept = buffer_.size();
+    buffer_.resize(kept + kPiece);
+    const qint64 n = device_->read(buffer_.data() + kept, kPiece);
+    buffer_.resize(kept + std::max<qint64>(n, 0));
+    if (n <= 0) atEnd_ = true;
+    else read_ += n;
+  }
+
+  QIODevice* device_ = nullptr;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+  bool atEnd_ = false;
+  qint64 read_ = 0;
 };
 
 // A whole non-negative decimal number filling the view exactly.
@@ -229,45 +258,13 @@ qint64 GridFile::cellBudget(qint64 fileBytes) {
 GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, const HiddenDataReader& reader,
                                     int targetCols) {
   if (!device || !device->isReadable()) return ReadStatus::NoData;
-  // A file is mapped rather than read: project files with pictures run to hundreds of megabytes.
-  QByteArray content;
-  const char* data = nullptr;
-  qsizetype size = 0;
-  auto* file = qobject_cast<QFileDevice*>(device);
-  uchar* mapped = nullptr;
-  if (file && file->pos() == 0 && file->size() > 0) mapped = file->map(0, file->size());
-  if (mapped) {
-    data = reinterpret_cast<const char*>(mapped);
-    size = qsizetype(file->size());
-  } else {
-    content = device->readAll();
-    data = content.constData();
-    size = content.size();
-  }
-  struct Unmap {
-    QFileDevice* file;
-    uchar* mapped;
-    ~Unmap() {
-      if (mapped) file->unmap(mapped);
-    }
-  } unmap{file, mapped};
-
-  LineReader in(data, size);
-  // The pages of a mapped file already read are handed back as the reader moves on: nothing
-  // points into them once a line is taken, and a project with pictures runs to hundreds of
-  // megabytes that would otherwise stay counted against the program until the whole file is read.
-  const char* released = data;
-  const auto releaseRead = [&] {
-#ifdef __linux__
-    constexpr qsizetype kStep = 16 * 1024 * 1024;
-    if (!mapped || in.position() - released < kStep) return;
-    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
-    const qsizetype upTo = (in.position() - data) / page * page;
-    const qsizetype from = released - data;
-    if (upTo > from) madvise(const_cast<char*>(released), size_t(upTo - from), MADV_DONTNEED);
-    released = data + upTo;
-#endif
-  };
+  // A file is read a piece at a time (project files with pictures run to hundreds of megabytes);
+  // a stream is read whole, since its size is known only at its end.
+  const bool stream = device->isSequential();
+  QByteArray whole;
+  if (stream) whole = device->readAll();
+  const qint64 size = stream ? whole.size() : std::max<qint64>(0, device->size() - device->pos());
+  LineReader in = stream ? LineReader(std::move(whole)) : LineReader(device);
   QByteArrayView line;
   if (!in.next(line)) return ReadStatus::NoData;
   if (line.startsWith(QByteArrayView(kBom, 3))) line = line.sliced(3);
@@ -363,12 +360,17 @@ GridFile::ReadStatus GridFile::read(QIODevice* device, ResultsTable& scratch, co
     else
       appendText(text);
     pending.push_back({c, at, rowText.size() - at});
-    releaseRead();
   }
   if (!withinBudget()) {
     scratch.reset(1, 2);
     scratch.endUpdate();
     return ReadStatus::TooLarge;
+  }
+  if (!stream && in.bytesRead() < size) {
+    // The file was shortened while it was read: what came is not the file that was asked for.
+    scratch.reset(1, 1);
+    scratch.endUpdate();
+    return ReadStatus::NoData;
   }
   handOver();
   scratch.setRowCount(usedRows);

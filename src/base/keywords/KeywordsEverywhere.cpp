@@ -91,13 +91,15 @@ HttpResult KeywordsEverywhere::send(const QString& path, const QString& apiKey,
   request.compressed = true;
   request.followRedirects = false;  // a redirect would carry the key to wherever it points
   request.maxBodyBytes = 8LL * 1024 * 1024;
-  // An answer of at most 90 keywords is small: twice the time-out is plenty for the whole of it,
-  // and a stalled service must not hold the window as long as the size cap would allow.
-  request.totalTimeoutSeconds = 2 * std::max(1, hosts_.network.timeoutSeconds);
+  // An answer of at most 90 keywords is small: the time-out bounds the whole of it, as it does
+  // every answer.
   HttpResult r = fetcher_.sendWaiting(request);
   if (!r.ok()) {
-    const QString what = r.status > 0 ? u"HTTP %1 (%2)"_s.arg(r.status).arg(r.reason())
-                                      : (r.message.isEmpty() ? u"no answer"_s : r.message);
+    // A status names the failure only when the status was the failure: an answer that began
+    // with 200 and then stalled is a time-out, not "HTTP 200 (OK)".
+    const QString what = r.error == FetchError::Http ? u"HTTP %1 (%2)"_s.arg(r.status).arg(r.reason())
+                         : r.error == FetchError::Timeout ? u"it stalled: "_s + r.message
+                                                          : (r.message.isEmpty() ? u"no answer"_s : r.message);
     *failure = withoutKey(u"The Keywords Everywhere request failed: %1."_s.arg(what), apiKey);
   }
   return r;

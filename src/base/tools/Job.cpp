@@ -9,6 +9,8 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
+
 namespace tessaly {
 
 namespace {
@@ -208,8 +210,15 @@ void Job::end() {
       if (summary_.start == RunStart::Running) {
         summary_.detail = bench_.engine().lastSummary();
         summary_.text = summary_.detail->text();
+        const RunSummary& d = *summary_.detail;
+        summary_.lost = d.requestFailed + d.rateLimited + d.badAnswer + d.pictureFailed + d.notReached;
+        summary_.listed = d.queued;
       }
       summary_.rows = summary_.start == RunStart::Running ? tableRows(table_) : 0;
+      if (query_.tool == QueryTool::PinsOfBoard || query_.tool == QueryTool::PinsOfUser)
+        summary_.pagesFailed = bench_.pins().analyze.pagesFailed;
+      else if (query_.tool == QueryTool::BoardsOfUser)
+        summary_.pagesFailed = bench_.boards().analyze.pagesFailed;
       break;
     case Family::Annotations: {
       const Annotations& tool = bench_.annotations().collectors;
@@ -236,28 +245,57 @@ void Job::end() {
                 QStringLiteral(" no interest page.");
       summary_.rows = hasResult() ? rows : 0;
       summary_.usable = failed < rows;
+      summary_.lost = failed;
+      summary_.listed = rows;
       summary_.text = text;
       break;
     }
     case Family::Keywords: {
       const KeywordRunSummary& s = bench_.keywords().generator.lastSummary();
       summary_.rows = s.added;
+      summary_.pagesFailed = s.failed;
       summary_.text = s.text();
       break;
     }
     case Family::Trends: {
       const TrendsRunSummary& s = bench_.trends().client.lastSummary();
       summary_.rows = s.added;
+      summary_.pagesFailed = s.failed;
       summary_.text = s.text();
       break;
     }
     case Family::Ke:
       summary_.rows = ke_.filled;
-      summary_.usable = ke_.failedRequests == 0;
+      // Rows a failed batch would have filled; a batch that came fills every row it names.
+      summary_.lost = ke_.failedRequests > 0 ? std::max(0, ke_.waiting - ke_.filled) : 0;
+      summary_.listed = ke_.waiting;
       summary_.text = ke_.text();
       break;
   }
+  // A run a bound ended says so where its account is read: beside "Done", as the command line's
+  // last line, in a tracked run's history.
+  if (bench_.fetcher().bounds().end() != RunBounds::End::None) {
+    summary_.cutShort = bench_.fetcher().bounds().reason();
+    if (!summary_.text.isEmpty()) summary_.text += QLatin1Char(' ');
+    summary_.text += QStringLiteral("Ended early: ") + summary_.cutShort + QLatin1Char('.');
+  }
   Q_EMIT finished();
+}
+
+QString JobSummary::lossText() const {
+  QStringList parts;
+  if (lost > 0) {
+    const int of = listed > 0 ? listed : rows + lost;
+    parts << QStringLiteral("%1 of %2 %3 lost")
+                 .arg(lost)
+                 .arg(of)
+                 .arg(QLatin1String(of == 1 ? "row" : "rows"));
+  }
+  if (pagesFailed > 0)
+    parts << QStringLiteral("%1 %2 of the list failed, so it may be short").arg(pagesFailed)
+                 .arg(QLatin1String(pagesFailed == 1 ? "page" : "pages"));
+  if (!cutShort.isEmpty()) parts << QStringLiteral("the run ended early (the last line says why)");
+  return parts.join(QStringLiteral("; "));
 }
 
 void Job::stop() { bench_.engine().AbortBtnClick(); }

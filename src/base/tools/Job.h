@@ -27,6 +27,21 @@ struct JobSummary {
   QString text;
   // The detail run's own count, when one ran.
   std::optional<RunSummary> detail;
+  // Items the run listed but lost to failures: requests that failed or were refused, unreadable
+  // answers, pictures that did not load, rows never reached. Items that are gone (a 404) or have
+  // no picture are what the site holds, not losses.
+  int lost = 0;
+  // What `lost` is counted against: the items the run set out to fill (0: rows + lost).
+  int listed = 0;
+  // Pages of the list itself that failed: the list may be short by an unknown number of items.
+  int pagesFailed = 0;
+  // Why a bound (RunBounds) ended the run early; empty when none did.
+  QString cutShort;
+
+  // Rows came, but not every item the run set out to fill: a partial result.
+  bool partial() const { return rows > 0 && (lost > 0 || pagesFailed > 0 || !cutShort.isEmpty()); }
+  // "15 of 120 rows lost; 2 pages of the list failed, ..." (empty when nothing was lost).
+  QString lossText() const;
 };
 
 class Job : public QObject {

@@ -18,6 +18,7 @@ Workbench::Workbench(UserPort& port, const WorkbenchOptions& options)
       ke_(*this),
       trends_(*this) {
   pictureSizes_.fill(25);
+  if (options.maxTimeSeconds > 0) fetcher_.bounds().setDeadline(options.maxTimeSeconds);
 }
 
 // The engine waits for workers still out before the tables they write into go.

@@ -28,6 +28,8 @@ struct WorkbenchOptions {
   HostOverrides overrides;
   int threads = 0;  // requests at once of every pooled run; 0: the "NumThreads" setting
   int tickIntervalMs = RunEngine::tickIntervalMs;
+  // Seconds every run of this workbench may take in all, counted from its making; 0: no limit.
+  int maxTimeSeconds = 0;
 };
 
 class Workbench {

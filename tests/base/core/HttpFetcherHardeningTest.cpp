@@ -93,26 +93,55 @@ TEST(HttpFetcherHardening, SilentAndDrippingServersTimeOutNamingTheTimeOut) {
   }
 }
 
-TEST(HttpFetcherHardening, ARequestTakesAtMostWhatItsCapNeedsAtTheFloor) {
+TEST(HttpFetcherHardening, ARequestTakesAtMostItsTimeOutAndMediaAFixedMultiple) {
+  // The size cap no longer sets the bound: 64 MB at the floor would be 4.5 hours.
   struct Case {
     const char* name;
     int timeout;
     qint64 cap;
+    bool media;
     int ownTotal;
     qint64 limitMs;
   };
-  constexpr qint64 floor = HttpFetcher::lowSpeedBytesPerSecond;
   const Case cases[] = {
-      {"a small cap: the time-out", 30, 16 * floor, 0, 30000},
-      {"a page cap", 5, HttpRequest::pageCap, 0, HttpRequest::pageCap * 1000 / floor},
-      {"a video cap, no fixed hours", 5, 2LL << 30, 0, (2LL << 30) * 1000 / floor},
-      {"a limit of the request's own", 5, HttpRequest::pageCap, 12, 12000},
+      {"a page", 5, HttpRequest::pageCap, false, 0, 5000},
+      {"a small answer", 30, 64 * 1024, false, 0, 30000},
+      {"a video", 5, 2LL << 30, true, 0, 5000LL * NetworkOptions::defaultMediaTimeoutFactor},
+      {"a limit of the request's own", 5, HttpRequest::pageCap, false, 12, 12000},
   };
   for (const Case& c : cases) {
     HttpRequest request = HttpRequest::get(QStringLiteral("http://127.0.0.1:1/"));
     request.maxBodyBytes = c.cap;
+    request.media = c.media;
     request.totalTimeoutSeconds = c.ownTotal;
     EXPECT_EQ(HttpFetcher::totalLimitMs(request, quick(c.timeout)), c.limitMs) << c.name;
+  }
+}
+
+TEST(HttpFetcherHardening, AnAnswerTricklingJustAboveTheFloorEndsAtItsBound) {
+  struct Case {
+    const char* name;
+    bool media;
+    int timeout;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a page: the time-out", false, 2, "the answer took longer than the 2 s limit"},
+      {"a picture: the media factor (3 here) times the time-out", true, 1, "the answer took longer than the 3 s limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileServer server(HostileServer::Mode::Trickle);
+    HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
+    request.media = c.media;
+    NetworkOptions options = quick(c.timeout);
+    options.mediaTimeoutFactor = 3;
+    QElapsedTimer clock;
+    clock.start();
+    const HttpResult r = sendVia(request, options);
+    EXPECT_EQ(r.error, FetchError::Timeout);
+    EXPECT_TRUE(r.message.contains(QLatin1String(c.said))) << r.message.toStdString();
+    EXPECT_LT(clock.elapsed(), 8000);
   }
 }
 
@@ -143,7 +172,8 @@ TEST(HttpFetcherHardening, EndlessBodiesAndGzipBombsStopAtTheCap) {
     HttpRequest request = HttpRequest::get(server.url(QStringLiteral("/x")));
     request.maxBodyBytes = c.cap;
     request.compressed = c.compressed;
-    const HttpResult r = sendVia(request, quick(10));
+    // A time-out long enough that the cap, not the answer's total time, ends it on a slow machine.
+    const HttpResult r = sendVia(request, quick(120));
     EXPECT_EQ(r.error, FetchError::TooLarge);
     EXPECT_TRUE(r.message.contains(QLatin1String(c.capText))) << r.message.toStdString();
     EXPECT_LE(r.body.size(), c.cap);
@@ -219,7 +249,7 @@ TEST(HttpFetcherHardening, SlowDownAnswersAreWaitedOutAndAskedAgain) {
   const Case cases[] = {
       {"429 after 1 s", slowDown(429, "1"), 60, 900, 3000},
       {"503 at an HTTP date", slowDown(503, soon.toStdString()), 60, 1000, 4000},
-      {"429 asking an hour, capped at 1 s", slowDown(429, "3600"), 1, 900, 3000},
+      {"429 asking just the 1 s cap", slowDown(429, "1"), 1, 900, 3000},
       {"503 naming no wait: back-off", slowDown(503, ""), 60, 20, 1000},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 #include "FilesTestSupport.h"
 #include "files/GridFile.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace tessaly;
@@ -227,4 +229,66 @@ TEST(GridFile, LinesWrittenByEarlierVersionsReadAsBefore) {
     ASSERT_EQ(readBytes("2,2\r\n1,1," + line + "\r\n", t), GridFile::ReadStatus::Ok);
     EXPECT_EQ(t.cell(1, 1), text) << line.toStdString();
   }
+}
+
+namespace {
+
+// Another program shortens the file after the reader took its first piece.
+class ShrinkingFile : public QFile {
+public:
+  ShrinkingFile(const QString& name, qint64 keep) : QFile(name), keep_(keep) {}
+
+protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = QFile::readData(data, maxSize);
+    if (!shrunk_) {
+      shrunk_ = true;
+      QFile other(fileName());
+      if (other.open(QIODevice::ReadWrite)) other.resize(keep_);
+    }
+    return n;
+  }
+
+private:
+  qint64 keep_;
+  bool shrunk_ = false;
+};
+
+}  // namespace
+
+// Files are read a piece at a time: a line may span pieces (a CR LF split between two included),
+// and a file shortened while it is read is a failed read, never a crash or a half table.
+TEST(GridFile, LinesSpanningPiecesAndFilesShortenedWhileRead) {
+  constexpr qint64 piece = 4 * 1024 * 1024;  // the reader's piece
+  const QByteArray head = "\xEF\xBB\xBF" "2,2\r\n1,0,Title\r\n1,1,";
+  QTemporaryDir dir;
+  for (const qint64 crAt : {piece - 2, piece - 1, piece, piece + 1}) {
+    SCOPED_TRACE(crAt);
+    const QByteArray text(crAt - head.size(), 'a');
+    const QByteArray bytes = head + text + "\r\n0,1,x\r\n";
+    const QString path = dir.filePath(QStringLiteral("big.qzpf"));
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ResultsTable t(QStringLiteral("PinGrid"));
+    ASSERT_EQ(GridFile::read(&in, t), GridFile::ReadStatus::Ok);
+    EXPECT_EQ(t.cell(1, 1), QString::fromLatin1(text)) << "no stray CR, no line cut at the piece's end";
+    EXPECT_EQ(t.cell(0, 1), QStringLiteral("x"));
+  }
+
+  const QString path = dir.filePath(QStringLiteral("shrinks.qzpf"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "2,9\r\n");
+    for (int r = 1; r < 9; ++r) f.write("1," + QByteArray::number(r) + "," + QByteArray(1024 * 1024, 'b') + "\r\n");
+  }
+  ShrinkingFile in(path, piece + 100);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+  ResultsTable t(QStringLiteral("PinGrid"));
+  EXPECT_EQ(GridFile::read(&in, t), GridFile::ReadStatus::NoData);
 }
