@@ -66,7 +66,7 @@ struct Session {
   std::optional<SavedQuery> find(const QString& name, QTextStream& err) {
     std::optional<SavedQuery> q = store.query(name);
     if (!q)
-      err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.location()
+      err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.shownLocation()
           << " (tessaly-cli track list shows them)" << Qt::endl;
     return q;
   }
@@ -296,7 +296,7 @@ int TrackListCommand::run(const Context& c) const {
       c.err << "tessaly-cli: " << s.store.error() << Qt::endl;
       return 1;
     }
-    c.out << "No tracked searches in " << s.store.location() << "; add one with tessaly-cli track add." << Qt::endl;
+    c.out << "No tracked searches in " << s.store.shownLocation() << "; add one with tessaly-cli track add." << Qt::endl;
     return 0;
   }
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -364,7 +364,7 @@ int TrackRunCommand::run(const Context& c) const {
   } else if (c.args.isSet(u"--all"_s)) {
     for (const SavedQuery& q : s.store.queries()) plan << Planned{q, 0};
     if (plan.isEmpty()) {
-      c.err << "tessaly-cli: no tracked searches in " << s.store.location() << Qt::endl;
+      c.err << "tessaly-cli: no tracked searches in " << s.store.shownLocation() << Qt::endl;
       return 1;
     }
   } else {
@@ -384,10 +384,16 @@ int TrackRunCommand::run(const Context& c) const {
       failed = true;
       continue;
     }
+    // Said only once the store has it: a run that could not be stored has no status to report.
+    if (!r->stored) {
+      c.err << "tessaly-cli: " << p.query.name << ": run " << r->runId << " was not stored: " << s.store.error()
+            << Qt::endl;
+      failed = true;
+      continue;
+    }
     c.out << p.query.name << ": run " << r->runId << ' ' << runStatusName(r->status) << ", " << r->items
           << (r->items == 1 ? " item" : " items") << (r->summary.isEmpty() ? u""_s : u". "_s + r->summary) << Qt::endl;
-    if (!r->stored) c.err << "tessaly-cli: " << s.store.error() << Qt::endl;
-    if (!r->stored || r->status != RunStatus::Ok) failed = true;
+    if (r->status != RunStatus::Ok) failed = true;
   }
   return failed ? 1 : 0;
 }
