@@ -325,8 +325,9 @@ TrackRunCommand::TrackRunCommand()
               {Argument{u"NAME"_s, u"a tracked search to run"_s, false, true, false, {}}},
               {Option::flag(u"--all"_s, u"run every tracked search"_s),
                Option::flag(u"--due"_s,
-                            u"run those whose interval has passed since their last run (for a timer; two at once "
-                            "never run one search twice)"_s)}) {}
+                            u"run those due: never run, last attempt not ok (failed, stopped, interrupted), or the "
+                            "interval passed since the last ok run (for a timer; two at once never run one search "
+                            "twice)"_s)}) {}
 
 QString TrackRunCommand::crossCheck(const ParsedArgs& args) const {
   const int given = int(!args.arguments(u"NAME"_s).isEmpty()) + int(args.isSet(u"--all"_s)) + int(args.isSet(u"--due"_s));

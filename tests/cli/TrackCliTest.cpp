@@ -309,8 +309,8 @@ TEST_F(TrackCli, NoCommandPrintsAPasswordOfTheStoreOrTheProxy) {
   for (const auto& [engine, url] : stores) {
     if (url.isEmpty()) qunsetenv("TESSALY_HISTORY_URL");
     else qputenv("TESSALY_HISTORY_URL", url.toUtf8());
-    int proxied = 0;
     for (QStringList words : commands) {
+      const bool proxied = words.contains(proxyUrl) || words.first() == u"TESSALY_PROXY"_s;
       if (words.first() == u"TESSALY_PROXY"_s) {
         qputenv("TESSALY_PROXY", proxyUrl.toUtf8());
         words.removeFirst();
@@ -319,13 +319,12 @@ TEST_F(TrackCli, NoCommandPrintsAPasswordOfTheStoreOrTheProxy) {
       cli(words, &out, &err);
       qunsetenv("TESSALY_PROXY");
       const QString said = out + err;
-      proxied += said.contains(u"407"_s);
+      // A proxied run did reach the proxy and reports its refusal.
+      if (proxied) EXPECT_TRUE(said.contains(u"407"_s)) << engine << ": " << said.toStdString();
       for (const QString& secret : secrets)
         EXPECT_FALSE(said.contains(secret)) << engine << ": " << words.join(u' ').toStdString() << "\n"
                                             << said.toStdString();
     }
-    // The proxied runs did reach the proxy and report its refusal.
-    EXPECT_EQ(proxied, 3) << engine;
   }
   EXPECT_FALSE(proxy.requests().isEmpty());
 }
@@ -362,7 +361,8 @@ struct Program {
     process.start(QStringLiteral(TESSALY_CLI_PROGRAM), QStringList{u"--pinterest-url"_s, site} + words);
   }
   int finish(int ms = 120000) {
-    if (!process.waitForFinished(ms)) return -1;
+    // An in-process command's event loop may already have seen it end.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms)) return -1;
     out = QString::fromUtf8(process.readAllStandardOutput());
     err = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
