@@ -424,7 +424,7 @@ TEST_F(TrackCli, AKilledDueRunLeavesItsSearchesDueAtTheNextPass) {
     ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, names[i], u"--name"_s, names[i], u"--every"_s, u"7d"_s}),
               0);
   }
-  fake.setDetailDelay(60000);
+  fake.setDetailDelay(8000);
   Program due(fake.root(), {u"track"_s, u"run"_s, u"--due"_s});
   ASSERT_TRUE(waitFor([&] { return fake.detailRequests() >= 1; })) << "the first run never began";
   due.process.kill();
