@@ -66,7 +66,7 @@ struct Session {
   std::optional<SavedQuery> find(const QString& name, QTextStream& err) {
     std::optional<SavedQuery> q = store.query(name.trimmed());  // as `track add` saved it
     if (!q)
-      err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.location()
+      err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.shownLocation()
           << " (tessaly-cli track list shows them)" << Qt::endl;
     return q;
   }
@@ -312,7 +312,7 @@ int TrackListCommand::run(const Context& c) const {
       c.err << "tessaly-cli: " << s.store.error() << Qt::endl;
       return 1;
     }
-    c.out << "No tracked searches in " << s.store.location() << "; add one with tessaly-cli track add." << Qt::endl;
+    c.out << "No tracked searches in " << s.store.shownLocation() << "; add one with tessaly-cli track add." << Qt::endl;
     return 0;
   }
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -341,8 +341,9 @@ TrackRunCommand::TrackRunCommand()
               {Argument{u"NAME"_s, u"a tracked search to run"_s, false, true, false, {}}},
               {Option::flag(u"--all"_s, u"run every tracked search"_s),
                Option::flag(u"--due"_s,
-                            u"run those whose interval has passed since their last run (for a timer; two at once "
-                            "never run one search twice)"_s)}) {}
+                            u"run those due: never run, last attempt not ok (failed, stopped, interrupted), or the "
+                            "interval passed since the last ok run (for a timer; two at once never run one search "
+                            "twice)"_s)}) {}
 
 QString TrackRunCommand::crossCheck(const ParsedArgs& args) const {
   const int given = int(!args.arguments(u"NAME"_s).isEmpty()) + int(args.isSet(u"--all"_s)) + int(args.isSet(u"--due"_s));
@@ -380,7 +381,7 @@ int TrackRunCommand::run(const Context& c) const {
   } else if (c.args.isSet(u"--all"_s)) {
     for (const SavedQuery& q : s.store.queries()) plan << Planned{q, 0};
     if (plan.isEmpty()) {
-      c.err << "tessaly-cli: no tracked searches in " << s.store.location() << Qt::endl;
+      c.err << "tessaly-cli: no tracked searches in " << s.store.shownLocation() << Qt::endl;
       return 1;
     }
   } else {
@@ -400,10 +401,16 @@ int TrackRunCommand::run(const Context& c) const {
       failed = true;
       continue;
     }
+    // Said only once the store has it: a run that could not be stored has no status to report.
+    if (!r->stored) {
+      c.err << "tessaly-cli: " << p.query.name << ": run " << r->runId << " was not stored: " << s.store.error()
+            << Qt::endl;
+      failed = true;
+      continue;
+    }
     c.out << p.query.name << ": run " << r->runId << ' ' << runStatusName(r->status) << ", " << r->items
           << (r->items == 1 ? " item" : " items") << (r->summary.isEmpty() ? u""_s : u". "_s + r->summary) << Qt::endl;
-    if (!r->stored) c.err << "tessaly-cli: " << s.store.error() << Qt::endl;
-    if (!r->stored || r->status != RunStatus::Ok) failed = true;
+    if (r->status != RunStatus::Ok) failed = true;
   }
   return failed ? 1 : 0;
 }

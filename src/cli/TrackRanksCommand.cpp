@@ -48,7 +48,7 @@ int TrackRanksCommand::run(const Context& c) const {
       listed.insert(name);
       const std::optional<SavedQuery> q = store.query(name);
       if (!q) {
-        c.err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << HistoryStore::withoutPassword(store.location())
+        c.err << "tessaly-cli: no tracked search is named \"" << name << "\" in " << store.shownLocation()
               << " (tessaly-cli track list shows them)" << Qt::endl;
         return 1;
       }

@@ -6,6 +6,8 @@
 
 #include "FakeKeywordsEverywhere.h"
 #include "FakePinterest.h"
+#include "PostgresTestStore.h"
+#include "RawHttpRecorder.h"
 #include "TempDataDir.h"
 #include "tracking/HistoryStore.h"
 
@@ -13,13 +15,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using tessaly::test::FakePin;
@@ -268,6 +277,78 @@ TEST_F(TrackCli, AStoreThatIsNoDatabaseIsNamedAndLeftAsItIs) {
   EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
 }
 
+// Every track command, run with a password in the store's address (one with an unencoded "@")
+// and in the proxy's, against a proxy that echoes the credentials it was sent: no password is
+// in anything the program prints, on either engine, for known and unknown names and an empty
+// store alike.
+TEST_F(TrackCli, NoCommandPrintsAPasswordOfTheStoreOrTheProxy) {
+  tessaly::test::RawHttpRecorder proxy("HTTP/1.1 407 Denied puser:PrOxYpw_s3cret\r\nContent-Length: 0\r\n"
+                                       "Connection: close\r\n\r\n");
+  const QString proxyUrl = u"http://puser:PrOxYpw_s3cret@127.0.0.1:%1"_s.arg(proxy.port());
+  const QStringList secrets = {u"S3cret"_s, u"PrOxYpw"_s};
+  QList<std::pair<const char*, QString>> stores = {{"sqlite", QString()}};
+  const QString pg = tessaly::test::postgresTestUrl();
+  if (!pg.isEmpty()) {
+    ASSERT_TRUE(tessaly::test::wipePostgresStore(pg).isEmpty());
+    QString planted = pg;
+    planted.replace(u"://tessaly@"_s, u"://tessaly:Trk@S3cret_pw@"_s);  // trusted: the password is not checked
+    stores.append({"postgres", planted});
+  }
+  const auto unset = qScopeGuard([] {
+    qunsetenv("TESSALY_HISTORY_URL");
+    qunsetenv("TESSALY_PROXY");
+  });
+  week(u"red"_s, {{1, 5}});
+  const QString csv = path(u"out.csv"_s), jsonl = path(u"out.jsonl"_s);
+  const QList<QStringList> commands = {
+      {u"track"_s, u"list"_s},
+      {u"track"_s, u"run"_s, u"--all"_s},
+      {u"track"_s, u"run"_s, u"--due"_s},
+      {u"track"_s, u"ranks"_s, u"-o"_s, csv},
+      {u"track"_s, u"list"_s, u"nosuch"_s},
+      {u"track"_s, u"run"_s, u"nosuch"_s},
+      {u"track"_s, u"diff"_s, u"nosuch"_s, u"-o"_s, csv},
+      {u"track"_s, u"export"_s, u"nosuch"_s, u"-o"_s, jsonl},
+      {u"track"_s, u"history"_s, u"nosuch"_s, pin(1), u"-o"_s, csv},
+      {u"track"_s, u"remove"_s, u"nosuch"_s},
+      {u"track"_s, u"ranks"_s, u"nosuch"_s, u"-o"_s, csv},
+      {u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"red"_s, u"--name"_s, u"red"_s, u"--every"_s, u"1d"_s},
+      {u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"red"_s, u"--name"_s, u"red"_s},
+      {u"track"_s, u"run"_s, u"red"_s},
+      {u"--proxy"_s, proxyUrl, u"track"_s, u"run"_s, u"red"_s},
+      {u"track"_s, u"list"_s},
+      {u"track"_s, u"list"_s, u"red"_s},
+      {u"track"_s, u"diff"_s, u"red"_s, u"-o"_s, csv},
+      {u"track"_s, u"export"_s, u"red"_s, u"-o"_s, jsonl},
+      {u"track"_s, u"history"_s, u"red"_s, pin(1), u"-o"_s, csv},
+      {u"track"_s, u"ranks"_s, u"red"_s, u"-o"_s, csv},
+      {u"TESSALY_PROXY"_s, u"track"_s, u"run"_s, u"--due"_s},
+      {u"TESSALY_PROXY"_s, u"track"_s, u"run"_s, u"--all"_s},
+      {u"track"_s, u"remove"_s, u"red"_s},
+  };
+  for (const auto& [engine, url] : stores) {
+    if (url.isEmpty()) qunsetenv("TESSALY_HISTORY_URL");
+    else qputenv("TESSALY_HISTORY_URL", url.toUtf8());
+    for (QStringList words : commands) {
+      const bool proxied = words.contains(proxyUrl) || words.first() == u"TESSALY_PROXY"_s;
+      if (words.first() == u"TESSALY_PROXY"_s) {
+        qputenv("TESSALY_PROXY", proxyUrl.toUtf8());
+        words.removeFirst();
+      }
+      QString out, err;
+      cli(words, &out, &err);
+      qunsetenv("TESSALY_PROXY");
+      const QString said = out + err;
+      // A proxied run did reach the proxy and reports its refusal.
+      if (proxied) EXPECT_TRUE(said.contains(u"407"_s)) << engine << ": " << said.toStdString();
+      for (const QString& secret : secrets)
+        EXPECT_FALSE(said.contains(secret)) << engine << ": " << words.join(u' ').toStdString() << "\n"
+                                            << said.toStdString();
+    }
+  }
+  EXPECT_FALSE(proxy.requests().isEmpty());
+}
+
 #ifdef TESSALY_CLI_PROGRAM
 // Two timers firing at once: two programs claim the due searches, and each search runs once.
 TEST_F(TrackCli, TwoProgramsRunningDueSearchesAtOnceNeverRunOneTwice) {
@@ -292,6 +373,220 @@ TEST_F(TrackCli, TwoProgramsRunningDueSearchesAtOnceNeverRunOneTwice) {
   HistoryStore store;
   ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
   for (const SavedQuery& q : store.queries()) EXPECT_EQ(store.runs(q.id).size(), 1) << q.name.toStdString();
+}
+
+// The real program in the background, against the fake site and this test's data folder.
+struct Program {
+  Program(const QString& site, const QStringList& words) {
+    process.start(QStringLiteral(TESSALY_CLI_PROGRAM), QStringList{u"--pinterest-url"_s, site} + words);
+  }
+  int finish(int ms = 120000) {
+    // An in-process command's event loop may already have seen it end.
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(ms)) return -1;
+    out = QString::fromUtf8(process.readAllStandardOutput());
+    err = QString::fromUtf8(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+  QProcess process;
+  QString out, err;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms = 60000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+QStringList keysOf(const Snapshot& s) {
+  QStringList keys;
+  for (const Observation& o : s.items) keys << o.key;
+  return keys;
+}
+
+// X runs in another process while X is removed and Y added and run: X's results never land in
+// Y's history, and X says it stored nothing rather than "ok".
+TEST_F(TrackCli, ASearchRemovedWhileItRunsNeverWritesIntoAnotherSearchsHistory) {
+  week(u"linen"_s, {{1, 5}, {2, 6}, {3, 7}});
+  week(u"rattan"_s, {{4, 8}, {5, 9}});
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"linen"_s, u"--name"_s, u"X"_s}), 0);
+  fake.setDetailDelay(1500);
+  Program x(fake.root(), {u"track"_s, u"run"_s, u"X"_s});
+  ASSERT_TRUE(waitFor([&] { return fake.detailRequests() >= 3; })) << "X never asked for its pins";
+  // Y's pins come slower than X's, so X ends while Y is still running.
+  fake.setDetailDelay(3000);
+  ASSERT_EQ(cli({u"track"_s, u"remove"_s, u"X"_s}), 0);
+  ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"rattan"_s, u"--name"_s, u"Y"_s}), 0);
+  QString out, err;
+  EXPECT_EQ(cli({u"track"_s, u"run"_s, u"Y"_s}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith(u"Y: run "_s) && out.contains(u" ok, 2 items"_s)) << out.toStdString();
+
+  EXPECT_EQ(x.finish(), 1) << x.err.toStdString();
+  EXPECT_FALSE(x.out.contains(u" ok"_s)) << x.out.toStdString();
+  EXPECT_TRUE(x.err.contains(u"was not stored"_s) && x.err.contains(u"removed"_s)) << x.err.toStdString();
+  HistoryStore store;
+  ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
+  const QList<RunInfo> runs = store.runs(store.query(u"Y"_s)->id);
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(runs[0].status, RunStatus::Ok);
+  EXPECT_EQ(keysOf(*store.snapshot(runs[0].id)), (QStringList{pin(4), pin(5)}));
+}
+
+// A `--due` killed while it runs its first of three claimed searches: the next `--due` runs all
+// three, the first kept as an interrupted attempt, the two that never began as if unclaimed.
+TEST_F(TrackCli, AKilledDueRunLeavesItsSearchesDueAtTheNextPass) {
+  const QStringList names = {u"a"_s, u"b"_s, u"c"_s};
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    week(names[i], {{int(i) + 1, 5}});
+    ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, names[i], u"--name"_s, names[i], u"--every"_s, u"7d"_s}),
+              0);
+  }
+  fake.setDetailDelay(8000);
+  Program due(fake.root(), {u"track"_s, u"run"_s, u"--due"_s});
+  ASSERT_TRUE(waitFor([&] { return fake.detailRequests() >= 1; })) << "the first run never began";
+  due.process.kill();
+  ASSERT_TRUE(due.process.waitForFinished(10000));
+  fake.setDetailDelay(0);
+
+  QString out, err;
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"--due"_s}, &out, &err), 0) << err.toStdString();
+  for (const QString& name : names)
+    EXPECT_EQ(out.count(QRegularExpression(u"(^|\\n)"_s + name + u": run \\d+ ok"_s)), 1) << out.toStdString();
+  HistoryStore store;
+  ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QList<RunInfo> runs = store.runs(store.query(name)->id);
+    ASSERT_EQ(runs.size(), name == u"a"_s ? 2 : 1);
+    if (name == u"a"_s) {
+      EXPECT_EQ(runs[0].status, RunStatus::Failed);
+      EXPECT_TRUE(runs[0].summary.startsWith(u"Interrupted"_s)) << runs[0].summary.toStdString();
+    }
+    EXPECT_EQ(runs.last().status, RunStatus::Ok);
+  }
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"--due"_s}, &out, &err), 0);
+  EXPECT_EQ(out, u"No tracked search is due.\n"_s);
+}
+
+// Ten searches, a `--due` killed at random points twenty times, then one clean `--due`: every
+// search has one ok run (its last) and an interrupted attempt per kill that caught it running,
+// the file is sound, and no claim is left that no program holds.
+TEST_F(TrackCli, DueRunsKilledAtRandomPointsRecoverToExactlyTheRunsEachShouldHave) {
+  QStringList names;
+  for (int i = 0; i < 10; ++i) {
+    names << u"s%1"_s.arg(i);
+    week(names.last(), {{2 * i + 1, 5}, {2 * i + 2, 6}});
+    ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, names.last(), u"--name"_s, names.last(), u"--every"_s,
+                   u"1d"_s}),
+              0);
+  }
+  fake.setDetailDelay(40);
+  std::mt19937 random(20261214);
+  std::uniform_int_distribution<int> killAfterMs(0, 900);
+  for (int kill = 0; kill < 20; ++kill) {
+    Program due(fake.root(), {u"track"_s, u"run"_s, u"--due"_s});
+    ASSERT_TRUE(due.process.waitForStarted(10000));
+    QThread::msleep(killAfterMs(random));
+    due.process.kill();
+    ASSERT_TRUE(due.process.waitForFinished(10000));
+  }
+  QString out, err;
+  ASSERT_EQ(cli({u"track"_s, u"run"_s, u"--due"_s}, &out, &err), 0) << err.toStdString();
+
+  HistoryStore store;
+  ASSERT_TRUE(store.open(data.path() + u"History.sqlite"_s));
+  int interrupted = 0;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QList<RunInfo> runs = store.runs(store.query(name)->id);
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(runs.last().status, RunStatus::Ok);
+    EXPECT_EQ(store.snapshot(runs.last().id)->items.size(), 2);
+    for (const RunInfo& r : runs.mid(0, runs.size() - 1)) {
+      EXPECT_EQ(r.status, RunStatus::Failed);
+      EXPECT_TRUE(r.summary.startsWith(u"Interrupted"_s)) << r.summary.toStdString();
+      EXPECT_TRUE(store.snapshot(r.id)->items.isEmpty());
+      ++interrupted;
+    }
+  }
+  EXPECT_LE(interrupted, 20);
+  QSqlQuery q(store.database());
+  ASSERT_TRUE(q.exec(u"PRAGMA integrity_check"_s) && q.next());
+  EXPECT_EQ(q.value(0).toString(), u"ok"_s);
+  q.finish();
+  ASSERT_TRUE(q.exec(u"SELECT COUNT(*) FROM runs WHERE status = 0"_s) && q.next());
+  EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// The store refuses the run's results after the run was made: another writer holds the SQLite
+// lock, or the PostgreSQL server ends the session and takes no new one. The program says the run
+// was not stored, in its own words, and never "ok".
+TEST_F(TrackCli, ARunTheStoreRefusesIsNeverReportedOk) {
+  struct Case {
+    const char* what;
+    QString url;  // empty: SQLite in the data folder
+    QString says;
+  };
+  QList<Case> cases = {{"a held SQLite lock", QString(), u"locked by another program"_s}};
+  const QString pg = tessaly::test::postgresTestUrl();
+  if (!pg.isEmpty()) cases.append({"a PostgreSQL session ended", pg, u"lost its connection"_s});
+  const auto unset = qScopeGuard([] { qunsetenv("TESSALY_HISTORY_URL"); });
+  week(u"linen"_s, {{1, 5}, {2, 6}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.url.isEmpty()) {
+      qunsetenv("TESSALY_HISTORY_URL");
+    } else {
+      qputenv("TESSALY_HISTORY_URL", c.url.toUtf8());
+      ASSERT_TRUE(tessaly::test::wipePostgresStore(c.url).isEmpty());
+    }
+    ASSERT_EQ(cli({u"track"_s, u"add"_s, u"pins"_s, u"search"_s, u"linen"_s, u"--name"_s, u"L"_s}), 0);
+    fake.setDetailDelay(1500);
+    const int asked = fake.detailRequests();
+    Program run(fake.root(), {u"track"_s, u"run"_s, u"L"_s});
+    ASSERT_TRUE(waitFor([&] { return fake.detailRequests() >= asked + 2; }));
+
+    QSqlDatabase holder = QSqlDatabase::addDatabase(c.url.isEmpty() ? u"QSQLITE"_s : u"QPSQL"_s, u"holder"_s);
+    QString database;
+    if (c.url.isEmpty()) {
+      holder.setDatabaseName(data.path() + u"History.sqlite"_s);
+    } else {
+      const QUrl url(c.url);
+      holder.setHostName(url.host());
+      holder.setPort(url.port());
+      holder.setUserName(url.userName());
+      database = url.path().mid(1);
+      holder.setDatabaseName(u"template1"_s);  // a database may not refuse its own sessions
+    }
+    ASSERT_TRUE(holder.open()) << holder.lastError().text().toStdString();
+    {
+      QSqlQuery q(holder);
+      if (c.url.isEmpty()) {
+        ASSERT_TRUE(q.exec(u"BEGIN EXCLUSIVE"_s));
+      } else {
+        ASSERT_TRUE(q.exec(u"ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false"_s.arg(database)));
+        ASSERT_TRUE(q.exec(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'"_s.arg(database)));
+      }
+      EXPECT_EQ(run.finish(), 1) << run.err.toStdString();
+      ASSERT_TRUE(q.exec(c.url.isEmpty() ? u"ROLLBACK"_s : u"ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true"_s.arg(database)));
+    }
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"holder"_s);
+    fake.setDetailDelay(0);
+
+    EXPECT_FALSE(run.out.contains(u" ok"_s)) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains(u"L: run 1 was not stored"_s) && run.err.contains(c.says)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"QSql"_s)) << run.err.toStdString();
+    // Nothing of it counts as a run: the search is due again, and the next run is stored.
+    QString out, err;
+    EXPECT_EQ(cli({u"track"_s, u"run"_s, u"L"_s}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(u"L: run 2 ok, 2 items"_s)) << out.toStdString() << err.toStdString();
+    ASSERT_EQ(cli({u"track"_s, u"remove"_s, u"L"_s}), 0);
+  }
 }
 #endif
 

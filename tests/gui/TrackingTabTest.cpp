@@ -126,7 +126,7 @@ TEST_F(TrackingTabTest, ListsSavedSearchesWithLastRunAndNextDue) {
   const qint64 weekly = addPinSearch(u"linen"_s, u"linen sheets"_s, 7 * kDay);
   addPinSearch(u"never run"_s, u"rattan chair"_s, 0);
   addRun(daily, RunStatus::Ok, {pin("1", "a", 1, 10)}, now.addSecs(-2 * kDay));  // due again
-  addRun(weekly, RunStatus::Failed, {}, now.addSecs(-kDay));                     // due in six days
+  addRun(weekly, RunStatus::Failed, {}, now.addSecs(-kDay));  // a failed attempt: due at the next pass
 
   ASSERT_TRUE(tab->refresh());
   ASSERT_EQ(list()->topLevelItemCount(), 3);
@@ -138,7 +138,7 @@ TEST_F(TrackingTabTest, ListsSavedSearchesWithLastRunAndNextDue) {
   EXPECT_EQ(rows[u"boho bedroom"_s][5], u"ok"_s);
   EXPECT_EQ(rows[u"boho bedroom"_s][6], u"now"_s);
   EXPECT_TRUE(rows[u"linen"_s][5].startsWith(u"failed"_s)) << rows[u"linen"_s][5].toStdString();
-  EXPECT_EQ(rows[u"linen"_s][6], now.addSecs(6 * kDay).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s));
+  EXPECT_EQ(rows[u"linen"_s][6], u"now"_s);
   EXPECT_EQ(rows[u"never run"_s].mid(3), (QStringList{u"on request"_s, u"never"_s, QString(), u"on request"_s}));
   EXPECT_TRUE(label().contains(storeFile())) << label().toStdString();
 }

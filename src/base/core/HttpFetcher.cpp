@@ -270,9 +270,24 @@ QList<QByteArray> secretsOf(const HttpRequest& rq, const NetworkOptions& net) {
     const qsizetype blank = value.indexOf(' ');
     if (blank > 0) secrets << value.mid(blank + 1).trimmed();
   }
-  if (!net.proxyPassword.isEmpty()) {
-    secrets << net.proxyPassword.toUtf8();
-    secrets << (net.proxyUser + QLatin1Char(':') + net.proxyPassword).toUtf8().toBase64();
+  // Credentials can also be written into the proxy's address (--proxy, TESSALY_PROXY); a proxy
+  // that refuses them may echo them decoded, encoded or as its Basic token. The password runs
+  // to the last "@", as people paste passwords with an unencoded one.
+  QString proxyUser = net.proxyUser, proxyPassword = net.proxyPassword;
+  const qsizetype schemeEnd = net.proxy.indexOf(QLatin1String("://"));
+  const QString proxyRest = schemeEnd < 0 ? net.proxy : net.proxy.mid(schemeEnd + 3);
+  if (const qsizetype at = proxyRest.lastIndexOf(QLatin1Char('@')); at > 0) {
+    const QString userInfo = proxyRest.left(at);
+    const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+    if (colon >= 0 && colon + 1 < userInfo.size()) {
+      secrets << userInfo.mid(colon + 1).toUtf8();  // as written, perhaps percent-encoded
+      proxyUser = QUrl::fromPercentEncoding(userInfo.left(colon).toUtf8());
+      proxyPassword = QUrl::fromPercentEncoding(userInfo.mid(colon + 1).toUtf8());
+    }
+  }
+  if (!proxyPassword.isEmpty()) {
+    secrets << proxyPassword.toUtf8();
+    secrets << (proxyUser + QLatin1Char(':') + proxyPassword).toUtf8().toBase64();
   }
   return secrets;
 }

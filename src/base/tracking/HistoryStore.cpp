@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,7 +39,7 @@ constexpr int kSqliteNotADb = 26;
 // One schema step per version. {ID} and {WITHOUT_ROWID} differ between the engines; the rest is
 // the SQL both speak. Observations are the bulk of the file: integer keys, typed figure columns
 // (NULL costs one header byte) and no row id keep each near 30 bytes.
-QStringList schemaStep(int version) {
+QStringList schemaStep(int version, bool postgres) {
   switch (version) {
     case 1: {
       QString obs = u"CREATE TABLE observations (run_id BIGINT NOT NULL, item_id BIGINT NOT NULL, "
@@ -60,6 +61,29 @@ QStringList schemaStep(int version) {
       // "Mine" marks and the claim's owner, so a dead process's run can be told from a live one.
       return {u"ALTER TABLE observations ADD COLUMN mine INTEGER NOT NULL DEFAULT 0"_s,
               u"ALTER TABLE runs ADD COLUMN owner TEXT NOT NULL DEFAULT ''"_s,
+              u"CREATE INDEX runs_by_status ON runs (status)"_s};
+    case 3:
+      // Claims that record whether their run began (a claim that never began goes back unclaimed
+      // when its process is gone). On SQLite the keys of searches and runs become AUTOINCREMENT:
+      // a plain INTEGER PRIMARY KEY hands a removed row's id to the next insert, and a run still in
+      // progress could then be finished into another search's history. The tables are rebuilt
+      // with their ids kept, which also seeds the counter past every id in use.
+      if (postgres)
+        return {u"ALTER TABLE runs ADD COLUMN begun INTEGER NOT NULL DEFAULT 1"_s};
+      return {u"CREATE TABLE queries_v3 (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE, "
+              "tool TEXT NOT NULL, query TEXT NOT NULL, interval_s BIGINT NOT NULL DEFAULT 0, created BIGINT NOT NULL)"_s,
+              u"INSERT INTO queries_v3 (id, name, tool, query, interval_s, created) "
+              "SELECT id, name, tool, query, interval_s, created FROM queries"_s,
+              u"DROP TABLE queries"_s,
+              u"ALTER TABLE queries_v3 RENAME TO queries"_s,
+              u"CREATE TABLE runs_v3 (id INTEGER PRIMARY KEY AUTOINCREMENT, query_id BIGINT NOT NULL, "
+              "started BIGINT NOT NULL, ended BIGINT, status INTEGER NOT NULL, summary TEXT NOT NULL DEFAULT '', "
+              "owner TEXT NOT NULL DEFAULT '', begun INTEGER NOT NULL DEFAULT 1)"_s,
+              u"INSERT INTO runs_v3 (id, query_id, started, ended, status, summary, owner) "
+              "SELECT id, query_id, started, ended, status, summary, owner FROM runs"_s,
+              u"DROP TABLE runs"_s,
+              u"ALTER TABLE runs_v3 RENAME TO runs"_s,
+              u"CREATE INDEX runs_by_query ON runs (query_id, id)"_s,
               u"CREATE INDEX runs_by_status ON runs (status)"_s};
   }
   return {};
@@ -113,35 +137,97 @@ QString HistoryStore::ownerTag() {
 }
 
 namespace {
-bool isPostgresUrl(const QUrl& url) { return url.scheme() == u"postgresql"_s || url.scheme() == u"postgres"_s; }
+
+// A postgresql:// address as its user meant it. The password runs to the last "@" before the
+// host: people paste passwords with an unencoded "@", and reading up to the first one would
+// connect as the wrong user and show the rest of the password as a host name.
+struct PgAddress {
+  QString user, password, host, database;
+  int port = -1;
+  QString shown;  // scheme://user@host:port/database: never the password
+};
+
+std::optional<PgAddress> pgAddress(const QString& location) {
+  const QString text = location.trimmed();
+  const qsizetype schemeEnd = text.indexOf(u"://"_s);
+  if (schemeEnd < 0) return std::nullopt;
+  const QString scheme = text.left(schemeEnd).toLower();
+  if (scheme != u"postgresql"_s && scheme != u"postgres"_s) return std::nullopt;
+  const QString rest = text.mid(schemeEnd + 3);
+  // The options after "?" are the only part that cannot hold the password.
+  const qsizetype optionsAt = rest.indexOf(u'?');
+  const qsizetype at = (optionsAt < 0 ? rest : rest.left(optionsAt)).lastIndexOf(u'@');
+  PgAddress a;
+  QString userShown;
+  if (at >= 0) {
+    const QString userInfo = rest.left(at);
+    const qsizetype colon = userInfo.indexOf(u':');
+    userShown = colon < 0 ? userInfo : userInfo.left(colon);
+    a.user = QUrl::fromPercentEncoding(userShown.toUtf8());
+    if (colon >= 0) a.password = QUrl::fromPercentEncoding(userInfo.mid(colon + 1).toUtf8());
+  }
+  qsizetype hostEnd = rest.size();
+  for (const QChar end : {u'/', u'?', u'#'})
+    if (const qsizetype i = rest.indexOf(end, at + 1); i >= 0) hostEnd = qMin(hostEnd, i);
+  const QString hostPort = rest.mid(at + 1, hostEnd - at - 1);
+  const qsizetype portColon = hostPort.lastIndexOf(u':');
+  const bool hasPort = portColon >= 0 && !hostPort.mid(portColon).contains(u']');
+  a.host = hasPort ? hostPort.left(portColon) : hostPort;
+  if (a.host.startsWith(u'[') && a.host.endsWith(u']')) a.host = a.host.mid(1, a.host.size() - 2);
+  if (hasPort) a.port = hostPort.mid(portColon + 1).toInt();
+  const QString tail = rest.mid(hostEnd);
+  if (tail.startsWith(u'/')) {
+    const qsizetype dbEnd = tail.indexOf(QRegularExpression(u"[?#]"_s));
+    a.database = QUrl::fromPercentEncoding(tail.mid(1, dbEnd < 0 ? -1 : dbEnd - 1).toUtf8());
+  }
+  // A password given as an option ("?password=...") is taken out of the shown form as well.
+  static const QRegularExpression passwordOption(u"([?&])password=[^&#]*&?"_s, QRegularExpression::CaseInsensitiveOption);
+  QString shownTail = tail;
+  shownTail.replace(passwordOption, u"\\1"_s);
+  if (shownTail.endsWith(u'?') || shownTail.endsWith(u'&')) shownTail.chop(1);
+  a.shown = text.left(schemeEnd + 3) + (userShown.isEmpty() ? QString() : userShown + u'@') + hostPort + shownTail;
+  return a;
+}
+
 }  // namespace
 
 QString HistoryStore::withoutPassword(const QString& location, QString* password) {
-  QUrl url(location.trimmed());
   if (password) password->clear();
-  if (!isPostgresUrl(url) || url.password().isEmpty()) return location.trimmed();
-  if (password) *password = url.password();
-  url.setPassword({});
-  return url.toString();
+  const std::optional<PgAddress> a = pgAddress(location);
+  if (!a) return location.trimmed();
+  if (password) *password = a->password;
+  return a->shown;
 }
 
 bool HistoryStore::openConfigured(const AppSettings& settings, SecretStore* secrets) {
   const QString location = defaultLocation(settings);
-  const QUrl url(location);
-  if (secrets && isPostgresUrl(url) && url.password().isEmpty()) setPassword(secrets->read(kHistoryPasswordAccount));
+  const std::optional<PgAddress> a = pgAddress(location);
+  if (secrets && a && a->password.isEmpty()) setPassword(secrets->read(kHistoryPasswordAccount));
   return open(location);
 }
 
 QString HistoryStore::fileText() const { return postgres_ ? withoutPassword(location_) : location_; }
 
+QString HistoryStore::masked(QString text) const {
+  QString urlPassword;
+  withoutPassword(location_, &urlPassword);
+  for (const QString& secret : {urlPassword, password_, QString::fromUtf8(QUrl::toPercentEncoding(urlPassword))})
+    if (secret.size() >= 3) text.replace(secret, u"***"_s);
+  return text;
+}
+
 bool HistoryStore::fail(const QString& message) {
-  error_ = message;
+  // The driver's and the server's texts can quote the address it was given.
+  error_ = masked(message);
   return false;
 }
 
 bool HistoryStore::failSql(const QString& doing, const QSqlError& err) {
   const QString where = u"The history store "_s + fileText();
   const QString detail = err.databaseText().isEmpty() ? err.text() : err.databaseText();
+  const QString lockedText = where + u" is locked by another program that is writing to it (waited "_s +
+                             QString::number(busyTimeoutMs_ / 1000.0, 'g', 3) + u" s for its write lock), so "_s +
+                             doing + u" was not done. Nothing stored was changed; try again when it has finished."_s;
   if (!postgres_) {
     switch (err.nativeErrorCode().toInt() & 0xff) {
       case kSqliteNotADb:
@@ -154,14 +240,28 @@ bool HistoryStore::failSql(const QString& doing, const QSqlError& err) {
                     u" was not stored. Nothing stored was changed; free some space and run again."_s);
       case kSqliteBusy:
       case kSqliteLocked:
-        return fail(where + u" is locked by another program that is writing to it (waited "_s +
-                    QString::number(busyTimeoutMs_ / 1000.0, 'g', 3) + u" s), so "_s + doing +
-                    u" was not done. Nothing stored was changed; try again when it has finished."_s);
+        fault_ = Fault::Locked;
+        return fail(lockedText);
       case kSqliteCantOpen:
         return fail(where + u" cannot be opened: "_s + detail + u". Check the folder exists and is writable."_s);
     }
+    return fail(where + u": "_s + doing + u" failed: "_s + detail);
   }
-  return fail(where + u": "_s + doing + u" failed: "_s + detail);
+  const QString state = err.nativeErrorCode();
+  if (state == u"55P03"_s) {  // lock_not_available: lock_timeout ran out
+    fault_ = Fault::Locked;
+    return fail(lockedText);
+  }
+  // Connection exceptions (08...), the server shutting down or ending this session (57P0x), or a
+  // connection the driver found gone: the driver's own text says nothing a user can act on.
+  if (state.startsWith(u"08"_s) || state.startsWith(u"57P0"_s) || err.type() == QSqlError::ConnectionError ||
+      !db_.isOpen() || detail.contains(u"server closed the connection"_s) ||
+      detail.contains(u"no connection to the server"_s) || detail.contains(u"terminating connection"_s)) {
+    fault_ = Fault::Lost;
+    return fail(where + u" lost its connection to the server, so "_s + doing +
+                u" was not done. Nothing stored was changed; check the server is running and run again."_s);
+  }
+  return fail(where + u": "_s + doing + u" failed: "_s + detail.simplified());
 }
 
 bool HistoryStore::exec(QSqlQuery& q, const QString& doing) {
@@ -202,19 +302,19 @@ bool HistoryStore::open(const QString& location, int upToVersion) {
   close();
   error_.clear();
   location_ = location;
-  const QUrl url(location);
-  postgres_ = isPostgresUrl(url);
+  const std::optional<PgAddress> address = pgAddress(location);
+  postgres_ = address.has_value();
   connection_ = nextConnectionName();
   if (postgres_) {
     if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))
       return fail(u"The history store "_s + fileText() +
                   u" needs Qt's PostgreSQL driver (Debian package libqt6sql6-psql), which is not installed."_s);
     db_ = QSqlDatabase::addDatabase(u"QPSQL"_s, connection_);
-    db_.setHostName(url.host().isEmpty() ? u"localhost"_s : url.host());
-    if (url.port() > 0) db_.setPort(url.port());
-    db_.setUserName(url.userName());
-    db_.setPassword(url.password().isEmpty() ? password_ : url.password());
-    db_.setDatabaseName(url.path().mid(1));
+    db_.setHostName(address->host.isEmpty() ? u"localhost"_s : address->host);
+    if (address->port > 0) db_.setPort(address->port);
+    db_.setUserName(address->user);
+    db_.setPassword(address->password.isEmpty() ? password_ : address->password);
+    db_.setDatabaseName(address->database);
     db_.setConnectOptions(u"connect_timeout=10"_s);
   } else {
     if (!QSqlDatabase::isDriverAvailable(u"QSQLITE"_s))
@@ -242,8 +342,7 @@ bool HistoryStore::open(const QString& location, int upToVersion) {
   };
   // The schema is checked before anything is written, so a file of another program or of a newer
   // version is left byte for byte as it was.
-  if (!postgres_ && !execSql(u"PRAGMA busy_timeout = "_s + QString::number(busyTimeoutMs_), u"opening it"_s))
-    return bail();
+  if (!setLockWait(busyTimeoutMs_)) return bail();
   std::optional<int> version = readVersion();
   if (!version) return bail();
   if (*version > kSchemaVersion) {
@@ -275,8 +374,35 @@ bool HistoryStore::open(const QString& location, int upToVersion) {
       return bail();
     }
   }
-  if (!readOnly_) recoverInterrupted();
+  // Only if no one is writing: a store held by another writer must not cost a wait here and
+  // another in the write that follows; claims and runs recover under their own lock anyway.
+  if (!readOnly_ && setLockWait(0)) {
+    recoverInterrupted();
+    setLockWait(busyTimeoutMs_);
+  }
   error_.clear();
+  fault_ = Fault::None;
+  return true;
+}
+
+bool HistoryStore::setLockWait(int ms) {
+  return execSql(postgres_ ? u"SET lock_timeout = "_s + QString::number(qMax(ms, 1))
+                           : u"PRAGMA busy_timeout = "_s + QString::number(ms),
+                 u"opening it"_s);
+}
+
+bool HistoryStore::reconnect() {
+  if (!postgres_ || connection_.isEmpty()) return false;
+  const QString message = error_;
+  db_.close();
+  if (!db_.open() || !setLockWait(busyTimeoutMs_)) {
+    db_.close();
+    error_ = message;
+    fault_ = Fault::Lost;
+    return false;
+  }
+  itemIds_.clear();
+  fault_ = Fault::None;
   return true;
 }
 
@@ -308,7 +434,7 @@ std::optional<int> HistoryStore::readVersion() {
 
 bool HistoryStore::migrate(int from, int to) {
   for (int v = from + 1; v <= to; ++v) {
-    for (QString sql : schemaStep(v)) {
+    for (QString sql : schemaStep(v, postgres_)) {
       sql.replace(u"{ID}"_s, postgres_ ? u"BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"_s
                                        : u"INTEGER PRIMARY KEY"_s);
       sql.replace(u"{WITHOUT_ROWID}"_s, postgres_ ? QString() : u"WITHOUT ROWID"_s);
@@ -331,6 +457,7 @@ void HistoryStore::close() {
   QSqlDatabase::removeDatabase(connection_);
   connection_.clear();
   itemIds_.clear();
+  claims_.clear();
   readOnly_ = false;
 }
 
@@ -413,15 +540,19 @@ bool HistoryStore::ownerGone(const QString& owner, qint64 startedSecs, qint64 no
 #endif
 }
 
-// Inside a write transaction.
+// Inside a write transaction. A dead process's claim that never began its run goes back
+// unclaimed (deleted, so the search is due again at once); one that began is kept as a failed,
+// interrupted attempt, which also makes the search due again at the next scheduled pass.
 int HistoryStore::recoverLocked(qint64 nowSecs) {
   QSqlQuery q(db_);
-  if (!q.exec(u"SELECT id, owner, started FROM runs WHERE status = 0"_s)) return -1;
-  QList<qint64> dead;
+  if (!q.exec(u"SELECT id, owner, started, begun FROM runs WHERE status = 0"_s))
+    return failSql(u"marking interrupted runs"_s, q.lastError()), -1;
+  QList<qint64> interrupted, unbegun;
   while (q.next())
-    if (ownerGone(q.value(1).toString(), q.value(2).toLongLong(), nowSecs)) dead.append(q.value(0).toLongLong());
+    if (ownerGone(q.value(1).toString(), q.value(2).toLongLong(), nowSecs))
+      (q.value(3).toInt() != 0 ? interrupted : unbegun).append(q.value(0).toLongLong());
   q.finish();
-  for (qint64 id : dead) {
+  for (qint64 id : interrupted) {
     QSqlQuery u(db_);
     u.prepare(u"UPDATE runs SET status = ?, ended = ?, summary = ? WHERE id = ? AND status = 0"_s);
     u.addBindValue(int(RunStatus::Failed));
@@ -430,7 +561,13 @@ int HistoryStore::recoverLocked(qint64 nowSecs) {
     u.addBindValue(id);
     if (!exec(u, u"marking interrupted runs"_s)) return -1;
   }
-  return int(dead.size());
+  for (qint64 id : unbegun) {
+    QSqlQuery d(db_);
+    d.prepare(u"DELETE FROM runs WHERE id = ? AND status = 0 AND begun = 0"_s);
+    d.addBindValue(id);
+    if (!exec(d, u"releasing the claims of a program that ended"_s)) return -1;
+  }
+  return int(interrupted.size() + unbegun.size());
 }
 
 int HistoryStore::recoverInterrupted(const QDateTime& now) {
@@ -443,7 +580,22 @@ int HistoryStore::recoverInterrupted(const QDateTime& now) {
   return commit(u"marking interrupted runs"_s) ? marked : -1;
 }
 
+template <typename Step>
+auto HistoryStore::withReconnect(Step step) -> decltype(step()) {
+  fault_ = Fault::None;
+  auto result = step();
+  if (!result && fault_ == Fault::Lost && reconnect()) {
+    fault_ = Fault::None;
+    result = step();
+  }
+  return result;
+}
+
 std::optional<qint64> HistoryStore::beginRun(qint64 queryId, const QDateTime& now) {
+  return withReconnect([&] { return beginRunOnce(queryId, now); });
+}
+
+std::optional<qint64> HistoryStore::beginRunOnce(qint64 queryId, const QDateTime& now) {
   const QString doing = u"starting a run"_s;
   if (!beginWrite()) return std::nullopt;
   const auto abort = [this] {
@@ -460,7 +612,8 @@ std::optional<qint64> HistoryStore::beginRun(qint64 queryId, const QDateTime& no
   if (q.value(1).toInt() > 0)
     return fail(u"That search is already running (in "_s + fileText() + u"); wait for it to finish."_s), abort();
   q.finish();
-  q.prepare(u"INSERT INTO runs (query_id, started, status, owner) VALUES (?, ?, 0, ?) RETURNING id"_s);
+  // Run on request: it begins as soon as it is claimed.
+  q.prepare(u"INSERT INTO runs (query_id, started, status, owner, begun) VALUES (?, ?, 0, ?, 1) RETURNING id"_s);
   q.addBindValue(queryId);
   q.addBindValue(now.toSecsSinceEpoch());
   q.addBindValue(ownerTag());
@@ -468,10 +621,15 @@ std::optional<qint64> HistoryStore::beginRun(qint64 queryId, const QDateTime& no
   const qint64 id = q.value(0).toLongLong();
   q.finish();
   if (!commit(doing)) return std::nullopt;
+  claims_.insert(id, queryId);
   return id;
 }
 
 std::optional<QList<ClaimedRun>> HistoryStore::claimDueRuns(const QDateTime& now) {
+  return withReconnect([&] { return claimDueRunsOnce(now); });
+}
+
+std::optional<QList<ClaimedRun>> HistoryStore::claimDueRunsOnce(const QDateTime& now) {
   const QString doing = u"claiming the due searches"_s;
   const qint64 nowSecs = now.toSecsSinceEpoch();
   if (!beginWrite()) return std::nullopt;
@@ -481,23 +639,27 @@ std::optional<QList<ClaimedRun>> HistoryStore::claimDueRuns(const QDateTime& now
   };
   if (recoverLocked(nowSecs) < 0) return abort();
   QSqlQuery q(db_);
-  // Due from the start of the last attempt, failed ones included: a search the site refuses is
-  // tried again at its next interval, not at every tick of the timer.
-  if (!q.exec(u"SELECT q.id, q.interval_s, (SELECT MAX(started) FROM runs r WHERE r.query_id = q.id), "
+  // Due an interval after the start of the last attempt that finished ok. One that failed, was
+  // stopped or was interrupted leaves the search due at the next pass: a shutdown during the
+  // timer's run must not cost a whole interval of history.
+  if (!q.exec(u"SELECT q.id, q.interval_s, "
+              "(SELECT started FROM runs r WHERE r.query_id = q.id ORDER BY r.id DESC LIMIT 1), "
+              "(SELECT status FROM runs r WHERE r.query_id = q.id ORDER BY r.id DESC LIMIT 1), "
               "(SELECT COUNT(*) FROM runs r WHERE r.query_id = q.id AND r.status = 0) "
               "FROM queries q WHERE q.interval_s > 0 ORDER BY q.id"_s))
     return failSql(doing, q.lastError()), abort();
   QList<qint64> due;
   while (q.next()) {
-    if (q.value(3).toInt() > 0) continue;
-    if (!q.value(2).isNull() && q.value(2).toLongLong() + q.value(1).toLongLong() > nowSecs) continue;
+    if (q.value(4).toInt() > 0) continue;
+    const bool lastOk = !q.value(3).isNull() && q.value(3).toInt() == int(RunStatus::Ok);
+    if (lastOk && q.value(2).toLongLong() + q.value(1).toLongLong() > nowSecs) continue;
     due.append(q.value(0).toLongLong());
   }
   q.finish();
   QList<ClaimedRun> claimed;
   for (qint64 queryId : due) {
     QSqlQuery ins(db_);
-    ins.prepare(u"INSERT INTO runs (query_id, started, status, owner) VALUES (?, ?, 0, ?) RETURNING id"_s);
+    ins.prepare(u"INSERT INTO runs (query_id, started, status, owner, begun) VALUES (?, ?, 0, ?, 0) RETURNING id"_s);
     ins.addBindValue(queryId);
     ins.addBindValue(nowSecs);
     ins.addBindValue(ownerTag());
@@ -506,41 +668,95 @@ std::optional<QList<ClaimedRun>> HistoryStore::claimDueRuns(const QDateTime& now
     ins.finish();
   }
   if (!commit(doing)) return std::nullopt;
+  for (const ClaimedRun& c : claimed) claims_.insert(c.runId, c.queryId);
   return claimed;
+}
+
+// Inside a write transaction: the claim is this process's, for the search it was taken for, and
+// still running. Anything else is another run's row, and writing to it would mix two histories.
+bool HistoryStore::checkClaim(qint64 runId, const QString& doing) {
+  const QString run = u"Run "_s + QString::number(runId);
+  QSqlQuery check(db_);
+  check.prepare(u"SELECT status, owner, query_id FROM runs WHERE id = ?"_s);
+  check.addBindValue(runId);
+  if (!exec(check, doing)) return false;
+  if (!check.next())
+    return fail(run + u" is no longer in "_s + fileText() +
+                u": its search was removed while it ran, so nothing of it was stored."_s);
+  if (check.value(1).toString() != ownerTag() ||
+      (claims_.contains(runId) && claims_.value(runId) != check.value(2).toLongLong()))
+    return fail(run + u" in "_s + fileText() + u" is not this program's claim, so nothing of it was stored."_s);
+  if (check.value(0).toInt() != int(RunStatus::Running)) return fail(run + u" has already finished."_s);
+  return true;
+}
+
+bool HistoryStore::startRun(qint64 runId, const QDateTime& now) {
+  const QString doing = u"starting run "_s + QString::number(runId);
+  return withReconnect([&] {
+    if (!beginWrite()) return false;
+    if (recoverLocked(now.toSecsSinceEpoch()) < 0 || !checkClaim(runId, doing)) return rollback(), false;
+    QSqlQuery q(db_);
+    q.prepare(u"UPDATE runs SET begun = 1 WHERE id = ?"_s);
+    q.addBindValue(runId);
+    if (!exec(q, doing)) return rollback(), false;
+    return commit(doing);
+  });
+}
+
+bool HistoryStore::releaseClaim(qint64 runId) {
+  const QString doing = u"giving back the claim of run "_s + QString::number(runId);
+  return withReconnect([&] {
+    if (!beginWrite()) return false;
+    if (!checkClaim(runId, doing)) return rollback(), false;
+    QSqlQuery q(db_);
+    q.prepare(u"DELETE FROM runs WHERE id = ? AND begun = 0"_s);
+    q.addBindValue(runId);
+    if (!exec(q, doing)) return rollback(), false;
+    if (q.numRowsAffected() != 1) return fail(u"Run "_s + QString::number(runId) + u" has begun."_s), rollback(), false;
+    if (!commit(doing)) return false;
+    claims_.remove(runId);
+    return true;
+  });
 }
 
 bool HistoryStore::finishRun(qint64 runId, RunStatus status, const QString& summary, const QList<Observation>& items,
                              const std::function<void(int)>& progress, const QDateTime& now) {
-  const QString doing = u"run "_s + QString::number(runId);
   if (status == RunStatus::Running) return fail(u"A run is finished as ok, failed or stopped."_s);
-  const auto markFailed = [&](const QString& why) {
-    // Best effort: the claim must not stay "running"; the reason is kept for the user.
+  if (withReconnect([&] { return finishRunOnce(runId, status, summary, items, progress, now); })) {
+    claims_.remove(runId);
+    return true;
+  }
+  // Keep the reason with the run when the store can still be written: a lock held by another
+  // writer would only cost a second wait, and a lost server takes nothing. The claim then ends as
+  // interrupted once this program has gone.
+  if (fault_ == Fault::None) {
+    const QString message = error_;
     QSqlQuery u(db_);
-    u.prepare(u"UPDATE runs SET status = ?, ended = ?, summary = ? WHERE id = ? AND status = 0"_s);
+    u.prepare(u"UPDATE runs SET status = ?, ended = ?, summary = ? WHERE id = ? AND status = 0 AND owner = ?"_s);
     u.addBindValue(int(RunStatus::Failed));
     u.addBindValue(now.toSecsSinceEpoch());
-    u.addBindValue(u"Not stored: "_s + why);
+    u.addBindValue(u"Not stored: "_s + message);
     u.addBindValue(runId);
+    u.addBindValue(ownerTag());
     u.exec();
-  };
-  if (!beginWrite()) return markFailed(error_), false;
+    error_ = message;
+  }
+  return false;
+}
+
+bool HistoryStore::finishRunOnce(qint64 runId, RunStatus status, const QString& summary,
+                                 const QList<Observation>& items, const std::function<void(int)>& progress,
+                                 const QDateTime& now) {
+  const QString doing = u"run "_s + QString::number(runId);
+  if (!beginWrite()) return false;
   QHash<std::pair<int, QString>, qint64> fresh;
   const auto abort = [&] {
     const QString message = error_;
     rollback();
-    markFailed(message);
     error_ = message;
     return false;
   };
-
-  QSqlQuery check(db_);
-  check.prepare(u"SELECT status FROM runs WHERE id = ?"_s);
-  check.addBindValue(runId);
-  if (!exec(check, doing)) return abort();
-  if (!check.next()) return fail(u"Run "_s + QString::number(runId) + u" is not in "_s + fileText() + u'.'), abort();
-  if (check.value(0).toInt() != int(RunStatus::Running))
-    return fail(u"Run "_s + QString::number(runId) + u" has already finished."_s), abort();
-  check.finish();
+  if (!checkClaim(runId, doing)) return abort();
 
   // Best rank first, so an item listed twice keeps its best place.
   QList<qsizetype> order(items.size());

@@ -65,7 +65,7 @@ struct ClaimedRun {
 
 class HistoryStore {
 public:
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // How long a write waits for another writer before giving up as "locked".
   static constexpr int kDefaultBusyTimeoutMs = 10000;
   // A claim by another machine older than this is taken for dead.
@@ -98,7 +98,11 @@ public:
   bool isOpen() const { return db_.isOpen(); }
   bool isPostgres() const { return postgres_; }
   bool isReadOnly() const { return readOnly_; }
+  // The location as given, password and all: for reopening it, never for showing it.
   const QString& location() const { return location_; }
+  // The location for messages, logs and windows: a postgresql:// address with its user and host
+  // but never its password; a file path as it is.
+  QString shownLocation() const { return fileText(); }
   const QString& error() const { return error_; }
   int schemaVersion();
   // The connection, for maintenance and tests; its statements bypass the store's rules.
@@ -113,11 +117,21 @@ public:
 
   // Claims one run of a query on request. Fails while another live run of it is in progress.
   std::optional<qint64> beginRun(qint64 queryId, const QDateTime& now = QDateTime::currentDateTimeUtc());
-  // Claims a run of every query whose interval has passed since its last run started and that is
-  // not running now; the claims are taken atomically, so a second caller gets none of these.
+  // Claims a run of every query that is not running now and is due: it never ran, its last
+  // attempt did not end ok (failed, stopped, interrupted), or its interval has passed since that
+  // ok run started. The claims are taken atomically, so a second caller gets none of these. A
+  // claim has not begun until startRun(); one whose process ends before that goes back unclaimed.
   std::optional<QList<ClaimedRun>> claimDueRuns(const QDateTime& now = QDateTime::currentDateTimeUtc());
+  // Marks a claimed run as begun: from now on a process that dies leaves it "interrupted". Fails
+  // when the claim is no longer this process's (its search was removed, another took it over).
+  bool startRun(qint64 runId, const QDateTime& now = QDateTime::currentDateTimeUtc());
+  // Gives a claim that has not begun back: the search is due again as if never claimed.
+  bool releaseClaim(qint64 runId);
   // Stores the run's items and outcome in one transaction; `progress` hears the count stored
-  // every few hundred items. On failure nothing of the items is kept and the run is marked failed.
+  // every few hundred items. Only this process's claim is finished, and only for the search it
+  // was claimed for. A PostgreSQL connection lost on the way is opened again once. On failure
+  // nothing of the items is kept and, when the store can still be written, the run is marked
+  // failed with the reason.
   bool finishRun(qint64 runId, RunStatus status, const QString& summary, const QList<Observation>& items,
                  const std::function<void(int)>& progress = {}, const QDateTime& now = QDateTime::currentDateTimeUtc());
   // Marks "running" runs whose owner process is gone as failed; the count marked.
@@ -136,7 +150,20 @@ public:
   static QString ownerTag();
 
 private:
+  // Why the last statement failed, where the caller's next step depends on it.
+  enum class Fault { None, Locked, Lost };
+
   bool fail(const QString& message);
+  QString masked(QString text) const;
+  bool setLockWait(int ms);
+  bool reconnect();
+  template <typename Step>
+  auto withReconnect(Step step) -> decltype(step());
+  std::optional<qint64> beginRunOnce(qint64 queryId, const QDateTime& now);
+  std::optional<QList<ClaimedRun>> claimDueRunsOnce(const QDateTime& now);
+  bool finishRunOnce(qint64 runId, RunStatus status, const QString& summary, const QList<Observation>& items,
+                     const std::function<void(int)>& progress, const QDateTime& now);
+  bool checkClaim(qint64 runId, const QString& doing);
   bool failSql(const QString& doing, const QSqlError& err);
   bool exec(QSqlQuery& q, const QString& doing);
   bool execSql(const QString& sql, const QString& doing);
@@ -157,6 +184,8 @@ private:
   bool postgres_ = false;
   bool readOnly_ = false;
   int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+  Fault fault_ = Fault::None;
+  QHash<qint64, qint64> claims_;  // run id -> query id, of the claims this store took
   QHash<std::pair<int, QString>, qint64> itemIds_;  // committed items only
 };
 

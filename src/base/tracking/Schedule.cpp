@@ -20,7 +20,8 @@ QString localTimeText(const QDateTime& t) {
 QString dueText(qint64 intervalSeconds, const RunInfo* last, const QDateTime& nowUtc) {
   if (last && last->status == RunStatus::Running) return QStringLiteral("running");
   if (intervalSeconds <= 0) return QStringLiteral("on request");
-  const QDateTime next = last ? last->started.addSecs(intervalSeconds) : QDateTime();
+  // An attempt that did not end ok leaves the search due at the next scheduled pass.
+  const QDateTime next = last && last->status == RunStatus::Ok ? last->started.addSecs(intervalSeconds) : QDateTime();
   return !next.isValid() || next <= nowUtc ? QStringLiteral("now") : localTimeText(next);
 }
 

@@ -83,6 +83,10 @@ TrackedRun Tracker::runClaimed(const SavedQuery& saved, qint64 runId) {
     return result;
   };
 
+  // A claim lost since it was taken (its search removed, the store unreachable) is not run: its
+  // results would have nowhere honest to go.
+  if (!store_.startRun(runId)) return result;
+
   QString why;
   const std::optional<Query> query = readQuery(saved, &why);
   if (!query)

@@ -44,7 +44,8 @@ public:
   // Claims a run of `query` and runs it; std::nullopt when the store gave no claim (the search is
   // running elsewhere, a store fault): store.error() says why.
   std::optional<TrackedRun> run(const SavedQuery& query);
-  // Runs a claimed run (beginRun, claimDueRuns) to its end and stores it.
+  // Runs a claimed run (beginRun, claimDueRuns) to its end and stores it. A claim the store no
+  // longer holds for this process is not run (stored false, the store's error() says why).
   TrackedRun runClaimed(const SavedQuery& query, qint64 runId);
 
   // "Stop": the run in progress ends at its next check and is stored as stopped.

@@ -79,7 +79,7 @@ bool RankView::showRanks(const QString& searchName) {
     queries << *q;
   } else {
     ctx_.port.warning(store.error().isEmpty()
-                          ? u"\"%1\" is no longer in %2."_s.arg(searchName, HistoryStore::withoutPassword(store.location()))
+                          ? u"\"%1\" is no longer in %2."_s.arg(searchName, store.shownLocation())
                                               : store.error());
     return false;
   }

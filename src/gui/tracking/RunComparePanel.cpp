@@ -235,7 +235,7 @@ void RunComparePanel::HistoryBtnClick() {
   }
   const std::optional<SavedQuery> saved = store.query(search);
   if (!saved) {
-    ctx_.port.warning(store.error().isEmpty() ? u"\"%1\" is no longer in %2."_s.arg(search, store.location())
+    ctx_.port.warning(store.error().isEmpty() ? u"\"%1\" is no longer in %2."_s.arg(search, store.shownLocation())
                                               : store.error());
     return;
   }

@@ -35,7 +35,7 @@ QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, con
   HistoryStore store;
   if (!store.openConfigured(settings, secrets)) return store.error();
   if (store.query(trimmed))
-    return u"A tracked search named \""_s + trimmed + u"\" already exists in "_s + store.location() +
+    return u"A tracked search named \""_s + trimmed + u"\" already exists in "_s + store.shownLocation() +
            u". Choose another name, or remove that one on the Tracking tab first."_s;
   if (!store.addQuery(saved)) return store.error();
   return {};

@@ -157,9 +157,9 @@ bool TrackingTab::refresh() {
   storeLabel_->setStyleSheet(QString());
   storeLabel_->setText(queries.isEmpty()
                            ? u"No tracked searches in %1 yet: use \"Track this search\" beside a search button."_s.arg(
-                                 store.location())
-                           : (queries.size() == 1 ? u"1 tracked search in %1"_s.arg(store.location())
-                                                  : u"%1 tracked searches in %2"_s.arg(queries.size()).arg(store.location())));
+                                 store.shownLocation())
+                           : (queries.size() == 1 ? u"1 tracked search in %1"_s.arg(store.shownLocation())
+                                                  : u"%1 tracked searches in %2"_s.arg(queries.size()).arg(store.shownLocation())));
   if (!keep.isEmpty()) selectName(keep);
   if (!list_->currentItem() && list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   return true;
@@ -190,7 +190,7 @@ std::optional<SavedQuery> TrackingTab::selectedQuery(HistoryStore& store) {
   std::optional<SavedQuery> q = store.query(name);
   if (!q) {
     ctx_.port.warning(store.error().isEmpty()
-                          ? u"\"%1\" is no longer in %2.\n\nThe list is shown again."_s.arg(name, store.location())
+                          ? u"\"%1\" is no longer in %2.\n\nThe list is shown again."_s.arg(name, store.shownLocation())
                           : store.error());
     refresh();
   }
@@ -217,9 +217,9 @@ void TrackingTab::runPlan(HistoryStore& store, const QList<std::pair<SavedQuery,
   QStringList problems;
   for (const auto& [query, claimed] : plan) {
     if (stopAsked_) {
-      // A claimed run left open would keep the search "running" until this program ends.
-      if (claimed > 0 && !store.finishRun(claimed, RunStatus::Stopped, u"Stopped before it ran."_s, {}))
-        problems << query.name + u": "_s + store.error();
+      // A claim left open would keep the search "running" until this program ends; given back,
+      // the search is due again at the next pass.
+      if (claimed > 0 && !store.releaseClaim(claimed)) problems << query.name + u": "_s + store.error();
       continue;
     }
     ctx_.port.status(1, u"Tracking \"%1\""_s.arg(query.name));

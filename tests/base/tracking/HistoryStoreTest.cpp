@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QSysInfo>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ TEST_P(HistoryStoreTest, AnOlderSchemaIsMigratedWithItsData) {
   }
   HistoryStore store;
   ASSERT_TRUE(store.open(location)) << store.error().toStdString();
-  EXPECT_EQ(store.schemaVersion(), 2);
+  EXPECT_EQ(store.schemaVersion(), HistoryStore::kSchemaVersion);
   const std::optional<SavedQuery> old = store.query(u"old"_s);
   ASSERT_TRUE(old);
   const QList<RunInfo> runs = store.runs(old->id);
@@ -224,6 +225,15 @@ TEST_P(HistoryStoreTest, AnOlderSchemaIsMigratedWithItsData) {
   ASSERT_TRUE(store.finishRun(run, RunStatus::Ok, {}, mine)) << store.error().toStdString();
   EXPECT_TRUE(store.snapshot(run)->items[0].mine);
   EXPECT_EQ(store.run(run)->owner, HistoryStore::ownerTag());
+  // A migrated store never hands out a removed row's id again.
+  const qint64 oldQuery = old->id;
+  ASSERT_TRUE(store.removeQuery(u"old"_s));
+  const std::optional<qint64> next = store.addQuery(savedQuery(u"next"_s));
+  ASSERT_TRUE(next) << store.error().toStdString();
+  EXPECT_GT(*next, oldQuery);
+  const std::optional<qint64> nextRun = store.beginRun(*next);
+  ASSERT_TRUE(nextRun) << store.error().toStdString();
+  EXPECT_GT(*nextRun, run);
 }
 
 TEST_P(HistoryStoreTest, ANewerSchemaIsRefusedAndLeftAsItIs) {
@@ -339,19 +349,196 @@ TEST_P(HistoryStoreTest, TwoSchedulersNeverDoubleARun) {
 
   HistoryStore store;
   ASSERT_TRUE(store.open(location));
-  for (const SavedQuery& q : store.queries()) {
-    const QList<RunInfo> runs = store.runs(q.id);
-    EXPECT_EQ(runs.size(), q.intervalSeconds > 0 ? 1 : 0) << q.name.toStdString();
-    // The children ended without finishing: their claims were taken for interrupted runs.
-    for (const RunInfo& r : runs) EXPECT_EQ(r.status, RunStatus::Failed);
-  }
-  // Due again only when the interval has passed since the last attempt.
-  EXPECT_TRUE(store.claimDueRuns(now.addSecs(3600))->isEmpty());
-  const std::optional<QList<ClaimedRun>> nextDay = store.claimDueRuns(now.addSecs(86400 + 60));
-  ASSERT_TRUE(nextDay);
-  EXPECT_EQ(nextDay->size(), 2);
+  // The children ended without beginning their runs: the claims went back, and the searches are
+  // due again at once, each claimed once more.
+  for (const SavedQuery& q : store.queries()) EXPECT_TRUE(store.runs(q.id).isEmpty()) << q.name.toStdString();
+  const std::optional<QList<ClaimedRun>> again = store.claimDueRuns(now.addSecs(60));
+  ASSERT_TRUE(again) << store.error().toStdString();
+  ASSERT_EQ(again->size(), 3);
   // Claimed runs are in progress: a second scheduler right after gets nothing.
-  EXPECT_TRUE(store.claimDueRuns(now.addSecs(86400 + 61))->isEmpty());
+  EXPECT_TRUE(store.claimDueRuns(now.addSecs(61))->isEmpty());
+  // An ok run makes its search due an interval after it started; a failed one leaves it due.
+  for (const ClaimedRun& c : *again) {
+    ASSERT_TRUE(store.startRun(c.runId)) << store.error().toStdString();
+    const bool ok = c.queryId != again->first().queryId;
+    ASSERT_TRUE(store.finishRun(c.runId, ok ? RunStatus::Ok : RunStatus::Failed, {}, items(2)));
+  }
+  const std::optional<QList<ClaimedRun>> later = store.claimDueRuns(now.addSecs(3600));
+  ASSERT_TRUE(later && later->size() == 1);
+  EXPECT_EQ(later->first().queryId, again->first().queryId);
+  ASSERT_TRUE(store.releaseClaim(later->first().runId)) << store.error().toStdString();
+  // A day on: "daily a" (its last attempt failed) and "daily b"; "weekly" ran ok a day ago.
+  EXPECT_EQ(store.claimDueRuns(now.addSecs(86400 + 120))->size(), 2);
+}
+
+// Remove a search while its run is on and add another: the run's id is never handed to the new
+// search's run, and the old run's results have nowhere to go.
+TEST_P(HistoryStoreTest, ARunIsFinishedOnlyIntoTheClaimItWasTakenFor) {
+  HistoryStore store;
+  ASSERT_TRUE(store.open(location)) << store.error().toStdString();
+  const qint64 x = store.addQuery(savedQuery(u"x"_s)).value();
+  ASSERT_TRUE(store.finishRun(store.beginRun(x).value(), RunStatus::Ok, {}, items(3)));
+  const qint64 runX = store.beginRun(x).value();
+  ASSERT_TRUE(store.removeQuery(u"x"_s));
+  const qint64 y = store.addQuery(savedQuery(u"y"_s)).value();
+  EXPECT_NE(y, x);
+  const qint64 runY = store.beginRun(y).value();
+  EXPECT_NE(runY, runX);
+  EXPECT_FALSE(store.finishRun(runX, RunStatus::Ok, {}, items(60)));
+  EXPECT_TRUE(store.error().contains(u"removed"_s)) << store.error().toStdString();
+  ASSERT_TRUE(store.finishRun(runY, RunStatus::Ok, {}, items(5, 1000))) << store.error().toStdString();
+  const QList<RunInfo> runs = store.runs(y);
+  ASSERT_EQ(runs.size(), 1);
+  EXPECT_EQ(store.snapshot(runs[0].id)->items.size(), 5);
+
+  // Another process's claim is not this one's to finish, nor to give back.
+  QSqlQuery q(store.database());
+  ASSERT_TRUE(q.exec(u"INSERT INTO runs (query_id, started, status, owner, begun) VALUES ("_s + QString::number(y) +
+                     u", "_s + QString::number(QDateTime::currentSecsSinceEpoch()) + u", 0, 'elsewhere:1', 0)"_s))
+      << q.lastError().text().toStdString();
+  const qint64 foreign = q.lastInsertId().toLongLong();
+  q.finish();
+  EXPECT_FALSE(store.finishRun(foreign, RunStatus::Ok, {}, items(2)));
+  EXPECT_TRUE(store.error().contains(u"not this program's claim"_s)) << store.error().toStdString();
+  EXPECT_FALSE(store.releaseClaim(foreign));
+  EXPECT_FALSE(store.startRun(foreign));
+  EXPECT_EQ(store.run(foreign)->status, RunStatus::Running);
+}
+
+// A claim whose process is gone: given back when its run never began, kept as an interrupted
+// attempt when it did; either way the search is due at the next pass. A claim of another machine
+// is taken for dead only when it is older than a day.
+TEST_P(HistoryStoreTest, ClaimsOfAProcessThatIsGoneAreGivenBackOrKeptAsInterrupted) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const QString deadHere = QSysInfo::machineHostName() + u":2147483600"_s;
+  const struct Case {
+    const char* what;
+    QString owner;
+    qint64 age;
+    int begun;
+    int runsAfter;  // of the claim: 0 given back, 1 kept
+    RunStatus status;
+    bool due;
+  } cases[] = {
+      {"never began, process gone", deadHere, 5, 0, 0, RunStatus::Running, true},
+      {"began, process gone", deadHere, 5, 1, 1, RunStatus::Failed, true},
+      {"another machine, an hour old", u"elsewhere:77"_s, 3600, 1, 1, RunStatus::Running, false},
+      {"another machine, two days old", u"elsewhere:77"_s, 2 * 86400, 0, 0, RunStatus::Running, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!sqlite()) ASSERT_TRUE(tessaly::test::wipePostgresStore(location).isEmpty());
+    const QString where = sqlite() ? dir.filePath(u"case%1.sqlite"_s.arg(++n)) : location;
+    HistoryStore store;
+    ASSERT_TRUE(store.open(where)) << store.error().toStdString();
+    const qint64 id = store.addQuery(savedQuery(u"weekly"_s, 7 * 86400)).value();
+    QSqlQuery q(store.database());
+    ASSERT_TRUE(q.exec(u"INSERT INTO runs (query_id, started, status, owner, begun) VALUES (%1, %2, 0, '%3', %4)"_s.arg(id)
+                           .arg(now - c.age)
+                           .arg(c.owner)
+                           .arg(c.begun)))
+        << q.lastError().text().toStdString();
+    q.finish();
+    const std::optional<QList<ClaimedRun>> claimed = store.claimDueRuns();
+    ASSERT_TRUE(claimed) << store.error().toStdString();
+    EXPECT_EQ(claimed->size(), c.due ? 1 : 0);
+    const QList<RunInfo> runs = store.runs(id);
+    ASSERT_EQ(runs.size(), c.runsAfter + int(claimed->size()));
+    if (c.runsAfter == 1) {
+      EXPECT_EQ(runs[0].status, c.status);
+      if (c.status == RunStatus::Failed) EXPECT_TRUE(runs[0].summary.startsWith(u"Interrupted"_s));
+    }
+  }
+}
+
+
+// What Qt's SQL drivers say on their own ("QSqlQuery::prepare: database not open") would reach
+// the user's terminal; a store that checks its connection never lets them speak.
+QStringList* driverMessages = nullptr;
+void keepDriverMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  if (driverMessages) driverMessages->append(text);
+}
+
+// The server ends the store's session in the middle of a run: the store opens the connection
+// again once and stores the run; if the server takes no connection, the failure says so in the
+// store's own words.
+TEST_P(HistoryStoreTest, ALostServerConnectionIsOpenedAgainOnceOrFailsInPlainWords) {
+  if (sqlite()) GTEST_SKIP() << "a file has no connection to lose";
+  const QUrl url(location);
+  const QString database = url.path().mid(1);
+  QSqlDatabase admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"admin"_s);
+  admin.setHostName(url.host());
+  admin.setPort(url.port());
+  admin.setUserName(url.userName());
+  admin.setDatabaseName(u"template1"_s);  // a database may not refuse its own sessions
+  ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+  const auto sql = [&](const QString& text) {
+    QSqlQuery q(admin);
+    EXPECT_TRUE(q.exec(text)) << q.lastError().text().toStdString();
+  };
+  QStringList messages;
+  driverMessages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(keepDriverMessage);
+  const struct Case {
+    const char* what;
+    bool serverRefuses;
+  } cases[] = {{"the server takes a new connection", false}, {"the server takes none", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HistoryStore store;
+    ASSERT_TRUE(store.open(location)) << store.error().toStdString();
+    const qint64 id = store.addQuery(savedQuery(QString::fromLatin1(c.what))).value();
+    const qint64 run = store.beginRun(id).value();
+    if (c.serverRefuses) sql(u"ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false"_s.arg(database));
+    sql(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'"_s.arg(database));
+    const bool stored = store.finishRun(run, RunStatus::Ok, {}, items(300));
+    if (c.serverRefuses) sql(u"ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true"_s.arg(database));
+    EXPECT_EQ(stored, !c.serverRefuses) << store.error().toStdString();
+    if (!stored) {
+      EXPECT_TRUE(store.error().contains(u"lost its connection"_s)) << store.error().toStdString();
+      EXPECT_FALSE(store.error().contains(u"server closed"_s)) << store.error().toStdString();
+    }
+    HistoryStore check;
+    ASSERT_TRUE(check.open(location)) << check.error().toStdString();
+    EXPECT_EQ(check.snapshot(run)->items.size(), c.serverRefuses ? 0 : 300);
+    EXPECT_EQ(check.run(run)->status, c.serverRefuses ? RunStatus::Running : RunStatus::Ok);
+  }
+  qInstallMessageHandler(previous);
+  driverMessages = nullptr;
+  for (const QString& m : messages) EXPECT_FALSE(m.contains(u"QSql"_s)) << m.toStdString();
+  admin.close();
+  admin = QSqlDatabase();
+  QSqlDatabase::removeDatabase(u"admin"_s);
+}
+
+// How an address is shown and read: the password never shown, one with an unencoded "@" read to
+// the last "@" before the host.
+TEST(HistoryAddress, APasswordIsNeverShownAndMayHoldAnAt) {
+  const struct {
+    QString location, shown, password;
+  } cases[] = {
+      {u"postgresql://trk:Trk_S3cret_pw@127.0.0.1:55801/trk"_s, u"postgresql://trk@127.0.0.1:55801/trk"_s,
+       u"Trk_S3cret_pw"_s},
+      {u"postgresql://trk:Trk@S3cret@pw@db.example:5432/trk"_s, u"postgresql://trk@db.example:5432/trk"_s,
+       u"Trk@S3cret@pw"_s},
+      {u"postgres://trk:a%40b%2Fc@host/db?sslmode=require"_s, u"postgres://trk@host/db?sslmode=require"_s, u"a@b/c"_s},
+      {u"postgresql://trk@host/db?password=S3cret&sslmode=require"_s, u"postgresql://trk@host/db?sslmode=require"_s,
+       QString()},
+      {u"postgresql://trk@[::1]:5433/db"_s, u"postgresql://trk@[::1]:5433/db"_s, QString()},
+      {u"/home/ann/data/History.sqlite"_s, u"/home/ann/data/History.sqlite"_s, QString()},
+  };
+  for (const auto& c : cases) {
+    QString password;
+    EXPECT_EQ(HistoryStore::withoutPassword(c.location, &password), c.shown) << c.location.toStdString();
+    EXPECT_EQ(password, c.password) << c.location.toStdString();
+  }
+  // A store that cannot be reached names the address without any part of the password.
+  HistoryStore store;
+  EXPECT_FALSE(store.open(u"postgresql://trk:Trk@S3cret@pw@127.0.0.1:1/trk"_s));
+  EXPECT_TRUE(store.error().contains(u"trk@127.0.0.1:1"_s)) << store.error().toStdString();
+  EXPECT_FALSE(store.error().contains(u"S3cret"_s)) << store.error().toStdString();
+  EXPECT_EQ(store.shownLocation(), u"postgresql://trk@127.0.0.1:1/trk"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HistoryStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
@@ -417,6 +604,37 @@ TEST_F(HistoryFileTest, ALockedStoreSaysSoAndWritesWhenFree) {
   other = QSqlDatabase();
   QSqlDatabase::removeDatabase(u"holder"_s);
   EXPECT_TRUE(store.addQuery(savedQuery(u"waits"_s))) << store.error().toStdString();
+}
+
+// Waiting for a writer is bounded by the busy time; the run is not reported stored, and
+// nothing of it is lost: it can be finished once the lock is free.
+TEST_F(HistoryFileTest, AFinishThatFindsTheStoreLockedFailsNamingTheLockAndLosesNothing) {
+  HistoryStore store;
+  store.setBusyTimeoutMs(500);
+  ASSERT_TRUE(store.open(path()));
+  const qint64 id = *store.addQuery(savedQuery(u"locked"_s));
+  const qint64 run = store.beginRun(id).value();
+  QSqlDatabase other = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
+  other.setDatabaseName(path());
+  ASSERT_TRUE(other.open());
+  {
+    QSqlQuery hold(other);
+    ASSERT_TRUE(hold.exec(u"BEGIN EXCLUSIVE"_s));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(store.finishRun(run, RunStatus::Ok, {}, items(50)));
+    // One wait, not one for the run and another for recording why it failed.
+    EXPECT_LT(waited.elapsed(), 900);
+    EXPECT_TRUE(store.error().contains(u"locked by another program"_s)) << store.error().toStdString();
+    EXPECT_TRUE(store.error().contains(u"write lock"_s)) << store.error().toStdString();
+    ASSERT_TRUE(hold.exec(u"COMMIT"_s));
+  }
+  other.close();
+  other = QSqlDatabase();
+  QSqlDatabase::removeDatabase(u"holder"_s);
+  EXPECT_EQ(store.run(run)->status, RunStatus::Running);
+  ASSERT_TRUE(store.finishRun(run, RunStatus::Ok, {}, items(50))) << store.error().toStdString();
+  EXPECT_EQ(store.snapshot(run)->items.size(), 50);
 }
 
 TEST_F(HistoryFileTest, AFullDiskKeepsWhatWasStoredAndSaysWhy) {
@@ -532,6 +750,34 @@ TEST(HistoryPassword, ASharedStoreTakesItsPasswordFromTheKeychainAndAFileNeverAs
   ASSERT_TRUE(store.openConfigured(settings, &secrets)) << store.error().toStdString();
   EXPECT_TRUE(store.query(u"shared"_s));
   EXPECT_EQ(HistoryStore::withoutPassword(withPassword.toString()), url);
+
+  // A password with "@" in it, pasted into the address unencoded, still opens the store.
+  QSqlDatabase admin = QSqlDatabase::addDatabase(u"QPSQL"_s, u"role-admin"_s);
+  {
+    const QUrl superuser(tessaly::test::postgresTestUrl());
+    admin.setHostName(superuser.host());
+    admin.setPort(superuser.port());
+    admin.setUserName(superuser.userName());
+    admin.setDatabaseName(superuser.path().mid(1));
+    ASSERT_TRUE(admin.open()) << admin.lastError().text().toStdString();
+    const QString role = QUrl(url).userName(), withAt = u"P@"_s + password + u"@x"_s;
+    const auto setPassword = [&](const QString& pw) {
+      QSqlQuery q(admin);
+      EXPECT_TRUE(q.exec(u"ALTER ROLE %1 PASSWORD '%2'"_s.arg(role, pw))) << q.lastError().text().toStdString();
+    };
+    setPassword(withAt);
+    QString atUrl = url;
+    atUrl.replace(u"://"_s + role + u'@', u"://"_s + role + u':' + withAt + u'@');
+    settings.setValue(tessaly::setting::HistoryUrl, atUrl);
+    HistoryStore atStore;
+    EXPECT_TRUE(atStore.openConfigured(settings, &secrets)) << atStore.error().toStdString();
+    EXPECT_EQ(atStore.shownLocation(), url);
+    atStore.close();
+    setPassword(password);
+  }
+  admin.close();
+  admin = QSqlDatabase();
+  QSqlDatabase::removeDatabase(u"role-admin"_s);
 }
 
 TEST(TrackingChild, Act) {
@@ -578,6 +824,8 @@ TEST(TrackingChild, Act) {
       claimed += int(got->size());
     }
     out << claimed << Qt::endl;
+    // Held a while, as a running scheduler holds them: a claim whose process has gone goes back.
+    QThread::sleep(3);
     std::exit(0);
   }
   if (mode == u"readonly"_s) {
