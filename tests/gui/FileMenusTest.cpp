@@ -2,6 +2,7 @@
 // and loaded back through the menu items, the CSV export, the keyword copies and the folders.
 #include "MainFormRig.h"
 #include "kit/MessageBoxPort.h"
+#include "kit/TabStatus.h"
 #include "files/FileMenus.h"
 #include "grid/GridView.h"
 #include "menus/GridMenuBuilder.h"
@@ -161,8 +162,15 @@ TEST_F(FileMenusTest, ProjectFileSavedAndLoadedThroughTheMenuKeepsCellsAndPictur
   ASSERT_TRUE(isGridEmpty(rig.pins()));
   ASSERT_EQ(rig.pins().pictures().count(), 0);
 
+  // Lines left from before the load say nothing about the rows now shown.
+  const int pinsTab = gui::MainForm::tabForGrid(QStringLiteral("PinGrid"));
+  rig.form->tabStatus().write(pinsTab, 1, QStringLiteral("Not signed in to Pinterest"));
+  rig.form->tabStatus().write(pinsTab, 2, QStringLiteral("Found 47 pins"));
   files().setNextFileNames({saved});
   choose("PinsFileBtn", "PI_LoadProjectFileMI");
+  EXPECT_EQ(rig.form->tabStatus().text(pinsTab, 1), QString());
+  EXPECT_EQ(rig.form->tabStatus().text(pinsTab, 2), QString());
+  EXPECT_EQ(rig.form->tabStatus().text(pinsTab, 3), QStringLiteral("Loaded 5 rows from mine.qzdf"));
   EXPECT_FALSE(files().lastDialog().save);
   EXPECT_EQ(files().lastDialog().directory, folder + QLatin1Char('/'));
   EXPECT_EQ(cells(rig.pins()), before);

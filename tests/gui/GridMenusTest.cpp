@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -197,6 +198,54 @@ TEST_F(GridMenusTest, CopyCommandsPutTheVisibleTextOnTheClipboard) {
   v->selectionModel()->select(v->gridModel()->index(1, title), QItemSelectionModel::ClearAndSelect);
   trigger("PinGrid", "GP_KeywordsCopyHighlightedItemsToClipMI");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Pin title 2"));
+}
+
+// Titles from the web may hold ">" and links may hold "&": every copy route hands over what the
+// grid shows, never the text between a ">" and the next "<", nor "&amp;".
+TEST_F(GridMenusTest, EveryCopyCopiesWhatTheCellShows) {
+  ResultsTable* pins = table("PinGrid");
+  addRows(pins, {{{QStringLiteral("Pin ID"),
+                   QStringLiteral("<a href=\"https://pins.test/pin/7/?a=1&amp;b=2\">7</a>")},
+                  {QStringLiteral("Title"), QStringLiteral("5 > 3 reasons")}},
+                 {{QStringLiteral("Pin ID"), pinLink(QStringLiteral("8"))},
+                  {QStringLiteral("Title"), QStringLiteral("Shop now >> link in bio")}}});
+  GridView* v = view("PinGrid");
+  const int id = GetColIndex(*pins, QStringLiteral("Pin ID"));
+  const int title = GetColIndex(*pins, QStringLiteral("Title"));
+  ASSERT_EQ(pins->visibleText(title, 1), QStringLiteral("5 > 3 reasons"));
+  const auto highlight = [&] {
+    v->selectionModel()->clearSelection();
+    for (int row : {0, 1})
+      for (int col : {id, title})
+        v->selectionModel()->select(v->gridModel()->index(row, col), QItemSelectionModel::Select);
+  };
+  struct Case {
+    const char* route;
+    std::function<void()> copy;
+    QString expected;
+  } cases[] = {
+      {"Copy ALL rows", [&] { trigger("PinGrid", "GP_KeywordsCopyAllRowsToClipMI"); },
+       QStringLiteral("7\t5 > 3 reasons\r\n8\tShop now >> link in bio")},
+      {"Copy HIGHLIGHTED items",
+       [&] {
+         highlight();
+         trigger("PinGrid", "GP_KeywordsCopyHighlightedItemsToClipMI");
+       },
+       QStringLiteral("7\t5 > 3 reasons\r\n8\tShop now >> link in bio")},
+      {"Ctrl+C",
+       [&] {
+         highlight();
+         QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+       },
+       QStringLiteral("7\t5 > 3 reasons\n8\tShop now >> link in bio")},
+      {"Copy ALL pin links", [&] { trigger("PinGrid", "CopyAllPinLinksMI"); },
+       QStringLiteral("https://pins.test/pin/7/?a=1&b=2\r\nhttps://www.pinterest.com/pin/8/")},
+  };
+  for (const Case& c : cases) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
+    c.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.expected) << c.route;
+  }
 }
 
 TEST_F(GridMenusTest, ChecksPopupAndRowCommandsWorkOnTheirTable) {

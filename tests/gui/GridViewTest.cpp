@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -465,15 +466,25 @@ TEST_F(GridViewTest, ColumnsFormListsDataColumnsAndUncheckingHidesOne) {
   ColumnsForm* form = commands.showColumnsForm(*grid, &button);
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(form->size(), QSize(219, 300));
+  EXPECT_EQ(form->width(), 219);
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_EQ(form->geometry().top(), button.mapToGlobal(QPoint(0, button.height())).y());
+  // As tall as the screen allows (54 columns do not fit on it), and wholly on it.
+  const QRect area = form->screen()->availableGeometry();
+  EXPECT_EQ(form->height(), area.height());
+  EXPECT_TRUE(area.contains(form->geometry()));
   EXPECT_EQ(form->geometry().right() + 1, button.mapToGlobal(QPoint(button.width(), 0)).x());
 
   auto* list = form->findChild<QListWidget*>(QStringLiteral("ColumnsCheckedListBox"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 54);  // 55 data columns less the picture column
+  // The filter box keeps the columns whose titles hold its text.
+  form->findChild<QLineEdit*>(QStringLiteral("ColumnsFilterEdit"))->setText(QStringLiteral("COMMENT"));
+  QStringList shown;
+  for (int i = 0; i < list->count(); ++i)
+    if (!list->item(i)->isHidden()) shown << list->item(i)->text();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Comments")});
+  form->findChild<QLineEdit*>(QStringLiteral("ColumnsFilterEdit"))->clear();
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("Pin ID"));
   QListWidgetItem* title = list->findItems(QStringLiteral("Title"), Qt::MatchExactly).value(0);
   ASSERT_NE(title, nullptr);

@@ -117,6 +117,14 @@ TEST_F(HomeHelpTest, HelpShowsTheShippedGuideAndSendsOnlyWebLinksToTheBrowser) {
   for (const char* section : {"Tessaly user guide", "Pins", "Working with a table", "Project files and exports"})
     EXPECT_TRUE(text.contains(QLatin1String(section))) << section;
   EXPECT_FALSE(help->browser()->openLinks());
+  // The sections are listed beside the text; a click brings one up.
+  QListWidget* contents = help->contents();
+  QListWidgetItem* pins = contents->findItems(QStringLiteral("Pins"), Qt::MatchEndsWith).value(0);
+  ASSERT_NE(pins, nullptr);
+  EXPECT_GT(contents->count(), 10);
+  help->browser()->verticalScrollBar()->setValue(0);
+  Q_EMIT contents->itemClicked(pins);
+  EXPECT_EQ(help->browser()->textCursor().block().text().trimmed(), QStringLiteral("Pins"));
 
   QList<QUrl> opened;
   const UrlOpener previous = setUrlOpener([&opened](const QUrl& url) {

@@ -188,6 +188,8 @@ TEST_F(SearchVolumeDialogsTest, AnImportedExportFillsTheHiddenColumnsOfTheMatchi
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(dialog()->dropTarget(), &drop);
   EXPECT_FALSE(dialog()->isVisible()) << "the dialog closes once figures came in";
+  EXPECT_TRUE(rig->form->statusText(3).startsWith(u"Imported search data from planner-utf16le.csv: "_s))
+      << "and the status line says so: " << rig->form->statusText(3).toStdString();
 
   const struct {
     int col;

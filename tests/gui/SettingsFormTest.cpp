@@ -50,10 +50,11 @@ protected:
   SettingsForm form{settings, secrets};
 };
 
-TEST_F(SettingsFormTest, IsAStayOnTopToolWindowWithThreeTabs) {
+// A dialog that stayed on top would cover the questions it asks itself.
+TEST_F(SettingsFormTest, IsADialogThatDoesNotStayOnTopWithThreeTabs) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Settings"));
-  EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-  EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   auto* tabs = child<QTabWidget>("SettingsTabControl");
   ASSERT_EQ(tabs->count(), 3);
   EXPECT_EQ(tabs->tabText(0), QStringLiteral("Downloading Threads"));

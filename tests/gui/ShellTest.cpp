@@ -3,7 +3,9 @@
 #include "app/MainForm.h"
 #include "kit/MessageBoxPort.h"
 #include "app/SettingsForm.h"
+#include "keywords/KeywordsEverywhereForm.h"
 #include "kit/ElidedLabel.h"
+#include "kit/WindowSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 using tessaly::MemorySecretStore;
 using tessaly::gui::MainForm;
 using tessaly::gui::MessageBoxPort;
+using tessaly::gui::WindowSizes;
 
 namespace {
 
@@ -52,6 +55,11 @@ protected:
   tessaly::test::TempDataDir data;
 };
 
+// The most a window's inside may take on its screen: the available area less the frame.
+QSize roomFor(const QWidget& window) {
+  return window.screen()->availableGeometry().marginsRemoved(WindowSizes::frameMargins(&window)).size();
+}
+
 QStringList tabTexts(const QTabWidget* tabs) {
   QStringList out;
   for (int i = 0; i < tabs->count(); ++i) out << tabs->tabText(i);
@@ -62,10 +70,11 @@ TEST_F(ShellTest, WindowHasCaptionTabsToolBarAndStatusBarByName) {
   auto form = makeForm();
   EXPECT_EQ(form->objectName(), QStringLiteral("MainForm"));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Tessaly - v2.0.4.7"));
-  // The first size shows a tool and its results; a smaller screen bounds it, never below the minimum.
-  const QSize screen = form->screen()->availableGeometry().size();
-  EXPECT_EQ(form->size(), QSize(1100, 760).boundedTo(screen).expandedTo(QSize(800, 600)));
-  EXPECT_EQ(form->minimumSize(), QSize(800, 600));
+  // The first size shows a tool and its results; a smaller screen bounds it with the frame
+  // included, the minimum too.
+  const QSize room = roomFor(*form);
+  EXPECT_EQ(form->size(), QSize(1100, 760).boundedTo(room).expandedTo(QSize(800, 600).boundedTo(room)));
+  EXPECT_EQ(form->minimumSize(), QSize(800, 600).boundedTo(room));
 
   auto* main = form->findChild<QTabWidget*>(QStringLiteral("MainTabControl"));
   ASSERT_NE(main, nullptr);
@@ -142,13 +151,57 @@ TEST_F(ShellTest, SwitchingToAToolTabNamesItsGrid) {
 
 TEST_F(ShellTest, ResizeBelowTheMinimumIsRefused) {
   auto form = makeForm();
+  // The room the window was placed in, before the window system framed it.
+  const QSize least = QSize(800, 600).boundedTo(roomFor(*form));
   form->show();
   form->resize(700, 500);
-  EXPECT_EQ(form->size(), QSize(800, 600));
+  EXPECT_EQ(form->size(), least);
   form->resize(1000, 500);
-  EXPECT_EQ(form->size(), QSize(1000, 600));
+  EXPECT_EQ(form->size(), QSize(1000, least.height()));
   form->resize(1024, 768);
   EXPECT_EQ(form->size(), QSize(1024, 768));
+}
+
+// A window's frame (title bar and borders) is part of what must fit: at 1366x768 with a panel, a
+// 1100x760 window plus its title bar put the status bar and Stop below the screen.
+TEST_F(ShellTest, WindowsAreFittedWithTheirFrameInsideTheAvailableScreen) {
+  const QRect laptop(0, 24, 1366, 744);  // 1366x768 less a 24-pixel top panel
+  const QMargins frame(1, 24, 1, 4);
+  struct Case {
+    const char* name;
+    QSize size, least;
+    QRect area;
+    QPoint centre;
+    QRect expected;  // the inside of the window
+  } cases[] = {
+      {"first size on a laptop", QSize(1100, 760), QSize(800, 600), laptop, laptop.center(),
+       QRect(133, 48, 1100, 716)},
+      {"a size saved on a larger screen", QSize(1900, 1150), QSize(800, 600), laptop, laptop.center(),
+       QRect(1, 48, 1364, 716)},
+      {"a dialog centred on a window at the right edge", QSize(600, 400), QSize(), laptop, QPoint(1300, 300),
+       QRect(765, 101, 600, 400)},
+      {"a minimum taller than the screen gives way", QSize(900, 700), QSize(800, 600), QRect(0, 0, 1024, 600),
+       QPoint(512, 300), QRect(63, 24, 900, 572)},
+      {"a second screen to the right", QSize(1100, 760), QSize(800, 600), QRect(1366, 0, 1366, 768),
+       QPoint(1366, 384), QRect(1367, 24, 1100, 740)},
+  };
+  for (const Case& c : cases) {
+    const QRect inside = WindowSizes::fitted(c.size, c.least, frame, c.area, c.centre);
+    EXPECT_EQ(inside, c.expected) << c.name;
+    EXPECT_TRUE(c.area.contains(inside.marginsAdded(frame))) << c.name;
+  }
+
+  // The real window, with a size saved on a far larger screen: its frame and status bar are on
+  // the screen it opens on.
+  writeIni(QStringLiteral("[SETTINGS]\nMainFormSize=\"3000,2000\"\nMainFormMaximized=0\n"));
+  auto form = makeForm();
+  form->show();
+  QApplication::processEvents();
+  const QRect area = form->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(form->geometry().marginsAdded(WindowSizes::frameMargins(form.get()))));
+  EXPECT_TRUE(area.contains(form->frameGeometry()));
+  const QWidget* bar = form->findChild<QWidget*>(QStringLiteral("ProgressLayout"))->parentWidget();
+  EXPECT_LE(bar->mapToGlobal(QPoint(0, bar->height())).y(), area.bottom() + 1) << "the status bar is on the screen";
 }
 
 TEST_F(ShellTest, WindowComesBackAtTheSizeAndStateItWasClosedIn) {
@@ -169,8 +222,8 @@ TEST_F(ShellTest, WindowComesBackAtTheSizeAndStateItWasClosedIn) {
   for (const Case& c : cases) {
     writeIni(QStringLiteral("[SETTINGS]\nMainFormSize=\"%1\"\nMainFormMaximized=%2\n").arg(c.stored, c.maximized));
     auto form = makeForm();
-    const QSize bound = form->screen()->availableGeometry().size().expandedTo(QSize(800, 600));
-    EXPECT_EQ(form->size(), c.expected.boundedTo(bound).expandedTo(QSize(800, 600))) << c.name;
+    const QSize room = roomFor(*form);
+    EXPECT_EQ(form->size(), c.expected.boundedTo(room).expandedTo(QSize(800, 600).boundedTo(room))) << c.name;
     EXPECT_EQ(form->windowState().testFlag(Qt::WindowMaximized), c.expectMaximized) << c.name;
     form.reset();
   }
@@ -402,6 +455,48 @@ TEST_F(ShellTest, StopButtonRaisesAbortAndHintTimerClearsTheNotice) {
   timer->start();
   EXPECT_TRUE(QTest::qWaitFor([label] { return label->text().isEmpty(); }, 2000));
   EXPECT_FALSE(timer->isActive());
+}
+
+// A box belongs to the window that asked: one parented to the main window opened under a dialog
+// above it, whose Close then did nothing.
+TEST_F(ShellTest, MessageBoxesOpenOverTheWindowThatAsked) {
+  auto form = makeForm();
+  form->port().setBoxesSuppressed(false);
+  form->show();
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> open;
+  } cases[] = {
+      {"the main window", [&]() -> QWidget* { return form.get(); }},
+      {"Settings",
+       [&]() -> QWidget* {
+         form->settingsForm()->open();
+         return form->settingsForm();
+       }},
+      {"Keywords Everywhere",
+       [&]() -> QWidget* {
+         form->keywordsEverywhereForm()->showWindow();
+         return form->keywordsEverywhereForm();
+       }},
+  };
+  for (const Case& c : cases) {
+    QWidget* asking = c.open();
+    asking->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(asking)) << c.name;
+    QWidget* parent = nullptr;
+    QTimer::singleShot(0, form.get(), [&parent] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      parent = box->parentWidget();
+      box->button(QMessageBox::No)->click();
+    });
+    form->port().confirm(QStringLiteral("Keep the secrets in a file?"));
+    EXPECT_EQ(parent, asking) << c.name;
+    if (asking != form.get()) asking->close();
+  }
+  // Nothing that asks stays above its own questions.
+  for (QWidget* w : {static_cast<QWidget*>(form->settingsForm()), static_cast<QWidget*>(form->keywordsEverywhereForm())})
+    EXPECT_FALSE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
 }
 
 TEST_F(ShellTest, SettingsButtonOpensTheSettingsDialogModally) {

@@ -21,11 +21,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -182,6 +184,62 @@ TEST_F(TrackingCompareTest, ShowChangesComparesTheChosenPairAndRefusesAPairOutOf
     ASSERT_EQ(warnings.size(), 1) << f << " to " << t;
     EXPECT_TRUE(warnings.first().contains(f == t ? u"same run"_s : u"later than"_s)) << warnings.first().toStdString();
     EXPECT_EQ(changes(), last);
+  }
+}
+
+// The Changes table of a keyword run shows the keyword table's figure, as that table shows it,
+// not its volumes after 28 empty pin and board columns; a pins comparison brings the pin
+// figures back.
+TEST_F(TrackingCompareTest, ChangesShowTheComparedTablesColumnsAndNumbers) {
+  const auto keyword = [](const char* phrase, int rank, double volume) {
+    Observation o;
+    o.kind = ItemKind::Keyword;
+    o.key = QLatin1String(phrase);
+    o.rank = rank;
+    o.figures[Figure::SearchVolume] = volume;
+    return o;
+  };
+  const qint64 words = addSearch(u"boho decor"_s, QueryTool::Keywords);
+  addRun(words, RunStatus::Ok, {keyword("boho decor", 1, 12000), keyword("boho rug", 2, 880)}, 0);
+  addRun(words, RunStatus::Ok, {keyword("boho decor", 1, 15500), keyword("boho rug", 2, 1000)}, 1);
+  const qint64 pins = addSearch(u"boho"_s);
+  addRun(pins, RunStatus::Ok, {pin("1", 1, 1200)}, 0);
+  addRun(pins, RunStatus::Ok, {pin("1", 1, 2500)}, 1);
+  ASSERT_TRUE(tab->refresh());
+  rig.form->findChild<QTabWidget*>(u"MainTabControl"_s)->setCurrentIndex(MainForm::tabForGrid(u"ChangesGrid"_s));
+
+  struct Case {
+    QString search, item;
+    QString figure;       // the compared table's figure
+    QStringList absent;   // figures of other tables
+    QStringList numbers;  // before, after, change
+  } cases[] = {
+      {u"boho decor"_s, u"boho decor"_s, u"Search Volume"_s, {u"Saves"_s, u"Followers"_s, u"Pin Count"_s},
+       {u"12,000"_s, u"15,500"_s, u"3,500"_s}},
+      {u"boho"_s, u"1"_s, u"Saves"_s, {u"Search Volume"_s, u"Pin Count"_s}, {u"1,200"_s, u"2,500"_s, u"1,300"_s}},
+  };
+  GridView* view = rig.form->grids().view(TableId::Changes);
+  const ResultsTable& t = rig.form->grids().table(TableId::Changes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.search.toStdString());
+    ASSERT_TRUE(tab->selectName(c.search));
+    click("TrackChangesBtn");
+    QApplication::processEvents();
+    int row = -1;
+    for (int r = 1; r < t.rowCount(); ++r)
+      if (t.cell(GetColIndex(t, u"Item"_s), r) == c.item) row = r;
+    ASSERT_GT(row, 0);
+    QStringList numbers;
+    for (const char* part : {" Before", " After", " Change"}) {
+      const int col = GetColIndex(t, c.figure + QLatin1String(part));
+      EXPECT_FALSE(view->isColumnHidden(col)) << (c.figure + QLatin1String(part)).toStdString();
+      numbers << t.cell(col, row);
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    for (const QString& other : c.absent)
+      for (const char* part : {" Before", " After", " Change", " Change %"})
+        EXPECT_TRUE(view->isColumnHidden(GetColIndex(t, other + QLatin1String(part))))
+            << (other + QLatin1String(part)).toStdString();
   }
 }
 

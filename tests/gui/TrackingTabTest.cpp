@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,11 @@ TEST_F(TrackingTabTest, ListsSavedSearchesWithLastRunAndNextDue) {
   const qint64 weekly = addPinSearch(u"linen"_s, u"linen sheets"_s, 7 * kDay);
   addPinSearch(u"never run"_s, u"rattan chair"_s, 0);
   addRun(daily, RunStatus::Ok, {pin("1", "a", 1, 10)}, now.addSecs(-2 * kDay));  // due again
-  addRun(weekly, RunStatus::Failed, {}, now.addSecs(-kDay));  // a failed attempt: due at the next pass
+  // A failed attempt is due at the next pass; its summary is long, as a real failed run's is.
+  const QString summary = u"3 of 50 pins collected; 47 detail requests answered 500 Internal Server Error"_s;
+  const std::optional<qint64> failed = store.beginRun(weekly, now.addSecs(-kDay));
+  ASSERT_TRUE(failed);
+  ASSERT_TRUE(store.finishRun(*failed, RunStatus::Failed, summary, {}, {}, now.addSecs(-kDay + 60)));
 
   ASSERT_TRUE(tab->refresh());
   ASSERT_EQ(list()->topLevelItemCount(), 3);
@@ -137,10 +142,24 @@ TEST_F(TrackingTabTest, ListsSavedSearchesWithLastRunAndNextDue) {
                                                              now.addSecs(-2 * kDay).toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s)}));
   EXPECT_EQ(rows[u"boho bedroom"_s][5], u"ok"_s);
   EXPECT_EQ(rows[u"boho bedroom"_s][6], u"now"_s);
-  EXPECT_TRUE(rows[u"linen"_s][5].startsWith(u"failed"_s)) << rows[u"linen"_s][5].toStdString();
+  EXPECT_EQ(rows[u"linen"_s][5], u"failed"_s) << "the word; the summary is in its tooltip";
   EXPECT_EQ(rows[u"linen"_s][6], u"now"_s);
   EXPECT_EQ(rows[u"never run"_s].mid(3), (QStringList{u"on request"_s, u"never"_s, QString(), u"on request"_s}));
   EXPECT_TRUE(label().contains(storeFile())) << label().toStdString();
+
+  QHash<QString, const QTreeWidgetItem*> items;
+  for (int i = 0; i < 3; ++i) items.insert(list()->topLevelItem(i)->text(0), list()->topLevelItem(i));
+  EXPECT_EQ(items[u"linen"_s]->toolTip(5), u"failed: "_s + summary);
+  const QColor bad = items[u"linen"_s]->foreground(5).color(), good = items[u"boho bedroom"_s]->foreground(5).color();
+  EXPECT_GT(bad.red(), bad.green() + 80) << "failed reads red";
+  EXPECT_GT(good.green(), good.red() + 40) << "ok reads green";
+
+  // In view at the window's size: every column without scrolling, rows as tall as a table's.
+  rig.form->findChild<QTabWidget*>(u"MainTabControl"_s)->setCurrentIndex(MainForm::tabForGrid(u"ChangesGrid"_s));
+  QApplication::processEvents();
+  ASSERT_TRUE(list()->isVisible());
+  EXPECT_LE(list()->header()->length(), list()->viewport()->width()) << "no column past the list's right edge";
+  EXPECT_GE(list()->visualItemRect(list()->topLevelItem(0)).height(), list()->fontMetrics().height() + 8);
 }
 
 TEST_F(TrackingTabTest, RunStoresTheRunAndStopStoresItAsStopped) {
@@ -362,13 +381,21 @@ TEST_F(TrackingTabTest, ListSearchesAreTrackedWithTheirOwnPagesControls) {
     const Case& c = *each;
     SCOPED_TRACE(c.button);
     c.prepare();
+    QString offered;
+    QWidget* over = nullptr;
     whenModal([&](QDialog* d) {
+      offered = d->findChild<QLineEdit*>(u"TrackNameEdit"_s)->text();
+      over = d->parentWidget();
       d->findChild<QLineEdit*>(u"TrackNameEdit"_s)->setText(c.name);
       d->accept();
     });
     auto* button = rig.form->findChild<QAbstractButton*>(QLatin1String(c.button));
     ASSERT_NE(button, nullptr);
     button->click();
+    // Over the window holding the button (Keywords Everywhere stays in front), a name offered.
+    EXPECT_EQ(over, button->window());
+    EXPECT_EQ(offered, c.expected.terms.size() == 1 ? c.expected.terms.first()
+                                                    : c.expected.terms.first() + u" and 1 more"_s);
     const std::optional<SavedQuery> saved = store.query(c.name);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->tool, queryToolName(c.expected.tool));

@@ -3,6 +3,8 @@
 #include "core/TextHelpers.h"
 #include "core/Texts.h"
 #include "core/UserPort.h"
+#include "table/CellMarkup.h"
+#include "table/ColumnKinds.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "table/TableRegistry.h"
@@ -48,10 +50,10 @@ QString ColourCodeOf(const QString& cell) {
 
 namespace {
 QString copiedText(const ResultsTable& grid, int col, int row, int dominantCol) {
-  const QString& cell = grid.cell(col, row);
   if (col == dominantCol)
-    if (QString code = ColourCodeOf(cell); !code.isEmpty()) return code;
-  return ParseOutData(cell);
+    if (QString code = ColourCodeOf(grid.cell(col, row)); !code.isEmpty()) return code;
+  // What the grid shows: cutting between ">" and "<" loses a title such as "5 > 3 reasons".
+  return grid.visibleText(col, row).trimmed();
 }
 }  // namespace
 
@@ -178,9 +180,12 @@ QString DoColumnCopy(const ResultsTable& grid, const QString& caption, const Hig
 
   QStringList values;
   for (int r : rows) {
-    const QString cell = grid.cell(col, r).trimmed();
+    const QString cell = grid.visibleText(col, r).trimmed();
     if (kind == Link) {
-      values.append(quotedAddress(cell));
+      // The address the link leads to, with its "&amp;" read as "&".
+      const QString& raw = grid.cell(col, r);
+      const CellLink link = readCellLink(raw);
+      values.append(!link.target.isEmpty() ? link.target : unescapeMarkup(quotedAddress(raw)));
     } else if (kind == Hashtags) {
       if (cell.isEmpty() || cell == notGivenText) continue;
       for (const QString& part : cell.split(u','))

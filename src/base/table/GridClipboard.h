@@ -18,7 +18,7 @@ QString DoGridCopyAction(const ResultsTable& grid, const QString& choice, const 
                          const HighlightedCells& highlighted, UserPort& port);
 
 // What a copy puts on the clipboard for one cell: a "Dominant Color" cell gives its colour code
-// ("#6fd6f0"), as the CSV export does; any other cell its visible text (ParseOutData).
+// ("#6fd6f0"), as the CSV export does; any other cell the text the grid shows, trimmed.
 QString CopiedCellText(const ResultsTable& grid, int col, int row);
 // The colour code of a dominant-colour cell (the text from its last "#"); "" when it holds none.
 QString ColourCodeOf(const QString& cell);

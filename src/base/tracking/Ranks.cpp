@@ -1,5 +1,6 @@
 #include "tracking/Ranks.h"
 
+#include "core/Texts.h"
 #include "table/GridLookup.h"
 #include "table/ResultsTable.h"
 #include "tracking/Schedule.h"
@@ -46,7 +47,8 @@ QList<RankRow> rankRows(const QString& search, const QString& keyword, const QLi
     for (const Observation& o : r.items) {
       const ItemKey key{int(o.kind), o.key};
       if (o.mine && !mine.contains(key)) mine.append(key);
-      if (!o.label.isEmpty()) labels.insert(key, o.label);
+      // An untitled pin was stored with the tables' placeholder: it names nothing.
+      if (!o.label.isEmpty() && o.label != notGivenText) labels.insert(key, o.label);
     }
   }
 
@@ -72,7 +74,7 @@ QList<RankRow> rankRows(const QString& search, const QString& keyword, const QLi
       row.run = r.info;
       row.kind = ItemKind(key.first);
       row.key = key.second;
-      row.label = labels.value(key);
+      row.label = labels.value(key, key.second);
       if (const auto it = rank.constFind(key); it != rank.cend()) {
         row.placing = Placing::Ranked;
         row.rank = *it;

@@ -29,7 +29,7 @@ struct RankRow {
   RunInfo run;
   ItemKind kind = ItemKind::Pin;
   QString key;
-  QString label;
+  QString label;  // the latest title it had; its key when it never had one
   Placing placing = Placing::NotSeen;
   std::optional<int> rank;
   // Its rank in the last run that listed it minus this one: positive when it climbed. None when

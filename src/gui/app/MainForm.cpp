@@ -154,8 +154,10 @@ MainForm::MainForm(std::unique_ptr<SecretStore> secrets, QWidget* parent)
   setMinimumSize(800, 600);
   // Large enough for a tool's controls and a useful number of result rows; the user's own size
   // and maximised state come back from the settings file.
-  resize(WindowSizes::sizeFor(this, settings(), QSize(1100, 760)));
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  // On a laptop screen the frame, the status bar and Stop must all be on it.
+  WindowSizes::place(this, WindowSizes::sizeFor(this, settings(), QSize(1100, 760)),
+                     WindowSizes::availableArea(this).center());
+  WindowSizes::keepOnScreen(this);
   if (settings().readString(WindowSizes::maximizedKey(this)) == QLatin1String("1"))
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -291,6 +293,7 @@ void MainForm::OpenBrowserMIClick() {
 KeywordsEverywhereForm* MainForm::keywordsEverywhereForm() {
   if (!keForm_) {
     keForm_ = new KeywordsEverywhereForm(*bench_, *secrets_, *grids_, this);
+    WindowSizes::keepOnScreen(keForm_);
     keForm_->addSearchButton(
         trackSearchButton(*context_, [form = keForm_] { return form->currentQuery(); }, "TrackKeSearchBtn", keForm_));
   }
@@ -319,7 +322,8 @@ void MainForm::buildHomePage() {
 void MainForm::HelpBtnClick() {
   if (!userGuideForm_) {
     userGuideForm_ = new UserGuideForm(this);
-    WindowSizes::keep(userGuideForm_, settings(), QSize(760, 600));
+    // Large enough to read beside its contents; a laptop screen bounds it.
+    WindowSizes::keep(userGuideForm_, settings(), QSize(1040, 760));
   }
   userGuideForm_->show();
   userGuideForm_->raise();

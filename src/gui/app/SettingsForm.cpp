@@ -21,7 +21,8 @@
 namespace tessaly::gui {
 
 SettingsForm::SettingsForm(AppSettings& settings, SecretStore& secrets, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // A dialog of the main window, above it but never above its own questions (the keychain one).
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings),
       secrets_(secrets) {
   setObjectName(QStringLiteral("SettingsForm"));

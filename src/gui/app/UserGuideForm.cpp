@@ -4,13 +4,16 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QListWidget>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessaly::gui {
 
@@ -26,10 +29,35 @@ UserGuideForm::UserGuideForm(QWidget* parent) : QDialog(parent) {
   browser_->setMarkdown(guideText());
   addHeadingAnchors(browser_->document());
   connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
+  // The sections beside the text: the guide is long, and its own contents scroll away.
+  contents_ = new QListWidget(this);
+  contents_->setObjectName(QStringLiteral("HelpContentsList"));
+  int widest = 0;
+  for (QTextBlock b = browser_->document()->begin(); b.isValid(); b = b.next()) {
+    const int level = b.blockFormat().headingLevel();
+    const QString heading = b.text().trimmed();
+    if (level < 1 || level > 2 || heading.isEmpty()) continue;
+    auto* item = new QListWidgetItem(QString(level == 2 ? 3 : 0, u' ') + heading, contents_);
+    item->setData(Qt::UserRole, heading);
+    if (level == 1) {
+      QFont bold = item->font();
+      bold.setBold(true);
+      item->setFont(bold);
+    }
+    widest = std::max(widest, contents_->fontMetrics().horizontalAdvance(item->text()));
+  }
+  contents_->setMaximumWidth(std::min(widest + 40, 280));
+  connect(contents_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { showSection(item->data(Qt::UserRole).toString()); });
+  auto* split = new QSplitter(this);
+  split->setChildrenCollapsible(false);
+  split->addWidget(contents_);
+  split->addWidget(browser_);
+  split->setStretchFactor(1, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(browser_, 1);
+  layout->addWidget(split, 1);
   layout->addWidget(buttons);
 }
 

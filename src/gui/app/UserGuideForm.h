@@ -3,6 +3,7 @@
 // through the http/https-only opener; nothing is loaded from the network here.
 #include <QDialog>
 
+class QListWidget;
 class QTextBrowser;
 class QTextDocument;
 class QUrl;
@@ -15,6 +16,8 @@ public:
   explicit UserGuideForm(QWidget* parent = nullptr);
 
   QTextBrowser* browser() const { return browser_; }
+  // The guide's sections beside the text; a click scrolls to one.
+  QListWidget* contents() const { return contents_; }
   // The guide's Markdown text from the program's resources.
   static QString guideText();
   // The anchor a heading gets, as Markdown writers link to it: "Boards and People" ->
@@ -31,6 +34,7 @@ public:
 
 private:
   QTextBrowser* browser_ = nullptr;
+  QListWidget* contents_ = nullptr;
 };
 
 }  // namespace tessaly::gui

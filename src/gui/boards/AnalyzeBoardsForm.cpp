@@ -1,6 +1,7 @@
 #include "boards/AnalyzeBoardsForm.h"
 
 #include "kit/ToolContext.h"
+#include "kit/WindowSizes.h"
 #include "collectors/AnalyzeDialogParts.h"
 #include "tools/Workbench.h"
 
@@ -15,6 +16,7 @@ namespace tessaly::gui {
 AnalyzeBoardsForm::AnalyzeBoardsForm(ToolContext& context, QWidget* parent) : QDialog(parent), ctx_(context) {
   setObjectName(QStringLiteral("AnalyzeBoardsForm"));
   setWindowTitle(QStringLiteral("Extract Board Data"));
+  WindowSizes::keepTitleReadable(this);
   auto* layout = new QVBoxLayout(this);
   TotalBoardsLabel = new QLabel(QStringLiteral("Total boards found:"), this);
   TotalBoardsLabel->setObjectName(QStringLiteral("TotalBoardsLabel"));

@@ -14,7 +14,6 @@ namespace tessaly::gui {
 BookmarkForm::BookmarkForm(UserPort& port, QWidget* parent) : QDialog(parent), port_(port) {
   setObjectName(QStringLiteral("BookmarkForm"));
   setWindowTitle(QStringLiteral("Bookmark"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   LabelEdit = new QLineEdit(this);

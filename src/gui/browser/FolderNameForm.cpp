@@ -13,7 +13,6 @@ namespace tessaly::gui {
 FolderNameForm::FolderNameForm(UserPort& port, QWidget* parent) : QDialog(parent), port_(port) {
   setObjectName(QStringLiteral("FolderNameForm"));
   setWindowTitle(QStringLiteral("Bookmark Folder Name"));
-  setWindowFlag(Qt::WindowStaysOnTopHint);
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("Bookmark Folder Name:"), this);
   NameEdit = new QLineEdit(this);

@@ -1,6 +1,7 @@
 #include "collectors/AnalyzePinsForm.h"
 
 #include "kit/ToolContext.h"
+#include "kit/WindowSizes.h"
 #include "collectors/AnalyzeDialogParts.h"
 #include "table/TableRegistry.h"
 #include "tools/Workbench.h"
@@ -18,6 +19,7 @@ namespace tessaly::gui {
 
 AnalyzePinsForm::AnalyzePinsForm(ToolContext& context, QWidget* parent) : QDialog(parent), ctx_(context) {
   setObjectName(QStringLiteral("AnalyzePinsForm"));
+  WindowSizes::keepTitleReadable(this);
   auto* layout = new QVBoxLayout(this);
 
   auto* choice = new QHBoxLayout;

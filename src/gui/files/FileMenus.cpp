@@ -410,9 +410,27 @@ ProjectFiles::LoadResult FileMenus::loadFiles(ResultsTable& grid, const QStringL
   if (result.filesLoaded > 0) {
     for (const QString& name : names)
       if (QFileInfo::exists(name)) RecentFiles::add(settings_, name);
+    reportLoaded(grid, result.rowsLoaded, names.mid(0, result.filesLoaded));
     Q_EMIT tableLoaded(&grid);
   }
   return result;
+}
+
+void FileMenus::reportLoaded(ResultsTable& grid, int rows, const QStringList& fileNames) {
+  const QString from = fileNames.size() == 1 ? QFileInfo(fileNames.first()).fileName()
+                                             : QStringLiteral("%1 files").arg(fileNames.size());
+  const QString text = QStringLiteral("Loaded %1 %2 from %3")
+                           .arg(rows)
+                           .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"), from);
+  const int tab = toolTabIndex(grid.name());
+  if (tab <= 0) {
+    port_.status(3, text);
+    return;
+  }
+  // What the tab said before (a sign-in notice, the last run's counts) was about rows no longer
+  // in front of the user.
+  for (int label : {1, 2}) window_.tabStatus.write(tab, label, QString());
+  window_.tabStatus.write(tab, 3, text);
 }
 
 ResultsTable* FileMenus::openProjectFile(const QString& fileName) {

@@ -119,6 +119,8 @@ private:
   QAction* addSaveItem(QMenu* menu, const char* name, const QString& caption);
   QAction* addLoadItem(QMenu* menu, const char* name);
   ResultsTable* taggedGrid(const QMenu* menu) const;
+  // "Loaded N rows from <file>" in the table's tab, whose older status lines are cleared.
+  void reportLoaded(ResultsTable& grid, int rows, const QStringList& fileNames);
   // Says what a save wrote in the table's status line and announces tableSaved.
   void reportSaved(ResultsTable& grid, int rows, const QString& fileName);
 

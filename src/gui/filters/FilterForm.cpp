@@ -70,7 +70,9 @@ FilterForm::FilterForm(AppSettings& settings, UserPort& port, QWidget* parent)
     : QDialog(parent), settings_(settings), port_(port) {
   setObjectName(QStringLiteral("FilterForm"));
   setWindowTitle(QStringLiteral("Filters"));
-  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // A tool window stays above the main window; staying above everything would cover its own
+  // questions and file dialogs.
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setMinimumSize(385, 350);
   setModal(false);
 

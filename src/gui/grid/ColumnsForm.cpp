@@ -4,10 +4,14 @@
 #include "table/ResultsTable.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessaly::gui {
 
@@ -19,6 +23,11 @@ ColumnsForm::ColumnsForm(GridCatalogue& catalogue, TableSet& tables, const AppSe
   setObjectName(QStringLiteral("ColumnsForm"));
   setFixedSize(219, 300);
 
+  // A table has up to 55 columns: a few letters find one.
+  FilterEdit = new QLineEdit(this);
+  FilterEdit->setObjectName(QStringLiteral("ColumnsFilterEdit"));
+  FilterEdit->setPlaceholderText(QStringLiteral("Filter columns"));
+  FilterEdit->setClearButtonEnabled(true);
   ColumnsCheckedListBox = new QListWidget(this);
   ColumnsCheckedListBox->setObjectName(QStringLiteral("ColumnsCheckedListBox"));
   ColumnsCheckedListBox->setUniformItemSizes(true);
@@ -39,8 +48,10 @@ ColumnsForm::ColumnsForm(GridCatalogue& catalogue, TableSet& tables, const AppSe
   buttons->addWidget(DefaultsBtn);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(FilterEdit);
   layout->addWidget(ColumnsCheckedListBox);
   layout->addLayout(buttons);
+  connect(FilterEdit, &QLineEdit::textChanged, this, &ColumnsForm::applyFilter);
 
   connect(ColumnsCheckedListBox, &QListWidget::itemChanged, this, &ColumnsForm::handleItemChanged);
   connect(ColumnsCheckedListBox, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
@@ -57,10 +68,29 @@ void ColumnsForm::setGrid(ResultsTable* grid) {
 }
 
 void ColumnsForm::openBelow(ResultsTable* grid, QWidget* button) {
+  FilterEdit->clear();
   setGrid(grid);
+  // Every column at once when the screen has the room, else as many as it has room for.
+  const QMargins margins = layout()->contentsMargins();
+  const int spacing = std::max(0, layout()->spacing());
+  const int chrome = margins.top() + margins.bottom() + FilterEdit->sizeHint().height() +
+                     CheckAllBtn->sizeHint().height() + 2 * spacing + 2 * ColumnsCheckedListBox->frameWidth();
+  const int wanted = std::max(300, chrome + ColumnsCheckedListBox->count() * kItemHeight + 4);
   if (button) {
     const QPoint bottomRight = button->mapToGlobal(QPoint(button->width(), button->height()));
-    move(bottomRight.x() - width(), bottomRight.y());
+    const QScreen* screen = QGuiApplication::screenAt(bottomRight);
+    if (!screen) screen = button->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    int h = wanted, top = bottomRight.y();
+    if (area.isValid()) {
+      h = std::min(wanted, area.height());
+      // Too little room below the button: the list rises until its bottom is on the screen.
+      top = std::max(area.top(), std::min(top, area.bottom() + 1 - h));
+    }
+    setFixedSize(width(), h);
+    move(bottomRight.x() - width(), top);
+  } else {
+    setFixedSize(width(), wanted);
   }
   show();
   raise();
@@ -77,9 +107,18 @@ void ColumnsForm::fill(const QList<QPair<QString, bool>>& items) {
     auto* item = new QListWidgetItem(title, ColumnsCheckedListBox);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
-    item->setSizeHint(QSize(0, 25));
+    item->setSizeHint(QSize(0, kItemHeight));
   }
   filling_ = false;
+  applyFilter(FilterEdit->text());
+}
+
+void ColumnsForm::applyFilter(const QString& text) {
+  const QString wanted = text.trimmed();
+  for (int i = 0; i < ColumnsCheckedListBox->count(); ++i) {
+    QListWidgetItem* item = ColumnsCheckedListBox->item(i);
+    item->setHidden(!wanted.isEmpty() && !item->text().contains(wanted, Qt::CaseInsensitive));
+  }
 }
 
 void ColumnsForm::handleItemChanged(QListWidgetItem* item) {

@@ -1,8 +1,10 @@
 #pragma once
 // The Columns dialog: a borderless stay-on-top list of a table's data columns with a check box
-// each (checked = shown), "Check", "Uncheck" and "Defaults"; it closes when it loses focus.
+// each (checked = shown), a filter box above it, "Check", "Uncheck" and "Defaults"; as tall as
+// the screen allows; it closes when it loses focus.
 #include <QWidget>
 
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -38,6 +40,8 @@ protected:
 
 private:
   void fill(const QList<QPair<QString, bool>>& items);
+  // Shows only the columns whose titles hold `text` (all for an empty one).
+  void applyFilter(const QString& text);
   void handleItemChanged(QListWidgetItem* item);
   void CheckAllBtnClick();
   void UncheckAllBtnClick();
@@ -48,6 +52,9 @@ private:
   const AppSettings& settings_;
   ResultsTable* aGrid = nullptr;
   bool filling_ = false;
+  static constexpr int kItemHeight = 25;
+
+  QLineEdit* FilterEdit;
 
   QListWidget* ColumnsCheckedListBox;
   QPushButton* CheckAllBtn;

@@ -50,7 +50,13 @@ const QString KeywordsEverywhereForm::noHistoryMessage =
 
 KeywordsEverywhereForm::KeywordsEverywhereForm(Workbench& bench, SecretStore& secrets, ResultsGrids& grids,
                                                QWidget* parent)
-    : QWidget(parent, Qt::Window), bench_(bench), secrets_(secrets), grids_(grids) {
+    // Transient for the main window (a dialog to the window system, not modal): it stays in front
+    // of the main window after a message or "Track this search" instead of falling behind it.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      bench_(bench),
+      secrets_(secrets),
+      grids_(grids) {
   setObjectName(u"KeywordsEverywhereForm"_s);
   setWindowTitle(u"Keywords Everywhere"_s);
   setMinimumSize(850, 600);

@@ -3,7 +3,7 @@
 #include "kit/ElidedLabel.h"
 #include "kit/TabStatus.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,12 +15,24 @@ MessageBoxPort::MessageBoxPort(QWidget* owner, QLabel* status1, QLabel* status2,
                                QWidget* progressArea, QProgressBar* progressBar)
     : owner_(owner), labels_{status1, status2, status3}, progressArea_(progressArea), progressBar_(progressBar) {}
 
+QWidget* MessageBoxPort::boxParent() const {
+  // The window the user is working in asked: a box parented elsewhere could open behind it, or
+  // behind a dialog that stays above the main window.
+  QWidget* asking = QApplication::activeModalWidget();
+  if (!asking) asking = QApplication::activeWindow();
+  // A borderless pop-up closes as soon as it loses focus: its box belongs to the window it serves.
+  while (asking && asking->windowFlags().testFlag(Qt::FramelessWindowHint) && asking->parentWidget())
+    asking = asking->parentWidget()->window();
+  if (asking && asking->isVisible() && !asking->windowFlags().testFlag(Qt::FramelessWindowHint)) return asking;
+  return owner_;
+}
+
 void MessageBoxPort::show(Kind kind, const QString& text) {
   if (suppressed_) {
     messages_.append({kind, text});
     return;
   }
-  QMessageBox box(owner_);
+  QMessageBox box(boxParent());
   box.setWindowTitle(QCoreApplication::applicationName());
   box.setText(text);
   switch (kind) {
@@ -48,7 +60,7 @@ bool MessageBoxPort::ask(const QString& text, bool yesIsSafe) {
     nextAnswer_.reset();
     return answer;
   }
-  QMessageBox box(owner_);
+  QMessageBox box(boxParent());
   box.setWindowTitle(QCoreApplication::applicationName());
   box.setIcon(QMessageBox::Question);
   box.setText(text);

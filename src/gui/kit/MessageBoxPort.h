@@ -49,6 +49,9 @@ public:
   const QList<Message>& messages() const { return messages_; }
   void clearMessages() { messages_.clear(); }
 
+  // The window a box opens over: the modal dialog or active window that asked, else the owner.
+  QWidget* boxParent() const;
+
 private:
   void show(Kind kind, const QString& text);
   bool ask(const QString& text, bool yesIsSafe);

@@ -5,9 +5,11 @@
 #include "kit/NamedWidgets.h"
 #include "kit/ResultsGrids.h"
 #include "kit/ToolContext.h"
+#include "keywords/KeFigures.h"
 #include "table/GridLookup.h"
 #include "table/GridModel.h"
 #include "table/ResultsTable.h"
+#include "table/TableRegistry.h"
 #include "tools/Workbench.h"
 #include "tracking/ItemHistory.h"
 #include "tracking/ItemHistoryForm.h"
@@ -40,6 +42,55 @@ QString runText(const RunInfo& r, std::optional<int> items) {
   QString text = localTimeText(r.started) + u" \u2014 "_s + runStatusName(r.status);
   if (items) text += u", "_s + plural(*items, u"item"_s);
   return text + u" (run "_s + QString::number(r.id) + u')';
+}
+
+// A figure as the tables that collect it show it: counts and averages grouped by thousands, the
+// trend slope and spike with two decimals.
+QString shownFigure(Figure f, const QString& stored) {
+  bool ok = false;
+  const double v = stored.toDouble(&ok);
+  if (!ok) return stored;
+  const bool twoDecimals = f == Figure::TrendSlope || f == Figure::TrendSpike;
+  return keFormatNumber(v, twoDecimals ? 2 : 0);
+}
+
+// The Changes table after a comparison of runs of a `source` search: the figure columns that
+// table has (the rest hidden, or a keyword run's volumes come after 28 empty pin and board
+// columns), its numbers as that table shows them.
+void presentAs(ResultsTable& changes, TableId source) {
+  const QList<Figure> kept = trackedFigures(source);
+  // A search this version cannot read keeps every figure column.
+  if (kept.isEmpty()) return;
+  const TableInfo& info = tableInfo(TableId::Changes);
+  const auto defaultWidth = [&info](const QString& title) {
+    for (const DefaultColumn& d : info.defaultColumns)
+      if (title == QLatin1String(d.title)) return d.width;
+    return 120;
+  };
+  changes.beginUpdate();
+  // Keywords have no title of their own: an empty Label column would only push the figures away.
+  if (const std::optional<TableFacts> facts = tableFacts(source)) {
+    const int label = GetColIndex(changes, u"Label"_s);
+    if (label > 0 && facts->labelColumn.isEmpty()) changes.setColWidth(label, 0);
+    else if (label > 0 && changes.colWidth(label) <= 0) changes.setColWidth(label, defaultWidth(u"Label"_s));
+  }
+  for (Figure f : allFigures()) {
+    const QStringList titles = changeColumnTitles(f);  // before, after, change, change %
+    for (int i = 0; i < titles.size(); ++i) {
+      const int c = GetColIndex(changes, titles.at(i));
+      if (c <= 0) continue;
+      if (!kept.contains(f)) {
+        changes.setColWidth(c, 0);
+        continue;
+      }
+      // Hidden after a comparison of another kind of search.
+      if (changes.colWidth(c) <= 0) changes.setColWidth(c, defaultWidth(titles.at(i)));
+      if (i == 3) continue;  // percentages stay as they are
+      for (int r = 1; r < changes.rowCount(); ++r)
+        if (const QString& cell = changes.cell(c, r); !cell.isEmpty()) changes.setCell(c, r, shownFigure(f, cell));
+    }
+  }
+  changes.endUpdate();
 }
 
 }  // namespace
@@ -184,7 +235,9 @@ std::optional<QString> RunComparePanel::showChanges(HistoryStore& store, const S
     return std::nullopt;
   }
   const QList<ItemChange> changes = diffRuns(*before, *after);
-  writeChanges(changes, ctx_.bench.freshTable(TableId::Changes));
+  ResultsTable& table = ctx_.bench.freshTable(TableId::Changes);
+  writeChanges(changes, table);
+  if (const std::optional<Query> q = Tracker::readQuery(query)) presentAs(table, q->table());
   compared_ = query.name;
 
   const ChangeCounts n = countChanges(changes);

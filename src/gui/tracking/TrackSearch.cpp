@@ -41,6 +41,14 @@ QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, con
   return {};
 }
 
+QString suggestedTrackName(const Query& query) {
+  QStringList terms;
+  for (const QString& t : query.terms)
+    if (!t.trimmed().isEmpty()) terms << t.trimmed();
+  if (terms.size() <= 1) return terms.value(0);
+  return terms.first() + u" and %1 more"_s.arg(terms.size() - 1);
+}
+
 TrackSearchForm::TrackSearchForm(QWidget* parent) : QDialog(parent) {
   setObjectName(u"TrackSearchForm"_s);
   setWindowTitle(u"Track this search"_s);
@@ -79,10 +87,15 @@ QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional
                                const char* objectName, QWidget* parent) {
   auto* button = namedButton(objectName, u"Track this search"_s, "appointment-new", parent);
   button->setToolTip(u"Save this search under a name: the Tracking tab runs it again and shows what changed"_s);
-  QObject::connect(button, &QPushButton::clicked, button, [&context, current = std::move(current)] {
+  QObject::connect(button, &QPushButton::clicked, button, [&context, button, current = std::move(current)] {
     const std::optional<Query> query = current();
     if (!query) {
       context.port.warning(u"There is no search here to track."_s);
+      return;
+    }
+    // The latest trends are the only search without terms of its own.
+    if (query->tool != QueryTool::TrendsLatest && suggestedTrackName(*query).isEmpty()) {
+      context.port.warning(u"Type a keyword or phrase to search for first, then track this search."_s);
       return;
     }
     QString why;
@@ -90,8 +103,10 @@ QPushButton* trackSearchButton(ToolContext& context, std::function<std::optional
       context.port.warning(u"This search cannot be tracked yet: "_s + why);
       return;
     }
-    TrackSearchForm form(context.window);
-    form.setSuggestedName(query->terms.size() == 1 ? query->terms.first().trimmed() : QString());
+    // Over the window that holds the button: parented to the main window, it would bring the main
+    // window up over a tool window such as Keywords Everywhere.
+    TrackSearchForm form(button->window());
+    form.setSuggestedName(suggestedTrackName(*query));
     if (form.exec() != QDialog::Accepted) return;
     const QString problem =
         saveTrackedSearch(context.bench.settings(), context.secrets, *query, form.name(), form.intervalSeconds());

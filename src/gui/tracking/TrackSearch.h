@@ -28,6 +28,9 @@ class ToolTab;
 QString saveTrackedSearch(const AppSettings& settings, SecretStore* secrets, const Query& query, const QString& name,
                           qint64 intervalSeconds);
 
+// The name "Track this search" offers: the search term, or the first of several and how many more.
+QString suggestedTrackName(const Query& query);
+
 // The name and the interval of a search to track.
 class TrackSearchForm : public QDialog {
   Q_OBJECT

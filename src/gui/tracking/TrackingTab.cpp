@@ -17,8 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tessaly::gui {
 
@@ -29,6 +31,14 @@ namespace {
 
 enum Column { NameCol, ToolCol, TermsCol, EveryCol, LastRunCol, StatusCol, NextDueCol, ColumnCount };
 
+// A run's state at a glance; the run's summary is in the tooltip and in the run choosers.
+QColor statusColour(const QString& word) {
+  if (word == u"ok") return QColor(0x1b, 0x7a, 0x2e);
+  if (word == u"partial" || word == u"stopped") return QColor(0xb3, 0x6b, 0x00);
+  if (word == u"failed") return QColor(0xb0, 0x00, 0x20);
+  return {};
+}
+
 QString everyText(qint64 seconds) { return seconds > 0 ? intervalText(seconds) : u"on request"_s; }
 
 QString termsText(const SavedQuery& saved) {
@@ -37,6 +47,21 @@ QString termsText(const SavedQuery& saved) {
   if (q->terms.size() == 1) return q->terms.first();
   return QString::number(q->terms.size()) + u" lines"_s;
 }
+
+// Rows as tall as a results table's: the list is read beside those tables.
+class TableRowHeight : public QStyledItemDelegate {
+public:
+  explicit TableRowHeight(QWidget* list)
+      : QStyledItemDelegate(list), height_(std::max(list->fontMetrics().height() + 8, 22)) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(std::max(s.height(), height_));
+    return s;
+  }
+
+private:
+  int height_;
+};
 
 // Shows the list again each time the tab comes into view: searches saved from other tabs or by a
 // scheduled command-line run appear without a button.
@@ -79,11 +104,14 @@ QWidget* TrackingTab::controls() {
   list_->setAlternatingRowColors(true);
   list_->setColumnCount(ColumnCount);
   list_->setHeaderLabels({u"Name"_s, u"Tool"_s, u"Search"_s, u"Every"_s, u"Last run"_s, u"Status"_s, u"Next due"_s});
+  list_->setItemDelegate(new TableRowHeight(list_));
   list_->setMinimumHeight(140);
   list_->setMaximumHeight(190);
-  list_->header()->setStretchLastSection(false);
+  // Each column as wide as what it holds, so Last run, Status and Next due are in view without
+  // scrolling; long search terms are cut short, whole in their tooltip.
+  list_->header()->setStretchLastSection(true);
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  list_->header()->setSectionResizeMode(TermsCol, QHeaderView::Stretch);
+  list_->header()->setSectionResizeMode(ColumnCount - 1, QHeaderView::Stretch);
   storeLabel_ = namedLabel("TrackStoreLabel", QString(), frame_);
   storeLabel_->setWordWrap(true);
   storeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -141,18 +169,21 @@ bool TrackingTab::refresh() {
     return false;
   }
   const QDateTime now = QDateTime::currentDateTimeUtc();
+  const int termsWidth = list_->fontMetrics().averageCharWidth() * 36;
   for (const SavedQuery& q : queries) {
     const QList<RunInfo> runs = store.runs(q.id);
     const RunInfo* last = runs.isEmpty() ? nullptr : &runs.last();
     const QString due = dueText(q.intervalSeconds, last, now);
-    QString status = last ? runStatusName(last->status) : QString();
-    if (last && !last->summary.isEmpty() && last->status != RunStatus::Ok)
-      status += u": "_s + last->summary.simplified();
-    auto* item = new QTreeWidgetItem(list_, QStringList{q.name, q.tool, termsText(q), everyText(q.intervalSeconds),
-                                                        last ? localTimeText(last->started) : u"never"_s, status, due});
-    item->setToolTip(StatusCol, status);
-    if (last && last->status != RunStatus::Ok && last->status != RunStatus::Running)
-      item->setForeground(StatusCol, QColor(0xb0, 0x00, 0x20));
+    const QString status = last ? runStatusName(last->status) : QString();
+    const QString terms = termsText(q);
+    auto* item = new QTreeWidgetItem(
+        list_, QStringList{q.name, q.tool, list_->fontMetrics().elidedText(terms, Qt::ElideRight, termsWidth),
+                           everyText(q.intervalSeconds), last ? localTimeText(last->started) : u"never"_s, status, due});
+    item->setToolTip(TermsCol, terms);
+    if (last) {
+      item->setToolTip(StatusCol, last->summary.isEmpty() ? status : status + u": "_s + last->summary.simplified());
+      if (const QColor colour = statusColour(status); colour.isValid()) item->setForeground(StatusCol, colour);
+    }
   }
   storeLabel_->setStyleSheet(QString());
   storeLabel_->setText(queries.isEmpty()

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -269,6 +270,13 @@ bool SearchDataForm::InsertSearchData(const QStringList& fileNames) {
   if (!target_.theGrid) return false;
   const SearchDataImport result = tessaly::InsertSearchData(target_, fileNames, &ctx_.port);
   if (result.cellsWritten == 0) return false;
+  // The dialog closes at once: the status line says what the import did.
+  const QString from = fileNames.size() == 1 ? QFileInfo(fileNames.first()).fileName()
+                                             : QStringLiteral("%1 files").arg(fileNames.size());
+  ctx_.port.status(3, QStringLiteral("Imported search data from %1: %2 %3 filled")
+                          .arg(from)
+                          .arg(result.cellsWritten)
+                          .arg(result.cellsWritten == 1 ? QStringLiteral("value") : QStringLiteral("values")));
   if (GridView* view = ctx_.grids.viewNamed(target_.theGrid->name())) {
     view->applyLayout();
     view->setFocus();

@@ -147,7 +147,7 @@ TEST(RowOps, CopiedCellTextGivesTheColourCodeOfTheColourColumnOnly) {
       {2, 1, QStringLiteral("#6fd6f0")},
       {2, 2, notGivenText},                 // no colour was given: the placeholder as shown
       {2, 3, QStringLiteral("#123456")},    // plain text is already what the user sees
-      {1, 1, QStringLiteral("COLOR")},      // the same markup in another column is only text
+      {1, 1, QStringLiteral("COLOR  #6fd6f0")},  // in another column no code: the text as the cell shows it
       {1, 2, QStringLiteral("top")},
       {1, 3, QStringLiteral("# one")},
   };

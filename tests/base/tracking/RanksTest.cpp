@@ -91,6 +91,34 @@ TEST(Ranks, PlacesOfMyItemsFromATableOfCases) {
   }
 }
 
+// A pin without a title is stored with the tables' "not-given": the Ranks table names it by its id.
+TEST(Ranks, AnUntitledItemIsLabelledByItsKey) {
+  struct LabelCase {
+    const char* name;
+    QStringList labels;  // the item's label in each run
+    QString expected;
+  } cases[] = {
+      {"titled", {u"Boho rug"_s}, u"Boho rug"_s},
+      {"placeholder", {u"not-given"_s}, u"a"_s},
+      {"no label", {QString()}, u"a"_s},
+      {"a later placeholder keeps the title", {u"Boho rug"_s, u"not-given"_s}, u"Boho rug"_s},
+  };
+  for (const LabelCase& c : cases) {
+    QList<RankedRun> runs;
+    for (const QString& label : c.labels) {
+      RankedRun r;
+      r.info.id = runs.size() + 1;
+      r.info.status = Ok;
+      r.items = listed(u"a*"_s);
+      r.items[0].label = label;
+      runs.append(r);
+    }
+    const QList<RankRow> rows = rankRows(u"s"_s, {}, runs);
+    ASSERT_EQ(rows.size(), c.labels.size()) << c.name;
+    for (const RankRow& row : rows) EXPECT_EQ(row.label, c.expected) << c.name;
+  }
+}
+
 TEST(Ranks, ItemsOfDifferentKindsWithOneIdAreDifferentItems) {
   RankedRun r;
   r.info.id = 1;
