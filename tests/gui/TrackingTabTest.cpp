@@ -207,8 +207,10 @@ TEST_F(TrackingTabTest, StopDuringRunDueEndsThePlanWithoutLeavingClaimsOpen) {
   QList<RunStatus> statuses;
   for (const qint64 id : {first, second})
     for (const RunInfo& r : store.runs(id)) statuses << r.status;
-  EXPECT_EQ(statuses, (QList<RunStatus>{RunStatus::Stopped, RunStatus::Stopped}));
-  EXPECT_TRUE(store.snapshot(store.runs(second).first().id)->items.isEmpty()) << "the second search never ran";
+  // The first run is kept as stopped; the second search never started, so its claim went back
+  // and it holds no run at all (nor an open one).
+  EXPECT_EQ(statuses, (QList<RunStatus>{RunStatus::Stopped}));
+  EXPECT_TRUE(store.runs(second).isEmpty()) << "the second search never ran";
   EXPECT_TRUE(store.runs(store.query(u"on request"_s)->id).isEmpty());
 }
 
