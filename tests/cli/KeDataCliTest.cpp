@@ -112,7 +112,7 @@ TEST_F(KeDataCli, RowsWrittenAndRowsFilledAreCountedApart) {
        },
        0, "3 rows written to ", "Filled 2 of 3 keywords in 1 request."},
       {"the second of three batches failing", 200, [](FakeKeywordsEverywhere& f) { f.setFault(1, KeFault::ServerError); },
-       1, "200 rows written to ", "Filled 110 of 200 keywords in 3 requests; 1 request failed."},
+       3, "200 rows written to ", "Filled 110 of 200 keywords in 3 requests; 1 request failed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
